@@ -1,0 +1,12 @@
+#pragma once
+
+struct LocalDateTime {
+  int year, month, day, hour, minute, second;
+};
+
+// Milliseconds on a 31-bit clock (wraps at 2^31).
+int GetMilliseconds(int unused);
+int GetLocalDateTime(LocalDateTime* out);
+// Waits until at least ms milliseconds have passed since start on the
+// 31-bit clock (sleeps most of it, spins the last moment).
+void WaitSince(int start, int ms);
