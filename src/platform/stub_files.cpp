@@ -26,3 +26,7 @@ bool WriteFileAtomic(const char* path, const void* data, size_t size) {
   bool ok = fwrite(data, 1, size, f) == size;
   return fclose(f) == 0 && ok;
 }
+
+#include "platform/internal.h"
+int FilesInit() { return 0; }
+void FilesShutdown() {}

@@ -37,3 +37,15 @@ void WaitSince(int start, int ms) {
   while (((GetMilliseconds(0) - start) & 0x7FFFFFFF) < ms) {
   }
 }
+
+#include "platform/internal.h"
+int TimeInit(bool) { return 0; }
+void TimeShutdown() {}
+int TextInit() { return 0; }
+void TextShutdown() {}
+int SoundInit(bool) { return 0; }
+void SoundShutdown() {}
+int InputInit(bool) { return 0; }
+void InputShutdown() {}
+void InputHandleEvent(const void*) {}
+void InputBeginFrame(int) {}

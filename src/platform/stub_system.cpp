@@ -47,3 +47,7 @@ void EnterGameFolder(const char* argv0) {
   }
   if (!dir.empty() && chdir(dir.c_str()) != 0) FatalError("cannot enter the game folder", dir.c_str());
 }
+
+#include "platform/internal.h"
+bool PlatformIsHeadless() { return true; }
+int PlatformFrameIndex() { return 0; }
