@@ -1,0 +1,2 @@
+// Do-nothing bodies of the operations declared in pending.h.
+#include "core/pending.h"

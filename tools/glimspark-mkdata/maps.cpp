@@ -1,0 +1,6 @@
+#include "glimspark-mkdata/maps.h"
+
+bool WriteMapData(const std::string& dir) {
+  (void)dir;
+  return true;
+}
