@@ -25,3 +25,6 @@ void InputShutdown();
 // the new frame index (scripted input applies its rules for that frame here).
 void InputHandleEvent(const void* sdl_event);
 void InputBeginFrame(int frame_index);
+
+// DeleteHandle (drawing module) hands sound handles to the sound module.
+int SoundDeleteHandle(int handle);

@@ -49,3 +49,4 @@ int InputInit(bool) { return 0; }
 void InputShutdown() {}
 void InputHandleEvent(const void*) {}
 void InputBeginFrame(int) {}
+int SoundDeleteHandle(int) { return -1; }
