@@ -28,3 +28,9 @@ void InputBeginFrame(int frame_index);
 
 // DeleteHandle (drawing module) hands sound handles to the sound module.
 int SoundDeleteHandle(int handle);
+
+// Draws a 32-bit ARGB buffer (alpha = coverage) with its top-left corner at
+// (x, y) onto the current draw target, obeying the clip and the blend mode,
+// not the tint. Used by the text module for rendered lines.
+int RasterDrawArgbBuffer(int x, int y, const unsigned int* pixels, int width, int height,
+                         int stride_pixels);

@@ -23,3 +23,6 @@ unsigned int PackColor(int r, int g, int b) {
 int SelectBlendMode(int, int) { return 0; }
 int SetDrawTint(int, int, int) { return 0; }
 int SetSamplingMode(int) { return 0; }
+
+#include "platform/internal.h"
+int RasterDrawArgbBuffer(int, int, const unsigned int*, int, int, int) { return 0; }
