@@ -8,14 +8,8 @@ enum PlayerAirState : short {
   AIR_FALLING = 3,   // falling, boosting, dead (2 is never set; gravity treats it like 1)
 };
 
-// Player.facing: derived from Player.turn. Pictures face left and are drawn
-// mirrored from FACING_TURNING_RIGHT on.
-enum Facing : short {
-  FACING_LEFT = 0,
-  FACING_TURNING_LEFT = 1,
-  FACING_TURNING_RIGHT = 2,
-  FACING_RIGHT = 3,
-};
+// Player.facing: derived from Player.turn (Facing, shared with the enemies).
+#include "world/facing.h"
 
 struct Player {
   short cull_size;            // 32: margin of the on-screen test before drawing
