@@ -50,6 +50,8 @@ struct Camera {
 };
 
 extern Camera g_camera;
+// Direction of the exit cell being taken, -1 none.
+extern int16_t g_exit_direction;
 
 // The camera step, run last in every running stage frame.
 void UpdateCameraAndSpawns();

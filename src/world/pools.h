@@ -43,6 +43,8 @@ extern double g_stage_shared_reals[6];
 extern int16_t g_stage_event_state[6];
 // Area-end bands of the front map layer: [0] left end, [1] right end.
 extern uint8_t g_area_end_band[2];
+// Energy-low warning of the status bar (0..192), eased by the player update.
+extern int16_t g_energy_warning;
 
 // Spawners. Each returns none (nullptr / -1) when its pool or band is full.
 Enemy* SpawnEnemy(int code, int16_t variant, double x, double y, int angle, int cell_x,
