@@ -315,13 +315,23 @@ TEST(WorldCamera, RespawnAtCheckpointIgnoresBadIndex) {
   g_progress.checkpoint_index = 2;
   g_player.box_down = 32;
   g_player.facing = 3;
+  // zones at the start position: a later matching zone overrides an earlier one
+  g_stage_map.bottom_zones[0] = CameraZone{5, 20, 12};
+  g_stage_map.bottom_zones[1] = CameraZone{0, 11, 13};
+  g_stage_map.bottom_zones[2] = CameraZone{11, 30, 9};   // x 336 is not beyond 352
+  g_stage_map.top_zones[3] = CameraZone{10, 11, 2};      // 320 < 336 <= 352
   RespawnAtCheckpoint();
+  EXPECT_EQ(g_camera.target_bottom, 13 * 32.0);
+  EXPECT_EQ(g_camera.limit_bottom, 13 * 32.0);
+  EXPECT_EQ(g_camera.target_top, 64.0);
+  EXPECT_EQ(g_camera.limit_top, 64.0);
   EXPECT_EQ(e->state, 0);
   EXPECT_EQ(g_player.x, 336.0);
   EXPECT_EQ(g_player.y, 8 * 32 + 16 + 16 - 32.0);
   EXPECT_EQ(g_camera.look_ahead_x, 512);
   EXPECT_EQ(g_camera.look_ahead_y, 192);
   EXPECT_EQ(g_camera.x, 0.0);  // pinned at the room's left edge
+  EXPECT_EQ(g_camera.y, -64.0);  // and at the zone's top
   EXPECT_EQ(g_camera.parallax_x[1], g_camera.x / 4);
   EXPECT_EQ(g_fade_alpha, 255);
 }
