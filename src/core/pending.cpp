@@ -7,4 +7,13 @@ int DirectionAtCell(int, int, uint8_t) { return 0; }
 void ApplyCameraZones() {}
 void ResetPlayer(int16_t) {}
 void SetMuzzleForWeapon() {}
-void ClearMusicRequest() {}
+
+int EndFrame() { return 1; }
+void LoadMenuTexts() {}
+
+// rooms (progress): declared in world/progress.h; weak until its body lands.
+#include "world/progress.h"
+__attribute__((weak)) int LoadAreaMap(int area) {
+  (void)area;
+  return 0;
+}

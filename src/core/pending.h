@@ -18,5 +18,8 @@ void ApplyCameraZones();
 void ResetPlayer(int16_t aim);
 // player weapons: places the muzzle for the current weapon.
 void SetMuzzleForWeapon();
-// res (sound bank): SoundBank.music_request = 0 at the room start.
-void ClearMusicRequest();
+
+// core (end of frame): presents the frame; 0 when the loop must end.
+int EndFrame();
+// frontend (menu texts): reads the inventory and pause-menu help texts.
+void LoadMenuTexts();

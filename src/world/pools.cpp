@@ -8,6 +8,7 @@
 #include "core/globals.h"
 #include "core/input.h"
 #include "core/pending.h"
+#include "core/sound.h"
 #include "player/player.h"
 #include "world/angle.h"
 #include "world/camera.h"

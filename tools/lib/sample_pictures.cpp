@@ -1,0 +1,371 @@
+#include "lib/sample_pictures.h"
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+#include "core/images.h"
+#include "core/text.h"
+#include "lib/pixel_font.h"
+#include "lib/sample_files.h"
+
+namespace {
+
+struct Size {
+  int w, h;
+};
+
+// Sizes of the single pictures, by what draws them; anything else is a
+// 64 x 64 placeholder.
+struct SingleSize {
+  const char* suffix;
+  int w, h;
+};
+const SingleSize kSingleSizes[] = {
+    {"data/titleback.bmp", 896, 504},
+    {"data/titleback_3.bmp", 896, 504},
+    {"data/titleback_2.bmp", 416, 504},
+    {"data/titleback2.bmp", 896, 504},
+    {"data/titlelogo.bmp", 512, 128},
+    {"data/oxb.bmp", 896, 504},
+    {"data/demo/logo.bmp", 384, 128},
+    {"data/waku.bmp", 896, 56},
+    {"data/bossgeji.png", 232, 20},
+    {"data/bossgeji_frame.bmp", 248, 28},
+    {"data/dialog.bmp", 320, 128},
+    {"data/dialog2.bmp", 480, 64},
+    {"data/save_select.bmp", 640, 32},
+    {"data/menu_bg.png", 256, 24},
+    {"data/menu_bg_.png", 256, 24},
+    {"data/demo/window.bmp", 544, 360},
+    {"data/demo/window03.bmp", 544, 136},
+    {"data/item/icons3.bmp", 32, 32},
+    {"data/item/icons4.bmp", 32, 32},
+    {"data/item/wp_out.bmp", 160, 32},
+    {"data/weapon/select.bmp", 896, 448},
+    {"data/weapon/upgrade.bmp", 896, 448},
+    {"data/weapon/infini.bmp", 32, 16},
+    {"data/weapon/laser.bmp", 64, 32},
+    {"data/weapon/smarteff.bmp", 256, 256},
+    {"data/bullet/standard1/laser1.bmp", 64, 16},
+    {"data/bullet/standard1/laser2.bmp", 64, 16},
+    {"data/bullet/standard1/laser3.bmp", 64, 16},
+    {"data/bullet/area04/alarm1.bmp", 64, 16},
+    {"data/bullet/area04/alarm2.bmp", 64, 16},
+    {"data/effect/boss_death.png", 512, 512},
+    {"data/effect/yakkyou1.bmp", 8, 4},
+    {"data/effect/yakkyou2.bmp", 12, 6},
+    {"data/effect/yakkyou3.bmp", 16, 8},
+    {"data/effect/yakkyou4.bmp", 20, 10},
+    {"data/map/area01/rain.bmp", 256, 256},
+    {"data/map/area01/sky.bmp", 448, 448},
+    {"data/map/area01/mt.bmp", 448, 192},
+    {"data/map/area01/rainbow.bmp", 256, 192},
+    {"data/map/chkpt.bmp", 64, 96},
+    {"data/map/chkpt2.bmp", 64, 96},
+    {"data/map/gate_1.bmp", 64, 128},
+    {"data/map/gate_2.bmp", 64, 128},
+    {"data/map/gate_3.bmp", 64, 128},
+    {"data/map/break1_1.bmp", 32, 32},
+    {"data/map/ex.bmp", 32, 32},
+    {"data/map/up.bmp", 32, 32},
+    {"data/enemy/stage526/black.bmp", 896, 504},
+    {"data/enemy/stage526/end.bmp", 896, 504},
+};
+
+// Front-end pictures that the screens load themselves (not through the
+// bank's tables).
+struct ExtraSheet {
+  const char* path;
+  int cols, rows, w, h;
+};
+const ExtraSheet kFrontEndSheets[] = {
+    {"data/selectU.bmp", 2, 1, 32, 32},
+    {"data/selectD.bmp", 2, 1, 32, 32},
+    {"data/select.png", 2, 1, 32, 32},
+    {"data/selectR.png", 2, 1, 32, 32},
+};
+const char* const kFrontEndSingles[] = {
+    "data/demo/logo.bmp", "data/titleback_2.bmp", "data/titlelogo.bmp", "data/titleback2.bmp",
+    "data/oxb.bmp",       "data/menu_bg.png",     "data/menu_bg_.png",  "data/dialog2.bmp",
+};
+
+Size SingleSizeFor(const std::string& path) {
+  for (const SingleSize& s : kSingleSizes) {
+    if (path == s.suffix) return {s.w, s.h};
+  }
+  if (path.find("/sky0") != std::string::npos) return {896, 448};
+  const char* base = strrchr(path.c_str(), '/');
+  base = base ? base + 1 : path.c_str();
+  if (strncmp(base, "boss", 4) == 0) return {192, 192};
+  if (strncmp(base, "gate", 4) == 0) return {64, 128};
+  if (strncmp(base, "lift", 4) == 0) return {128, 32};
+  if (strncmp(base, "kabe", 4) == 0) return {64, 128};
+  return {64, 64};
+}
+
+void AddSpec(std::map<std::string, PictureSpec>* out, const ImageLoad& e, const char* path) {
+  PictureSpec s;
+  s.path = path;
+  if (e.count > 0) {
+    s.sheet = true;
+    s.cols = e.cols;
+    s.rows = e.rows;
+    s.cell_w = e.cell_w;
+    s.cell_h = e.cell_h;
+  } else {
+    Size z = SingleSizeFor(s.path);
+    s.cell_w = z.w;
+    s.cell_h = z.h;
+  }
+  auto it = out->find(s.path);
+  if (it == out->end()) {
+    (*out)[s.path] = s;
+    return;
+  }
+  // the largest cut wins (some lists take only the first cell of a sheet)
+  PictureSpec& have = it->second;
+  if (s.sheet && have.sheet) {
+    if (s.cols > have.cols) have.cols = s.cols;
+    if (s.rows > have.rows) have.rows = s.rows;
+  }
+}
+
+void AddList(std::map<std::string, PictureSpec>* out, const ImageList& list) {
+  for (int i = 0; i < list.count; i++) {
+    const ImageLoad& e = list.entries[i];
+    if (e.path != nullptr && e.target != IMG_MENU_TEXTS) AddSpec(out, e, e.path);
+  }
+}
+
+// --- drawing ---------------------------------------------------------------
+
+uint32_t Shade(uint32_t c, int percent) {
+  int r = ((c >> 16) & 0xFF) * percent / 100, g = ((c >> 8) & 0xFF) * percent / 100,
+      b = (c & 0xFF) * percent / 100;
+  if (r > 255) r = 255;
+  if (g > 255) g = 255;
+  if (b > 255) b = 255;
+  // never the colour key
+  if (r == 255 && g == 0 && b == 255) g = 1;
+  return (uint32_t)(r << 16 | g << 8 | b);
+}
+
+uint32_t FamilyColour(const std::string& p) {
+  if (p.compare(0, 10, "data/jiki/") == 0) return 0x3C78FF;
+  if (p.compare(0, 11, "data/enemy/") == 0) return 0xE03C3C;
+  if (p.compare(0, 12, "data/bullet/") == 0) return 0xF0DC28;
+  if (p.compare(0, 12, "data/effect/") == 0) return 0xFF8C28;
+  if (p.compare(0, 10, "data/item/") == 0) return 0x3CC850;
+  if (p.compare(0, 12, "data/weapon/") == 0) return 0x3CDCF0;
+  if (p.compare(0, 9, "data/map/") == 0) return 0xA0A0A0;
+  return 0x9080B0;
+}
+
+bool IsChipSheet(const std::string& p) {
+  return p.find("/haikei") != std::string::npos || p.find("/chikei") != std::string::npos ||
+         p.find("/mapb") != std::string::npos;
+}
+
+void DrawNumber(RgbImage* img, int n, int x, int y, int w, int h) {
+  char buf[16];
+  snprintf(buf, sizeof buf, "%d", n);
+  int len = (int)strlen(buf);
+  int scale = (w >= 48 && h >= 40) ? 2 : 1;
+  if (len * 6 * scale > w - 2 || 7 * scale > h - 2) return;
+  DrawPixelTextOutlined(img, buf, x + 2, y + 2, scale, 0xFFFFFF, 0x101010);
+}
+
+// A sprite cell: a body in the family colour whose shade and pointer turn
+// with the cell number, so animation, pacing and mirroring show on screen.
+void DrawSpriteCell(RgbImage* img, int x, int y, int w, int h, int n, uint32_t colour) {
+  uint32_t body = Shade(colour, 70 + (n * 37) % 50);
+  int mw = w * 3 / 4, mh = h * 3 / 4;
+  FillEllipse(img, x + (w - mw) / 2, y + (h - mh) / 2, mw, mh, body);
+  FillEllipse(img, x + (w - mw) / 2 + mw / 6, y + (h - mh) / 2 + mh / 6, mw / 3, mh / 3,
+              Shade(colour, 130));
+  // the pointer: from the centre toward the right, turned 30 degrees per cell
+  static const int kDx[12] = {100, 87, 50, 0, -50, -87, -100, -87, -50, 0, 50, 87};
+  static const int kDy[12] = {0, 50, 87, 100, 87, 50, 0, -50, -87, -100, -87, -50};
+  int cx = x + w / 2, cy = y + h / 2;
+  int len = (mw < mh ? mw : mh) / 2;
+  int k = n % 12;
+  DrawLine(img, cx, cy, cx + kDx[k] * len / 100, cy + kDy[k] * len / 100, 0xFFFFFF);
+  // a notch on the right edge marks the unmirrored side
+  FillRect(img, x + w - 1 - w / 8, y + h / 2 - h / 16, w / 8, h / 8 + 1, 0x202020);
+  DrawNumber(img, n, x, y, w, h);
+}
+
+void DrawChipCell(RgbImage* img, int x, int y, int w, int h, int n, bool parallax) {
+  if (n == 0) return;  // chip 0 is empty
+  uint32_t base = parallax ? Shade(0x506480, 60 + (n * 13) % 40) : Shade(0x909090, 60 + (n * 13) % 40);
+  FillRect(img, x, y, w, h, base);
+  FillRect(img, x, y, w, 2, Shade(base, 140));
+  FillRect(img, x, y, 2, h, Shade(base, 140));
+  FillRect(img, x, y + h - 2, w, 2, Shade(base, 55));
+  FillRect(img, x + w - 2, y, 2, h, Shade(base, 55));
+  DrawNumber(img, n, x + 1, y + 1, w - 2, h - 2);
+}
+
+const char* BaseName(const std::string& p) {
+  const char* b = strrchr(p.c_str(), '/');
+  return b ? b + 1 : p.c_str();
+}
+
+void DrawSky(RgbImage* img, int variant) {
+  static const uint32_t kTop[] = {0x1E3C78, 0x283250, 0x503C64, 0x14283C, 0x3C1E1E};
+  static const uint32_t kBottom[] = {0x8CB4E6, 0x6E7896, 0xC8A0B4, 0x3C6478, 0xB4643C};
+  uint32_t t = kTop[variant % 5], b = kBottom[variant % 5];
+  for (int y = 0; y < img->h; y++) {
+    int f = img->h > 1 ? y * 256 / (img->h - 1) : 0;
+    auto mix = [&](int sh) {
+      int a = (t >> sh) & 0xFF, c = (b >> sh) & 0xFF;
+      return (uint32_t)((a * (256 - f) + c * f) / 256);
+    };
+    FillRect(img, 0, y, img->w, 1, mix(16) << 16 | mix(8) << 8 | mix(0));
+  }
+}
+
+void DrawFontSheet(RgbImage* img, int cell, int scale, uint32_t colour, uint32_t outline) {
+  for (int n = 0; n < FONT_CELLS; n++) {
+    int code = n;
+    if (MapFontChar((unsigned char)n) != n) continue;  // cells the mapping never draws
+    const uint8_t* g = PixelGlyph(code);
+    if (g == nullptr) continue;
+    int x = (n % 16) * cell + (cell - 5 * scale) / 2;
+    int y = (n / 16) * cell + (cell - 7 * scale) / 2;
+    if (outline != kMagenta) {
+      for (int dy = -1; dy <= 1; dy++) {
+        for (int dx = -1; dx <= 1; dx++) {
+          if (dx || dy) DrawPixelGlyph(img, code, x + dx, y + dy, scale, outline);
+        }
+      }
+    }
+    DrawPixelGlyph(img, code, x, y, scale, colour);
+  }
+}
+
+}  // namespace
+
+std::vector<PictureSpec> CollectPictureSpecs() {
+  std::map<std::string, PictureSpec> all;
+  AddList(&all, kPlayerImageList);
+  AddList(&all, kCommonImageList);
+  AddList(&all, kStandardImageList);
+  for (int area = 1; area <= 6; area++) {
+    for (int i = 0; i < kTileImageCount; i++) {
+      const TileImageLoad& t = kTileImageList[i];
+      if (t.area_one_only && area != 1) continue;
+      char path[64];
+      snprintf(path, sizeof path, t.load.path, area);
+      AddSpec(&all, t.load, path);
+    }
+    AddList(&all, kAreaImageLists[area - 1]);
+  }
+  for (int i = 0; i < kStageImageListCount; i++) AddList(&all, kStageImageLists[i].list);
+  for (int i = 0; i < kSkyPictureCount; i++) {
+    char path[64];
+    snprintf(path, sizeof path, "data/map/area%02d/sky%02d.bmp", kSkyPictures[i].area,
+             kSkyPictures[i].number);
+    ImageLoad e = {IMG_RAIN_OVERLAY, 0, 0, 0, 0, 0, 0, 0, nullptr};
+    AddSpec(&all, e, path);
+  }
+  for (const ExtraSheet& s : kFrontEndSheets) {
+    ImageLoad e = {IMG_ENEMY, 0, 0, (short)(s.cols * s.rows), (short)s.cols, (short)s.rows,
+                   (short)s.w, (short)s.h, nullptr};
+    AddSpec(&all, e, s.path);
+  }
+  for (const char* p : kFrontEndSingles) {
+    ImageLoad e = {IMG_ENEMY, 0, 0, 0, 0, 0, 0, 0, nullptr};
+    AddSpec(&all, e, p);
+  }
+  std::vector<PictureSpec> out;
+  out.reserve(all.size());
+  for (auto& kv : all) out.push_back(kv.second);
+  return out;
+}
+
+RgbImage RenderPicture(const PictureSpec& s) {
+  int w = s.sheet ? s.cols * s.cell_w : s.cell_w;
+  int h = s.sheet ? s.rows * s.cell_h : s.cell_h;
+  RgbImage img(w, h, kMagenta);
+  const std::string& p = s.path;
+  if (p == "data/font.png" || p == "data/font_small2.png") {
+    DrawFontSheet(&img, s.cell_w, 2, 0xFFFFFF, 0x202040);
+    return img;
+  }
+  if (p == "data/font2.png") {
+    DrawFontSheet(&img, s.cell_w, 2, 0x8C8CA0, 0x202028);
+    return img;
+  }
+  if (p == "data/font_small.png") {
+    DrawFontSheet(&img, s.cell_w, 2, 0xFFFFFF, kMagenta);
+    return img;
+  }
+  if (p == "data/font_mini.bmp") {
+    DrawFontSheet(&img, s.cell_w, 1, 0xFFFFFF, kMagenta);
+    return img;
+  }
+  uint32_t colour = FamilyColour(p);
+  if (s.sheet) {
+    bool chips = IsChipSheet(p);
+    bool parallax = p.find("/mapb") != std::string::npos;
+    for (int r = 0; r < s.rows; r++) {
+      for (int c = 0; c < s.cols; c++) {
+        int n = r * s.cols + c;
+        int x = c * s.cell_w, y = r * s.cell_h;
+        if (chips) {
+          DrawChipCell(&img, x, y, s.cell_w, s.cell_h, n, parallax);
+        } else {
+          DrawSpriteCell(&img, x, y, s.cell_w, s.cell_h, n, colour);
+        }
+      }
+    }
+    return img;
+  }
+  // single pictures
+  if (p.find("/sky") != std::string::npos || p.find("titleback") != std::string::npos) {
+    int variant = 0;
+    for (char ch : p) variant = variant * 31 + (unsigned char)ch;
+    DrawSky(&img, (unsigned)variant % 5);
+    if (p == "data/titleback.bmp") {
+      DrawPixelTextOutlined(&img, "GLIMSPARK", (w - 9 * 36) / 2, h / 3, 6, 0xFFFFFF, 0x000000);
+    }
+    return img;
+  }
+  if (p == "data/map/area01/rain.bmp") {
+    for (int i = 0; i < 48; i++) {
+      int x = (i * 97) % w, y = (i * 61) % h;
+      DrawLine(&img, x, y, x - 6, y + 18, 0xB4C8FF);
+    }
+    return img;
+  }
+  if (p == "data/oxb.bmp" || p == "data/enemy/stage526/end.bmp") {
+    FrameRect(&img, 0, 0, w, h, 0xFFFFFF);
+    return img;
+  }
+  if (p == "data/enemy/stage526/black.bmp") {
+    FillRect(&img, 0, 0, w, h, 0x000000);
+    return img;
+  }
+  // a framed panel in the family colour, named inside
+  FillRect(&img, 0, 0, w, h, Shade(colour, 45));
+  FrameRect(&img, 0, 0, w, h, Shade(colour, 130));
+  if (w > 4 && h > 4) FrameRect(&img, 1, 1, w - 2, h - 2, Shade(colour, 90));
+  std::string name = BaseName(p);
+  size_t dot = name.rfind('.');
+  if (dot != std::string::npos) name.resize(dot);
+  int scale = (w >= 200 && h >= 40) ? 2 : 1;
+  while (!name.empty() && (int)name.size() * 6 * scale > w - 4) name.pop_back();
+  if (h >= 11) DrawPixelTextOutlined(&img, name.c_str(), 3, 3, scale, 0xFFFFFF, 0x101010);
+  return img;
+}
+
+bool WriteSamplePictures(const std::string& root) {
+  bool ok = true;
+  for (const PictureSpec& s : CollectPictureSpecs()) {
+    RgbImage img = RenderPicture(s);
+    ok = WriteDataFile(root, s.path, EncodeImageFor(s.path, img)) && ok;
+  }
+  return ok;
+}
