@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/globals.h"
 #include "platform/kit.h"
 #include "world/progress.h"
 #include "world/rooms.h"
@@ -309,4 +310,38 @@ void ExpandBackgroundMap(const FmfFile* bg) {
   for (int y = 0; y < height; y++)
     for (int x = 0; x < width; x++)
       for (int l = 0; l < BG_LAYER_COUNT; l++) m.bg_layers[l][y][x] = FmfCell(bg, l, x, y);
+}
+
+int HasEasyMapFor(int map, int area, int difficulty) {
+  if (difficulty > 0) return 0;
+  switch (area) {
+    case 1:
+      return map == 9 || map == 17 || map == 18 || map == 25 || map == 29;
+    case 2:
+      return map == 3 || map == 4 || map == 6 || map == 10;
+    case 3:
+      return map == 7;
+    case 4:
+      return map == 23;
+    case 6:
+      return map == 25 || map == 27;
+  }
+  return 0;
+}
+
+int HasEasyMap(int map, int area) { return HasEasyMapFor(map, area, g_difficulty); }
+
+void RoomMapPath(int stage_code, int difficulty, char* out, int size) {
+  int map = stage_code % 100;
+  int area = stage_code / 100 + 1;
+  if (difficulty > 1)
+    snprintf(out, size, "data_noenc/map/hard/area%02d/map%02d.fmf", area, map);
+  else if (HasEasyMapFor(map, area, difficulty))
+    snprintf(out, size, "data_noenc/map/easy/area%02d/map%02de.fmf", area, map);
+  else
+    snprintf(out, size, "data_noenc/map/easy/area%02d/map%02d.fmf", area, map);
+}
+
+void BackgroundMapPath(int area, int style, char* out, int size) {
+  snprintf(out, size, "data_noenc/map/area%02d/mapbg%02d.fmf", area, style);
 }

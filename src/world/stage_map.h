@@ -148,7 +148,10 @@ void ExpandRoomMap(const FmfFile* room, int entry_door, int keep_checkpoint, Roo
 void ExpandBackgroundMap(const FmfFile* bg);
 // Parallax factors of the room's background; returns the area.
 int SetRoomParallax(int stage_code, int map);
-// 1 when EASY plays a variant map for that room.
+// 1 when EASY plays a variant map for that room (reads g_difficulty).
 int HasEasyMap(int map, int area);
-// Path of the room map for the stage code under the current difficulty.
-void RoomMapPath(int stage_code, char* out, int size);
+int HasEasyMapFor(int map, int area, int difficulty);
+// Relative path of the room map of a stage code for a difficulty.
+void RoomMapPath(int stage_code, int difficulty, char* out, int size);
+// Relative path of the background map of an area and style.
+void BackgroundMapPath(int area, int style, char* out, int size);

@@ -1,0 +1,322 @@
+#include "lib/room_recipes.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+#ifndef GLIMSPARK_ROOMS_DIR
+#define GLIMSPARK_ROOMS_DIR "tools/rooms"
+#endif
+
+std::string DefaultRecipeDir() {
+  const char* env = getenv("GLIMSPARK_ROOMS");
+  if (env != nullptr && env[0] != '\0') return env;
+  return GLIMSPARK_ROOMS_DIR;
+}
+
+static int DirectionOf(const std::string& word) {
+  if (word == "right") return 0;
+  if (word == "down") return 1;
+  if (word == "left") return 2;
+  if (word == "up") return 3;
+  return -1;
+}
+
+bool ParseRoomRecipe(const std::string& text, RoomRecipe* out, std::string* error) {
+  *out = RoomRecipe();
+  std::istringstream in(text);
+  std::string line;
+  bool in_rows = false;
+  bool ended = false;
+  int line_no = 0;
+  auto fail = [&](const std::string& why) {
+    *error = "line " + std::to_string(line_no) + ": " + why;
+    return false;
+  };
+  while (std::getline(in, line)) {
+    line_no++;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (in_rows) {
+      if (line == "end") {
+        in_rows = false;
+        ended = true;
+        continue;
+      }
+      out->rows.push_back(line);
+      continue;
+    }
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream words(line);
+    std::string key;
+    words >> key;
+    if (key == "room") {
+      std::string flag;
+      if (!(words >> out->area >> out->map)) return fail("room AREA MAP");
+      if (words >> flag) out->easy_variant = flag == "easy-variant";
+    } else if (key == "exit") {
+      std::string letter, dir;
+      RecipeExit e;
+      if (!(words >> letter >> dir >> e.door) || letter.size() != 1) return fail("exit LETTER DIRECTION DOOR");
+      e.direction = DirectionOf(dir);
+      if (e.direction < 0) return fail("bad exit direction " + dir);
+      if (e.door < 0 || e.door > 175) return fail("an exit needs a door code 0..175");
+      out->exits[letter[0]] = e;
+    } else if (key == "point") {
+      int k;
+      std::string door_word, flag;
+      RecipePoint p{-1, false};
+      if (!(words >> k >> door_word >> p.door) || door_word != "door" || k < 0 || k > 8)
+        return fail("point K door DOOR");
+      if (words >> flag) p.terminal = flag == "terminal";
+      out->points[k] = p;
+    } else if (key == "scroll") {
+      if (!(words >> out->scroll[0] >> out->scroll[1] >> out->scroll[2] >> out->scroll[3]))
+        return fail("scroll LEFT TOP RIGHT BOTTOM");
+    } else if (key == "enemy" || key == "attr" || key == "event" || key == "back" || key == "front") {
+      RecipeCell c;
+      if (!(words >> c.col >> c.row >> c.chip)) return fail(key + " COL ROW VALUE");
+      c.layer = key == "back" ? ROOM_LAYER_BACK
+                : key == "front" ? ROOM_LAYER_FRONT
+                : key == "enemy" ? ROOM_LAYER_ENEMY
+                : key == "attr"  ? ROOM_LAYER_ATTR
+                                 : ROOM_LAYER_EVENT;
+      if (key == "enemy") {
+        // enemy COL ROW CODE [VARIANT]: the variant goes into the attribute layer
+        int variant = 0;
+        if (words >> variant) {
+          if (variant < 0 || variant > 15) return fail("enemy variant 0..15");
+          out->cells.push_back({ROOM_LAYER_ATTR, c.col, c.row, 160 + variant});
+        }
+        c.chip += 1;  // layer 2 holds the code plus one
+      }
+      if (c.chip < 0 || c.chip > 4095) return fail("value out of range");
+      out->cells.push_back(c);
+    } else if (key == "rows") {
+      in_rows = true;
+    } else {
+      return fail("unknown line '" + key + "'");
+    }
+  }
+  if (!ended) return fail("missing rows ... end");
+  if (out->rows.empty()) return fail("no rows");
+  out->height = (int)out->rows.size();
+  out->width = (int)out->rows[0].size();
+  for (const std::string& r : out->rows)
+    if ((int)r.size() != out->width) return fail("rows of different lengths");
+  if (out->width < 28 || out->height < 14 || out->width > 512 || out->height > 192)
+    return fail("a room is 28 x 14 to 512 x 192 cells");
+  for (const RecipeCell& c : out->cells)
+    if (c.col < 0 || c.row < 0 || c.col >= out->width || c.row >= out->height) return fail("cell outside the room");
+  for (const std::string& r : out->rows) {
+    for (char ch : r) {
+      if (ch == '#' || ch == '.' || ch == '/' || ch == '\\' || ch == 'h' || ch == 'H') continue;
+      if (ch >= '0' && ch <= '8') {
+        if (!out->points.count(ch - '0')) return fail(std::string("point ") + ch + " has no point line");
+        continue;
+      }
+      if (!out->exits.count(ch)) return fail(std::string("unknown cell '") + ch + "'");
+    }
+  }
+  return true;
+}
+
+static bool Solid(const RoomRecipe& r, int x, int y) {
+  if (x < 0 || y < 0 || x >= r.width || y >= r.height) return true;
+  char c = r.rows[y][x];
+  return c == '#' || c == 'h' || c == 'H';
+}
+
+FmfBuilder CompileRoom(const RoomRecipe& r) {
+  FmfBuilder b = FmfNew(r.width, r.height, 5, 16, 0);
+  FmfFillLayer(&b, ROOM_LAYER_BACK, FMF_EMPTY_16);
+  FmfFillLayer(&b, ROOM_LAYER_FRONT, FMF_EMPTY_16);
+  for (int y = 0; y < r.height; y++) {
+    for (int x = 0; x < r.width; x++) {
+      char c = r.rows[y][x];
+      if (Solid(r, x, y)) {
+        // a wall face where the cell above is open, the inside elsewhere
+        FmfSetChip(&b, ROOM_LAYER_FRONT, x, y, Solid(r, x, y - 1) ? 17 : 1);
+        if (c == 'h') FmfSetChip(&b, ROOM_LAYER_ATTR, x, y, 17);
+        else if (c == 'H') FmfSetChip(&b, ROOM_LAYER_ATTR, x, y, 16);
+        else FmfSetChip(&b, ROOM_LAYER_ATTR, x, y, 1);
+        continue;
+      }
+      FmfSetChip(&b, ROOM_LAYER_BACK, x, y, 48 + (x / 2 + y / 2) % 4);
+      if (c == '/') {
+        FmfSetChip(&b, ROOM_LAYER_FRONT, x, y, 2);
+        FmfSetChip(&b, ROOM_LAYER_ATTR, x, y, 2);  // floor rising to the right
+      } else if (c == '\\') {
+        FmfSetChip(&b, ROOM_LAYER_FRONT, x, y, 3);
+        FmfSetChip(&b, ROOM_LAYER_ATTR, x, y, 3);
+      } else if (c >= '0' && c <= '8') {
+        const RecipePoint& p = r.points.at(c - '0');
+        FmfSetChip(&b, ROOM_LAYER_ATTR, x, y, (p.terminal ? 144 : 128) + (c - '0'));
+        if (p.door >= 0) FmfSetChip(&b, ROOM_LAYER_EVENT, x, y, 80 + p.door);
+      } else if (r.exits.count(c)) {
+        const RecipeExit& e = r.exits.at(c);
+        FmfSetChip(&b, ROOM_LAYER_ATTR, x, y, 138 + e.direction);
+        FmfSetChip(&b, ROOM_LAYER_EVENT, x, y, 80 + e.door);
+      }
+    }
+  }
+  if (r.scroll[0] >= 0) {
+    FmfSetChip(&b, ROOM_LAYER_EVENT, r.scroll[0], r.scroll[1], 12);
+    FmfSetChip(&b, ROOM_LAYER_EVENT, r.scroll[2], r.scroll[3], 13);
+  }
+  for (const RecipeCell& c : r.cells) FmfSetChip(&b, c.layer, c.col, c.row, c.chip);
+  return b;
+}
+
+static bool ReadText(const fs::path& p, std::string* out) {
+  std::ifstream f(p, std::ios::binary);
+  if (!f) return false;
+  std::ostringstream s;
+  s << f.rdbuf();
+  *out = s.str();
+  return true;
+}
+
+bool LoadRoomRecipes(const std::string& dir, bool set_hard, std::vector<RoomRecipe>* out,
+                     std::string* error) {
+  out->clear();
+  std::error_code ec;
+  for (int area = 1; area <= 6; area++) {
+    char sub[16];
+    snprintf(sub, sizeof(sub), "area%02d", area);
+    fs::path base = fs::path(dir) / sub;
+    if (!fs::is_directory(base, ec)) continue;
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(base, ec))
+      if (e.path().extension() == ".txt") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& p : files) {
+      std::string name = p.filename().string();
+      bool variant = name.size() > 4 && name[name.size() - 5] == 'e';
+      if (set_hard && variant) continue;  // variants are EASY maps
+      fs::path use = p;
+      fs::path hard = fs::path(dir) / "hard" / sub / name;
+      if (set_hard && fs::exists(hard, ec)) use = hard;
+      std::string text;
+      RoomRecipe r;
+      std::string why;
+      if (!ReadText(use, &text) || !ParseRoomRecipe(text, &r, &why)) {
+        *error = use.string() + ": " + (why.empty() ? "cannot read" : why);
+        return false;
+      }
+      if (r.area != area || r.easy_variant != variant) {
+        *error = use.string() + ": the room line does not match the file name";
+        return false;
+      }
+      out->push_back(r);
+    }
+  }
+  return true;
+}
+
+// Rooms are laid out on the area grid in shelves, in map-number order; a
+// room covers one grid cell per view (28 x 14 cells).
+FmfBuilder BuildAreaMap(const std::vector<RoomRecipe>& rooms, int area) {
+  const int kW = 50, kH = 25;
+  FmfBuilder b = FmfNew(kW, kH, 3, 16, FMF_EMPTY_16);
+  int cx = 0, cy = 0, shelf = 0;
+  for (const RoomRecipe& r : rooms) {
+    if (r.area != area || r.easy_variant) continue;
+    int w = (r.width + 27) / 28;
+    int h = (r.height + 13) / 14;
+    if (cx + w > kW) {
+      cx = 0;
+      cy += shelf;
+      shelf = 0;
+    }
+    if (cy + h > kH) break;  // no room left on the grid
+    bool terminal = false;
+    for (const auto& p : r.points) terminal = terminal || p.second.terminal;
+    for (int y = 0; y < h; y++) {
+      for (int x = 0; x < w; x++) {
+        int edges = (x == 0 ? 1 : 0) | (x == w - 1 ? 2 : 0) | (y == 0 ? 4 : 0) | (y == h - 1 ? 8 : 0);
+        int picture = edges * 8;  // row = the walls drawn around the cell
+        // layer 0 keeps the left half of a 16-wide palette: row * 16 + column
+        FmfSetRaw(&b, 0, cx + x, cy + y, (uint16_t)((picture / 8) * 256 + picture % 8));
+        if (terminal && x == 0 && y == 0) FmfSetRaw(&b, 1, cx + x, cy + y, 0);
+        FmfSetChip(&b, 2, cx + x, cy + y, r.map);
+      }
+    }
+    cx += w;
+    shelf = std::max(shelf, h);
+  }
+  return b;
+}
+
+FmfBuilder BuildBackgroundMap(int area, int style) {
+  const int w = 16, h = 8;
+  FmfBuilder b = FmfNew(w, h, 3, 16, 255);
+  for (int y = 0; y < h; y++) {
+    for (int x = 0; x < w; x++) {
+      FmfSetRaw(&b, 0, x, y, (uint16_t)((y * 16 + x + style * 3 + area) % 64));
+      if (y >= h / 2) FmfSetRaw(&b, 1, x, y, (uint16_t)(64 + (x * 7 + y + style) % 32));
+      if (y == h - 1 || (x + style) % 5 == 0) FmfSetRaw(&b, 2, x, y, (uint16_t)(128 + (x + y) % 16));
+    }
+  }
+  return b;
+}
+
+static bool MakeDirs(const fs::path& p, std::string* error) {
+  std::error_code ec;
+  fs::create_directories(p, ec);
+  if (ec) {
+    *error = "cannot create " + p.string();
+    return false;
+  }
+  return true;
+}
+
+bool WriteAllMaps(const std::string& recipe_dir, const std::string& out_dir, std::string* error) {
+  fs::path root = fs::path(out_dir) / "data_noenc" / "map";
+  for (int hard = 0; hard <= 1; hard++) {
+    std::vector<RoomRecipe> rooms;
+    if (!LoadRoomRecipes(recipe_dir, hard == 1, &rooms, error)) return false;
+    if (rooms.empty()) {
+      *error = "no room recipes in " + recipe_dir;
+      return false;
+    }
+    for (int area = 1; area <= 6; area++) {
+      char sub[16];
+      snprintf(sub, sizeof(sub), "area%02d", area);
+      fs::path dir = root / (hard ? "hard" : "easy") / sub;
+      if (!MakeDirs(dir, error)) return false;
+      for (const RoomRecipe& r : rooms) {
+        if (r.area != area) continue;
+        char name[32];
+        snprintf(name, sizeof(name), "map%02d%s.fmf", r.map, r.easy_variant ? "e" : "");
+        if (!FmfWriteFile((dir / name).string(), CompileRoom(r))) {
+          *error = "cannot write " + (dir / name).string();
+          return false;
+        }
+      }
+      if (!FmfWriteFile((dir / "areamap.fmf").string(), BuildAreaMap(rooms, area))) {
+        *error = "cannot write the area map of " + dir.string();
+        return false;
+      }
+    }
+  }
+  for (int area = 1; area <= 6; area++) {
+    char sub[16];
+    snprintf(sub, sizeof(sub), "area%02d", area);
+    fs::path dir = root / sub;
+    if (!MakeDirs(dir, error)) return false;
+    for (int style = 1; style <= 6; style++) {
+      char name[32];
+      snprintf(name, sizeof(name), "mapbg%02d.fmf", style);
+      if (!FmfWriteFile((dir / name).string(), BuildBackgroundMap(area, style))) {
+        *error = "cannot write " + (dir / name).string();
+        return false;
+      }
+    }
+  }
+  return true;
+}
