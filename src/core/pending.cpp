@@ -1,9 +1,6 @@
 // Do-nothing bodies of the operations declared in pending.h.
 #include "core/pending.h"
 
-int ExitAtCell(int, int) { return -1; }
-int CheckpointAtCell(int, int) { return -1; }
-int DirectionAtCell(int, int, uint8_t) { return 0; }
 void ApplyCameraZones() {}
 void ResetPlayer(int16_t) {}
 void SetMuzzleForWeapon() {}

@@ -6,12 +6,6 @@
 
 #include <cstdint>
 
-// terrain (cell queries): exit direction of a cell or -1.
-int ExitAtCell(int col, int row);
-// terrain (cell queries): checkpoint k, 1000 + k for a save terminal, or -1.
-int CheckpointAtCell(int col, int row);
-// terrain (cell queries): direction code x 64; lenient gives 0 for no code.
-int DirectionAtCell(int col, int row, uint8_t lenient);
 // rooms (camera zones and room rules), run by the camera step.
 void ApplyCameraZones();
 // player: puts the player into its start state with the given aim.

@@ -11,6 +11,7 @@
 #include "world/progress.h"
 #include "world/rooms.h"
 #include "world/stage_map.h"
+#include "world/terrain.h"
 #include "world/wrap_shift.h"
 
 Camera g_camera;

@@ -7,6 +7,7 @@
 #include "world/camera.h"
 #include "world/pools.h"
 #include "world/stage_map.h"
+#include "world/terrain.h"
 
 static bool CellInMap(int row, int col) {
   return col >= 0 && col < g_stage_map.width && row >= 0 && row < g_stage_map.height &&

@@ -1,0 +1,478 @@
+// Movement of box-shaped bodies on terrain and solid platforms.
+#include "world/movement.h"
+
+#include <cmath>
+
+#include "platform/crt.h"
+#include "world/angle.h"
+#include "world/pools.h"
+#include "world/records.h"
+#include "world/sweep.h"
+#include "world/terrain.h"
+
+namespace {
+
+// Column of a coordinate as a real truncation (the same column as CellOf).
+double Column(double v) { return std::trunc(v / CELL_SIZE); }
+
+// The surfaces found by one probe, as limits of the body's reference point:
+// a ceiling limit is where the box's top touches, a floor limit where its
+// bottom rests.
+struct Probe {
+  double ceil, floor;             // at the probe x
+  double ceil_left, ceil_right;   // at the edges of the probe's cell
+  double floor_left, floor_right;
+  TerrainSurface cs, fs;          // the raw searches (surface heights, slopes)
+};
+
+Probe ProbeAt(double px, double wy, int up, int down, int offset) {
+  Probe r;
+  r.ceil = FindCeilingAbove(px, wy - up - offset, &r.cs) + up;
+  r.floor = FindFloorBelow(px, wy + down + offset, &r.fs) - down;
+  r.ceil_left = r.cs.left_edge + up;
+  r.ceil_right = r.cs.right_edge + up;
+  r.floor_left = r.fs.left_edge - down;
+  r.floor_right = r.fs.right_edge - down;
+  return r;
+}
+
+void TakeSurface(const TerrainSurface& s, double* speed_factor, uint16_t* angle) {
+  *speed_factor = s.speed_factor;
+  *angle = static_cast<uint16_t>(s.slope_angle);
+}
+
+void LeaveSurface(double* speed_factor, uint16_t* angle) {
+  *speed_factor = 1.0;
+  *angle = 0;
+}
+
+// Walls and low steps at the leading edge. d: +1 moving left, -1 moving
+// right. The four edges are the surface heights found at the current
+// leading x. Returns the wall side (0 when not blocked).
+short CheckWallAhead(double* tx, double* ty, int d, int ceil_offset, int floor_offset,
+                     double* push, int hw, int up, int down, double ceil_left0,
+                     double ceil_right0, double floor_left0, double floor_right0, double* wy,
+                     double x) {
+  *push = 0.0;
+  const double lead = -d * hw;
+  const double lx = *tx + lead;
+  const int n = CellOf(lx);
+  TerrainSurface cs, fs;
+  FindCeilingAbove(lx, *wy - up - ceil_offset, &cs);
+  FindFloorBelow(lx, *wy + down + floor_offset, &fs);
+  const bool rightward = x < *tx;
+  const double c_limit = (rightward ? cs.left_edge : cs.right_edge) + up;
+  const double f_limit = (rightward ? fs.left_edge : fs.right_edge) - down;
+  const bool changes_column = CellOf(x + lead) != n;
+
+  bool steps = false;
+  if (c_limit > *wy && changes_column) {
+    // the new cell's ceiling comes lower at the shared border
+    if (d < 0 ? cs.left_edge > ceil_right0 : cs.right_edge > ceil_left0) steps = true;
+  }
+  if (!steps && f_limit < *wy && changes_column) {
+    // the new cell's floor comes higher at the shared border
+    if (d < 0 ? fs.left_edge < floor_right0 : fs.right_edge < floor_left0) steps = true;
+  }
+
+  if (steps) {
+    bool stepped = false;
+    if (c_limit > *wy && f_limit >= *wy) {
+      *push = *wy - c_limit;
+      if (*wy >= *ty && std::fabs(*push) <= 10) {  // step down under the ceiling
+        if (c_limit > *ty) *ty = c_limit;
+        *wy = c_limit;
+        stepped = true;
+      }
+    }
+    if (f_limit < *wy && c_limit <= *wy) {
+      *push = *wy - f_limit;
+      if (*wy <= *ty && std::fabs(*push) <= 10) {  // step up onto the ledge
+        if (f_limit < *ty) *ty = f_limit;
+        *wy = f_limit;
+        return 0;
+      }
+    }
+    if (stepped) return 0;
+  } else {
+    // a solid cell strictly inside the box's height stops it too
+    const int first = TruncToInt(*wy - up - ceil_offset) / CELL_SIZE + 1;
+    const int last = TruncToInt(*wy + down + floor_offset) / CELL_SIZE - 1;
+    bool solid = false;
+    for (int row = first; row <= last && !solid; ++row) {
+      int c = GetTerrainCode(n, row);
+      if (c >= TERRAIN_PLACED_OFFSET) c -= TERRAIN_PLACED_OFFSET;
+      solid = c == TERRAIN_SOLID;
+    }
+    if (!solid) return 0;
+  }
+  // blocked: the leading edge stops 0.01 px short of the cell on the right,
+  // exactly on the border on the left
+  if (d < 0)
+    *tx = n * CELL_SIZE - hw - 0.01;
+  else
+    *tx = n * CELL_SIZE + CELL_SIZE + hw;
+  return static_cast<short>(d);
+}
+
+short WalkTerrain(double* ty, int airborne, double* speed_factor, short* wall, int gravity, int hw,
+                  int up, int down, double x, double y, double vx, double vy, double step_limit,
+                  uint16_t* angle, double* push, double* tx) {
+  LeaveSurface(speed_factor, angle);
+  *wall = 0;
+  const int d = x > *tx ? 1 : (x < *tx ? -1 : 0);
+  const double lead = -d * hw;
+  const int offset =
+      TruncToInt(y - up) / CELL_SIZE == TruncToInt(y + down) / CELL_SIZE ? 16 : 0;
+  const Probe leading = ProbeAt(x + lead, y, up, down, offset);
+
+  *push = 0.0;
+  double wy = y;  // this pass's working y
+  if (d != 0)
+    *wall = CheckWallAhead(tx, ty, d, offset, offset, push, hw, up, down,
+                           leading.cs.left_edge, leading.cs.right_edge, leading.fs.left_edge,
+                           leading.fs.right_edge, &wy, x);
+
+  const Probe at_x = ProbeAt(x, wy, up, down, offset);
+  const Probe at_t = ProbeAt(*tx, wy, up, down, offset);
+  const Probe x_left = hw > 0 ? ProbeAt(x - hw, wy, up, down, offset) : at_x;
+  const Probe x_right = hw > 0 ? ProbeAt(x + hw, wy, up, down, offset) : at_x;
+  const Probe t_left = hw > 0 ? ProbeAt(*tx - hw, wy, up, down, offset) : at_t;
+  const Probe t_right = hw > 0 ? ProbeAt(*tx + hw, wy, up, down, offset) : at_t;
+
+  const double col_x = Column(x), col_t = Column(*tx);
+  double ce = at_t.ceil, fe = at_t.floor;  // limits where the target cell is entered
+  if (col_t > col_x) {
+    ce = at_t.ceil_left;
+    fe = at_t.floor_left;
+  } else if (col_t < col_x) {
+    ce = at_t.ceil_right;
+    fe = at_t.floor_right;
+  }
+  const bool left_neighbour = hw > 0 && Column(*tx - hw) < col_t;
+  const bool right_neighbour = hw > 0 && Column(*tx + hw) > col_t;
+
+  // The trailing edge of the box: the left one moving right, the right one
+  // moving left, the centre for a point.
+  const Probe& old_side = hw > 0 ? (d < 0 ? x_left : x_right) : at_x;
+  const Probe& new_side = hw > 0 ? (d < 0 ? t_left : t_right) : at_t;
+  const double trail_x = x - (d < 0 ? hw : -hw);
+  const double trail_tx = *tx - (d < 0 ? hw : -hw);
+  const bool trail_crosses = d != 0 && Column(trail_x) != Column(trail_tx);
+
+  if (gravity > 0) {
+    if (!airborne) {
+      // falling off an edge: the floor on the new side of the border is lower
+      if (trail_crosses && (d < 0 ? old_side.floor_right < new_side.floor_left
+                                  : old_side.floor_left < new_side.floor_right))
+        return 0;
+      *ty = at_t.floor;
+      TakeSurface(at_t.fs, speed_factor, angle);
+      if (left_neighbour && t_left.floor_right < at_t.floor_left) {
+        *ty = t_left.floor_right;
+        TakeSurface(t_left.fs, speed_factor, angle);
+      }
+      if (right_neighbour && t_right.floor_left < at_t.floor_right) {
+        *ty = t_right.floor_left;
+        TakeSurface(t_right.fs, speed_factor, angle);
+      }
+      // take-off: the body moves up faster than walking along the surface would
+      const double t = vx != 0 ? vx * g_sin_table[*angle & 1023] : 0.0;
+      if ((t > 0 || vy < 0) && t - vy >= step_limit) {
+        *ty = wy;
+        LeaveSurface(speed_factor, angle);
+        return 0;
+      }
+      if (*ty - wy >= 16) {  // the surface fell away
+        *ty = wy;
+        LeaveSurface(speed_factor, angle);
+        return 0;
+      }
+      return CONTACT_BELOW;
+    }
+    if (at_t.ceil > *ty) {
+      *ty = at_t.ceil;
+      TakeSurface(at_t.cs, speed_factor, angle);
+      return CONTACT_ABOVE;
+    }
+    bool matched = false;
+    if (left_neighbour && t_left.ceil_right > at_t.ceil_left && t_left.ceil_right > *ty) {
+      *ty = t_left.ceil_right;
+      TakeSurface(t_left.cs, speed_factor, angle);
+      matched = true;
+    }
+    if (right_neighbour && t_right.ceil_left > at_t.ceil_right && t_right.ceil_left > *ty) {
+      *ty = t_right.ceil_left;
+      TakeSurface(t_right.cs, speed_factor, angle);
+      return CONTACT_ABOVE;
+    }
+    if (matched) return CONTACT_ABOVE;
+    if (!(wy <= at_x.floor)) return 0;  // below the floor at its own x
+    // landing; a rise of 30 px or more met from below the entry edge is not landed on
+    if (at_t.floor <= *ty && (wy <= fe || at_x.floor - at_t.floor < 30)) {
+      *ty = at_t.floor;
+      TakeSurface(at_t.fs, speed_factor, angle);
+      return CONTACT_BELOW;
+    }
+    double m = t_left.floor_right;
+    if (left_neighbour && m < at_t.floor_left && m <= *ty && (m >= wy || at_x.floor - m < 30)) {
+      *ty = m;
+      TakeSurface(t_left.fs, speed_factor, angle);
+      matched = true;
+    }
+    m = t_right.floor_left;
+    if (right_neighbour && m < at_t.floor_right && m <= *ty && (m >= wy || at_x.floor - m < 30)) {
+      *ty = m;
+      TakeSurface(t_right.fs, speed_factor, angle);
+      return CONTACT_BELOW;
+    }
+    return matched ? CONTACT_BELOW : 0;
+  }
+
+  // Gravity up (or none): the mirror image, standing on ceilings.
+  if (!airborne) {
+    if (trail_crosses && (d < 0 ? new_side.ceil_left < old_side.ceil_right
+                                : new_side.ceil_right < old_side.ceil_left))
+      return 0;
+    *ty = at_t.ceil;
+    TakeSurface(at_t.cs, speed_factor, angle);
+    if (left_neighbour && t_left.ceil_right > at_t.ceil_left) {
+      *ty = t_left.ceil_right;
+      TakeSurface(t_left.cs, speed_factor, angle);
+    }
+    if (right_neighbour && t_right.ceil_left > at_t.ceil_right) {
+      *ty = t_right.ceil_left;
+      TakeSurface(t_right.cs, speed_factor, angle);
+    }
+    const double t = vx != 0 ? vx * g_sin_table[*angle & 1023] : 0.0;
+    if ((t < 0 || vy > 0) && vy - t >= step_limit) {
+      *ty = wy;
+      LeaveSurface(speed_factor, angle);
+      return 0;
+    }
+    if (wy - *ty >= 16) {
+      *ty = wy;
+      LeaveSurface(speed_factor, angle);
+      return 0;
+    }
+    return CONTACT_ABOVE;
+  }
+  if (at_t.floor < *ty) {
+    *ty = at_t.floor;
+    TakeSurface(at_t.fs, speed_factor, angle);
+    return CONTACT_BELOW;
+  }
+  bool matched = false;
+  if (left_neighbour && t_left.floor_right < at_t.floor_left && t_left.floor_right < *ty) {
+    *ty = t_left.floor_right;
+    TakeSurface(t_left.fs, speed_factor, angle);
+    matched = true;
+  }
+  if (right_neighbour && t_right.floor_left < at_t.floor_right && t_right.floor_left < *ty) {
+    *ty = t_right.floor_left;
+    TakeSurface(t_right.fs, speed_factor, angle);
+    return CONTACT_BELOW;
+  }
+  if (matched) return CONTACT_BELOW;
+  if (!(wy >= at_x.ceil)) return 0;
+  if (at_t.ceil >= *ty && (wy >= ce || at_t.ceil - at_x.ceil < 30)) {
+    *ty = at_t.ceil;
+    TakeSurface(at_t.cs, speed_factor, angle);
+    return CONTACT_ABOVE;
+  }
+  double m = t_left.ceil_right;
+  if (left_neighbour && m > at_t.ceil_left && m >= *ty && (m <= wy || m - at_x.ceil < 30)) {
+    *ty = m;
+    TakeSurface(t_left.cs, speed_factor, angle);
+    matched = true;
+  }
+  m = t_right.ceil_left;
+  if (right_neighbour && m > at_t.ceil_right && m >= *ty && (m <= wy || m - at_x.ceil < 30)) {
+    *ty = m;
+    TakeSurface(t_right.cs, speed_factor, angle);
+    return CONTACT_ABOVE;
+  }
+  return matched ? CONTACT_ABOVE : 0;
+}
+
+bool RideableSlot(int slot) { return slot >= 0 && slot < ENEMY_POOL_SIZE; }
+
+short RidePlatforms(double* tx, double* ty, int airborne, double* platform_vx, uint8_t* crushed,
+                    short* ridden, int gravity, double* push, int hw, int up, int down, double x,
+                    double y, uint8_t* carried, short* wall) {
+  *crushed = 0;
+  *wall = 0;
+  *carried = 0;
+  *push = 0.0;
+  // carried by the ridden platform's horizontal speed, standing where it is now
+  if (gravity != 0 && !airborne && RideableSlot(*ridden)) {
+    const Enemy& e = g_enemies[*ridden];
+    if (e.awake && e.touchable) {
+      *ty = gravity > 0 ? e.y - e.height_up - down : e.y + e.height_down + up;
+      *tx += e.vx;
+      if (e.vx != 0) *carried = 1;
+    }
+  }
+  *ridden = -1;
+  short result = 0;
+  const int count = g_late_update_count < 0 ? 0
+                    : g_late_update_count > LATE_UPDATE_LIST_SIZE ? LATE_UPDATE_LIST_SIZE
+                                                                   : g_late_update_count;
+  for (int i = 0; i < count; ++i) {
+    const int slot = SolidPlatformAt(i);
+    if (slot < 0) continue;
+    const Enemy& e = g_enemies[slot];
+    const double w = e.half_width + hw;
+    const double fl = e.ref_x - w, fr = e.ref_x + w;  // previous box
+    const double gl = e.x - w, gr = e.x + w;          // current box
+    const double ft = e.ref_y - e.height_up - down, fb = e.ref_y + e.height_down + up;
+    const double gt = e.y - e.height_up - down, gb = e.y + e.height_down + up;
+
+    const bool was_across = fl < x && x < fr;
+    if (!was_across && !(gl <= *tx && *tx <= gr)) continue;
+    if (was_across && ft < y && y < fb && gl < *tx && *tx < gr && gt < *ty && *ty < gb) {
+      *crushed = 1;  // inside the platform before and after
+      return result;
+    }
+    if (!(ft < y && y < fb) && !(gt <= *ty && *ty <= gb)) continue;
+
+    // side contact
+    const double a = std::fabs(y - ft) < std::fabs(y - fb) ? y - ft : y - fb;
+    const bool level = (gt < *ty && *ty < gb) || (ft < y && y < fb);
+    if ((x <= fl || *tx <= fl) && level && !(fl <= gl && x > *tx && *tx < gl)) {
+      *push = a;
+      if (*tx >= gl) *tx = gl - 1;
+      if (*wall == WALL_LEFT) *crushed = 1;
+      *platform_vx = e.vx;
+      *wall = WALL_RIGHT;
+      if (*crushed) return result;
+      continue;
+    }
+    if ((x >= fr || *tx >= fr) && level && !(fr >= gr && x < *tx && *tx > gr)) {
+      *push = a;
+      if (*tx <= gr) *tx = gr;
+      if (*wall == WALL_RIGHT) *crushed = 1;
+      *platform_vx = e.vx;
+      *wall = WALL_LEFT;
+      if (*crushed) return result;
+      continue;
+    }
+
+    // vertical contact
+    short c = 0;
+    if (y <= ft || *ty <= ft) {
+      if (gt <= *ty) {
+        *ty = gt;
+        c = (y < ft || ft > gt) ? CONTACT_BELOW : 0;
+        if (gravity >= 1) {
+          *ridden = e.slot;
+          c = CONTACT_BELOW;
+        }
+      }
+    } else if ((y >= fb || *ty >= fb) && *ty <= gb) {
+      *ty = gb;
+      c = (fb < y || fb < gb) ? CONTACT_ABOVE : 0;
+      if (gravity < 0) {
+        *ridden = e.slot;
+        c = CONTACT_ABOVE;
+      }
+    }
+    if (c * result < 0) *crushed = 1;  // pressed from above and below
+    if (c != 0) result = c;
+    if (*crushed) return result;
+  }
+  return result;
+}
+
+}  // namespace
+
+uint8_t MoveOnTerrain(uint16_t* slope_angle, double* speed_factor, double* x, double* y,
+                      uint8_t* airborne, uint8_t* ceiling_free, int half_width, int up, int down,
+                      short* ridden, short* wall_contact, double* vx, double* vy, int gravity,
+                      double* push, double target_x, double target_y, double step_limit) {
+  *slope_angle = 0;
+  *speed_factor = 1.0;
+  const short s0 = *ridden;
+  double tx = target_x, ty = target_y;
+
+  double platform_vx = 0.0, p1 = 0.0;
+  uint8_t crushed = 0, carried = 0;
+  short w1 = 0;
+  const short r1 = RidePlatforms(&tx, &ty, *airborne, &platform_vx, &crushed, ridden, gravity, &p1,
+                                 half_width, up, down, *x, *y, &carried, &w1);
+  const double ty1 = ty;
+
+  // a body that rode a platform into this step is in the air for the terrain
+  const int terrain_airborne = s0 >= 0 ? 1 : *airborne;
+  double p2 = 0.0;
+  short w2 = 0;
+  const short r2 = WalkTerrain(&ty, terrain_airborne, speed_factor, &w2, gravity, half_width, up,
+                               down, *x, *y, *vx, *vy, step_limit, slope_angle, &p2, &tx);
+  const double ty2 = ty;
+
+  if (push) {
+    *push = 0.0;
+    if (p1 == 0)
+      *push = p2;
+    else if (p2 == 0)
+      *push = p1;
+    else
+      *push = std::fabs(p1) < std::fabs(p2) ? p1 : p2;
+  }
+  if (r1 * r2 < 0 || w1 * w2 < 0) crushed = 1;
+
+  // a platform that itself moves away from the body does not stop it
+  if (*vx > 0) {
+    if ((w1 < 0 && platform_vx <= 0) || w2 < 0) *vx = 0;
+  } else if (*vx < 0) {
+    if ((w1 > 0 && platform_vx >= 0) || w2 > 0) *vx = 0;
+  }
+  if (wall_contact) *wall_contact = crushed ? 0 : (w1 != 0 ? w1 : w2);
+
+  uint8_t ceiling = 1;
+  if (gravity > 0) {
+    if (r1 < 0 || r2 < 0) {
+      if (r1 < 0) {
+        if (r2 < 0) {
+          ty = ty1 < ty2 ? ty1 : ty2;
+          if (ty2 <= ty1) *ridden = -1;
+        } else {
+          ty = ty1;
+        }
+      }
+      if (*vy > 0) *vy = 0;
+      *airborne = 0;
+    } else if (r1 > 0 || r2 > 0) {
+      if (*vy < 0) *vy = 0;
+      *airborne = 1;
+      ceiling = 0;
+    } else {
+      *airborne = 1;
+    }
+  } else {
+    if (r1 > 0 || r2 > 0) {
+      if (r1 > 0) {
+        if (r2 > 0) {
+          ty = ty1 > ty2 ? ty1 : ty2;
+          if (ty2 >= ty1) *ridden = -1;
+        } else {
+          ty = ty1;
+        }
+      }
+      if (*vy < 0) *vy = 0;
+      *airborne = 0;
+    } else if (r1 != 0 || r2 != 0) {
+      if (*vy > 0) *vy = 0;
+      *airborne = 1;
+      ceiling = 0;
+    } else {
+      *airborne = 1;
+    }
+  }
+  if (ceiling_free) *ceiling_free = ceiling;
+
+  if (!carried && *ridden < 0 && tx == *x) *vx = 0;
+  *x = tx;
+  *y = ty;
+  return crushed;
+}
