@@ -298,6 +298,27 @@ TEST(WorldCamera, OffScreenTests) {
   EXPECT_EQ(IsOffScreenSidesOrBelow(-1, 10, 0), 1);
 }
 
+TEST(WorldCamera, ExitDetection) {
+  BlankRoom(64, 32);
+  g_stage_map.events[6][12] = 256;  // an exit downward
+  g_stage_map.door_codes[6][12] = 3;
+  g_player.x = 12 * 32 + 5;
+  g_player.y = 6 * 32 + 5;
+  g_player.death_counter = 1;
+  UpdateCameraAndSpawns();
+  EXPECT_EQ(g_stage_exit, 0);  // no exit while dying
+  EXPECT_EQ(g_stage_exit_timer, 0);
+  g_player.death_counter = 0;
+  g_exit_direction = -1;
+  UpdateCameraAndSpawns();
+  EXPECT_EQ(g_stage_exit, 1);
+  EXPECT_EQ(g_exit_direction, 256);
+  EXPECT_EQ(g_stage_exit_timer, 144);
+  g_stage_exit_timer = 150;
+  UpdateCameraAndSpawns();
+  EXPECT_EQ(g_stage_exit_timer, 150);  // only raised, never lowered
+}
+
 TEST(WorldCamera, RespawnAtCheckpointIgnoresBadIndex) {
   BlankRoom(64, 32);
   g_stage_map.checkpoint_x[2] = 10 * 32 + 16;

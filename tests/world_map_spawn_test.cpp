@@ -190,6 +190,12 @@ TEST(WorldMapSpawn, BadCellsRefused) {
   const Enemy* e = EnemyFromCell(7, 5);
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->draw_angle, 0);
+  g_stage_map.directions[5][8] = 3;
+  PutEnemy(8, 5, 70, 2);
+  SpawnFromMapCell(5, 8, 2);
+  ASSERT_NE(EnemyFromCell(8, 5), nullptr);
+  EXPECT_EQ(EnemyFromCell(8, 5)->draw_angle, 192);
+  EXPECT_EQ(EnemyFromCell(8, 5)->heading, 192.0);
 }
 
 }  // namespace
