@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -200,6 +201,20 @@ TEST_F(SoundTest, BadFilesFailCleanly) {
   EXPECT_EQ(LoadedSoundCount(), 0);
   EXPECT_EQ(LoadSoundFile("no/such/file.wav", 3, -1), -1);
   EXPECT_EQ(LoadSoundFile(nullptr, 3, -1), -1);
+}
+
+TEST_F(SoundTest, ChunkSizesBeyondTheFileAreCutToIt) {
+  // A data chunk claiming 3.5 GB with 400 bytes there: the bytes there are play.
+  std::vector<unsigned char> wav = MakeSilentWav(44100, 100);
+  const unsigned char huge[4] = {0x00, 0x01, 0x00, 0xD4};
+  memcpy(&wav[40], huge, 4);
+  memcpy(&wav[4], huge, 4);
+  int h = LoadBytes(wav);
+  ASSERT_GT(h, 0);
+  std::vector<short> out(2 * 200);
+  StartSoundPlayback(h, SOUND_PLAY_ONCE, 1);
+  MixSoundFrames(out.data(), 200);
+  EXPECT_EQ(IsSoundPlaybackActive(h), 0);
 }
 
 TEST_F(SoundTest, LoadsFromAFile) {

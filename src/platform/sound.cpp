@@ -166,6 +166,31 @@ std::vector<short> Resample(const std::vector<short>& in, int rate) {
   return out;
 }
 
+// SDL's WAV reader trusts the chunk sizes and allocates what they claim, so a
+// few bad bytes could ask for gigabytes: cut every size to the bytes there are.
+void ClampWavChunkSizes(std::vector<unsigned char>* bytes) {
+  std::vector<unsigned char>& b = *bytes;
+  if (b.size() < 12 || memcmp(b.data(), "RIFF", 4) != 0) return;
+  auto get = [&](size_t at) {
+    return static_cast<size_t>(b[at]) | static_cast<size_t>(b[at + 1]) << 8 |
+           static_cast<size_t>(b[at + 2]) << 16 | static_cast<size_t>(b[at + 3]) << 24;
+  };
+  auto put = [&](size_t at, size_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<unsigned char>(v >> (8 * i));
+  };
+  if (get(4) > b.size() - 8) put(4, b.size() - 8);
+  size_t pos = 12;
+  while (pos + 8 <= b.size()) {
+    size_t len = get(pos + 4);
+    size_t avail = b.size() - pos - 8;
+    if (len > avail) {
+      put(pos + 4, avail);
+      break;
+    }
+    pos += 8 + len + (len & 1);
+  }
+}
+
 bool DecodeWav(Sound* s, const unsigned char* data, size_t size) {
   SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
   if (!rw) return false;
@@ -229,6 +254,7 @@ int LoadBytes(const char* name, std::vector<unsigned char> bytes) {
     if (!OpenOgg(s.get())) return -1;
   } else {
     s->kind = KIND_PCM;
+    ClampWavChunkSizes(&bytes);
     if (!DecodeWav(s.get(), bytes.data(), bytes.size())) return -1;
   }
   return AddSound(std::move(s));
