@@ -90,9 +90,9 @@ int TestCircleVsCircle(int r1, int r2, double x1, double y1, double x2, double y
   return static_cast<double>(big_r) > DistanceSquared(x1, y1, x2, y2) ? 1 : 0;
 }
 
-int GetEnemyCircleX(const Enemy& enemy, int index) {
-  if (index < 0 || index >= ENEMY_CIRCLES) return 0;
-  return enemy.hit_dx[index] * (enemy.facing <= 1 ? 1 : -1);
+int GetEnemyCircleX(const Enemy* enemy, int index) {
+  if (!enemy || index < 0 || index >= ENEMY_CIRCLES) return 0;
+  return enemy->hit_dx[index] * (enemy->facing <= 1 ? 1 : -1);
 }
 
 int TestCircleVsEnemyBody(int radius, double* x_out, double* y_out, short* r_out, double x,

@@ -151,6 +151,8 @@ short TestBoxAgainstPlatforms(double* target_x, double* target_y, int ignore_sho
 
 short MoveStep(double* x, double* y, int half_width, int up, int down, short* direction,
                int ignore_shootable, int response, double target_x, double target_y) {
+  // a target that is not a point is refused like a wall corner
+  if (!std::isfinite(target_x) || !std::isfinite(target_y)) return TERRAIN_HIT_BLOCKED;
   const int bounce = response != COLLIDE_STOP ? 1 : 0;
   const short p = TestBoxAgainstPlatforms(&target_x, &target_y, ignore_shootable, half_width, up,
                                           down, bounce, *x, *y);
