@@ -239,12 +239,8 @@ int InputInit(bool headless) {
   }
   ApplyInputFrame(0);
   if (headless) return 0;
-  if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) {
-    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) == 0)
-      g_joystick_subsystem = true;
-  } else {
-    g_joystick_subsystem = true;
-  }
+  // SDL counts subsystem starts; ours is matched by the quit in InputShutdown.
+  g_joystick_subsystem = SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) == 0;
   g_japanese = SDL_GetKeyFromScancode(SDL_SCANCODE_LEFTBRACKET) == '@';
   OpenFirstPad();
   return 0;
@@ -252,7 +248,7 @@ int InputInit(bool headless) {
 
 void InputShutdown() {
   ClosePad();
-  if (g_joystick_subsystem && !g_headless) SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
+  if (g_joystick_subsystem) SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
   g_joystick_subsystem = false;
   g_inited = false;
   g_headless = true;

@@ -281,7 +281,15 @@ void SilentAdvance(long long ms) {
 }
 
 // Without a device and on the real clock, catch up with the time passed.
+// A device that went away (a headset unplugged) leaves its voices to the
+// silent mixer, so sounds still end and loops can start again.
 void SilentCatchUp() {
+  if (g_device && SDL_GetAudioDeviceStatus(g_device) == SDL_AUDIO_STOPPED) {
+    SDL_CloseAudioDevice(g_device);
+    g_device = 0;
+    g_silent_last_ms = -1;
+    fprintf(stderr, "glimspark: the audio device was lost; sound stays silent\n");
+  }
   if (g_device || ClockIsVirtual()) return;
   long long now = ClockNow64();
   if (g_silent_last_ms >= 0) SilentAdvance(now - g_silent_last_ms);
@@ -398,7 +406,8 @@ void DeleteSoundAt(size_t index) {
 int SoundInit(bool headless) {
   g_silent_last_ms = -1;
   if (headless || g_device) return 0;
-  if (!SDL_WasInit(SDL_INIT_AUDIO)) {
+  // SDL counts subsystem starts; ours is matched by the quit in SoundShutdown.
+  if (!g_audio_subsystem) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       fprintf(stderr, "glimspark: no audio (%s); sound stays silent\n", SDL_GetError());
       return 0;
