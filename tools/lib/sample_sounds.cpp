@@ -158,15 +158,15 @@ std::vector<int16_t> EffectFor(const char* path, int index) {
   return MakeTone(22050, ms, hz, hz * (noisy ? 0.5 : 1.25), noisy);
 }
 
-// A short looping tune: four bars of a broken chord, one set of notes per track.
+// A short looping tune: two bars of a broken chord, one set of notes per track.
 std::vector<int16_t> MusicFor(int track) {
   const int rate = 22050;
   static const int kRoots[] = {0, 2, 4, 5, 7, 9, 11, 3, 8, 10, 1};
   static const int kChord[] = {0, 4, 7, 12, 7, 4};
   std::vector<int16_t> s;
   int root = kRoots[track % 11];
-  for (int step = 0; step < 16; step++) {
-    int semis = root + kChord[step % 6] + (step / 8) * 5;
+  for (int step = 0; step < 8; step++) {
+    int semis = root + kChord[step % 6] + (step / 4) * 5;
     double hz = 196.0 * std::pow(2.0, semis / 12.0);
     std::vector<int16_t> note = MakeTone(rate, 250, hz, hz, false);
     s.insert(s.end(), note.begin(), note.end());
