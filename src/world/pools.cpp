@@ -316,7 +316,7 @@ void ResetWorld() {
   g_fade_alpha = 0;
   g_blink_phase = 0;
   g_input_mode = 0;
-  for (int i = 0; i < 7; ++i) g_scripted_buttons[i] = 0;
+  for (int i = 0; i < SCRIPTED_BUTTON_COUNT; ++i) g_scripted_buttons[i] = 0;
   g_status_bar_hidden = 2;
   g_exit_direction = -1;
   g_boss_counter = 0;
