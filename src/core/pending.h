@@ -6,8 +6,6 @@
 
 #include <cstdint>
 
-// rooms (camera zones and room rules), run by the camera step.
-void ApplyCameraZones();
 // player: puts the player into its start state with the given aim.
 void ResetPlayer(int16_t aim);
 // player weapons: places the muzzle for the current weapon.
@@ -17,3 +15,12 @@ void SetMuzzleForWeapon();
 int EndFrame();
 // frontend (menu texts): reads the inventory and pause-menu help texts.
 void LoadMenuTexts();
+
+// player (status bar): the rolling credits' line count and scroll back to 0.
+void ResetCreditScroll();
+// world (stage drawing): clears the area-1 weather (level, storm scroll, flash).
+void ClearWeatherState();
+// player: the player dies at once.
+int KillPlayer();
+// player weapons: charge capacity of weapon 0..7.
+int GetWeaponCapacity(int weapon);

@@ -63,6 +63,8 @@ int IsAreaFlagSet(int n);
 // Loads the area map of area 1..6 for the current difficulty; a missing or
 // bad file leaves the grids as they were. Returns 1 when loaded.
 int LoadAreaMap(int area);
+// The same from a given file (the tests use it).
+int LoadAreaMapFile(const char* path);
 int GetMapCompletionPercent(int use_checkpoint);
 void DrawMinimap();
 void DrawAreaMapScreen();

@@ -1,6 +1,13 @@
 // Room tables, camera zones and room rules.
 #include "world/rooms.h"
 
+#include "core/globals.h"
+#include "core/pending.h"
+#include "core/sound.h"
+#include "player/player.h"
+#include "world/pools.h"
+#include "world/progress.h"
+#include "world/stage_map.h"
 #include "world/camera.h"
 
 static bool InList(int m, const int* list, int n) {
@@ -152,4 +159,219 @@ int SkyNumber(int code) {
       return s == 1 ? 1 : -1;
   }
   return 1;
+}
+
+int EntryDoorCode(int code) { return EntryDoorCodeFrom(code, g_previous_stage_code); }
+
+int ExitDestination(int d) { return ExitDestinationFrom(g_stage_code, d); }
+
+// ---------------------------------------------------------------------------
+// Camera zones and room rules.
+
+void ApplyCameraZones() {
+  const StageMap& m = g_stage_map;
+  Camera& c = g_camera;
+  for (int i = 0; i < CAMERA_ZONE_MAX; i++) {
+    const CameraZone& b = m.bottom_zones[i];
+    if (b.limit_row >= 0 && b.first_col * 32 < g_player.x && g_player.x <= b.end_col * 32) {
+      double v = b.limit_row * 32;
+      if (v != c.target_bottom) c.limits_moving = 1;
+      c.target_bottom = v;
+    }
+    const CameraZone& t = m.top_zones[i];
+    if (t.limit_row >= 0 && t.first_col * 32 < g_player.x && g_player.x <= t.end_col * 32) {
+      double v = t.limit_row * 32;
+      if (v != c.target_top) c.limits_moving = 1;
+      c.target_top = v;
+    }
+  }
+  switch (g_area) {
+    case 1:
+      UpdateArea1Music();
+      break;
+    case 2:
+      UpdateArea2Music();
+      break;
+    case 6:
+      UpdateArea6Music();
+      break;
+    case 4:
+      if (g_stage_code == 307) {
+        UpdateStage307BottomLimit();
+      } else if (g_stage_code == 318 || g_stage_code == 323) {
+        c.look_mode = 1;
+      } else if (g_stage_code == 320) {
+        UpdateStage320Defeat();
+      }
+      UpdateRoomMusic();
+      break;
+    case 3:
+    case 5:
+      UpdateRoomMusic();
+      break;
+  }
+}
+
+static int MusicLevel(int slot) { return slot >= 0 && slot < 3 ? g_sounds.music_levels[slot] : -1; }
+
+// Makes slot the fading slot and moves its level toward target by step.
+static void FadeToward(int slot, int step, int target) {
+  if (slot < 0 || slot > 2) return;
+  g_sounds.fading_slot = (short)slot;
+  FadeMusicSlot(slot, step, target);
+}
+
+// Fades the playing slot out; at level 0 the music stops and the levels
+// return to full. Returns 1 once it stopped.
+static int FadeOutPlaying(int slot) {
+  FadeToward(slot, 4, 0);
+  if (MusicLevel(slot) != 0) return 0;
+  StopMusic();
+  ResetMusicLevels();
+  return 1;
+}
+
+void UpdateRoomMusic() {
+  if (g_frame_count == 1) PlayMusicTrack(0);
+  int s = g_sounds.music_slot;
+  int q = g_sounds.music_request;
+  if (s < 0) return;
+  if (q > 0 && s != q) {
+    if (FadeOutPlaying(s)) PlayMusicTrack(q);
+  } else if (q == 0 && s != 0) {
+    FadeOutPlaying(s);  // a request back to 0: silence until the next room
+  }
+}
+
+void UpdateArea1Music() {
+  int code = g_stage_code;
+  if (code != 1 && code != 2 && code != 3) {
+    UpdateRoomMusic();
+    return;
+  }
+  if (!IsAreaFlagSet(15)) {
+    // the rain plays instead of the stage track
+    g_sounds.fading_slot = 2;
+    if (g_frame_count == 1 && !(code == 2 && g_progress.checkpoint_index == 2)) {
+      FadeToward(2, 255, 0);
+      StopMusic();
+    }
+    FadeToward(2, 4, code == 2 ? 0 : 255);
+    PlayMusicTrack(2);
+    return;
+  }
+  if (code == 3 && g_sounds.music_slot == 2) {
+    if (FadeOutPlaying(2)) PlayMusicTrack(0);
+    return;
+  }
+  UpdateRoomMusic();
+}
+
+void UpdateArea2Music() {
+  switch (g_stage_code) {
+    case 119:
+      if (!IsAreaFlagSet(9)) {
+        FadeToward(0, 4, 0);
+        if (MusicLevel(0) == 0) StopMusic();
+        return;
+      }
+      if (g_frame_count == 1) ResetMusicLevels();
+      break;
+    case 109:
+    case 113:
+      if (g_frame_count == 1) ResetMusicLevels();
+      break;
+    case 104:
+      g_camera.look_mode = 1;
+      break;
+  }
+  UpdateRoomMusic();
+}
+
+// The fade-out of stages 523 and 524: at level 0 the stage track stays
+// silent (slot 0 at level 0) until the levels are restored.
+static void FadeOutSilencingStageTrack(int slot) {
+  if (slot < 0) return;
+  if (FadeOutPlaying(slot)) g_sounds.music_levels[0] = 0;
+}
+
+void UpdateArea6Music() {
+  switch (g_stage_code) {
+    case 523: {
+      int q = g_sounds.music_request;
+      int s = g_sounds.music_slot;
+      if (q > 0 && g_stage_event_state[0] >= 1) {
+        if (s < 0) {
+          ResetMusicLevels();
+          PlayMusicTrack(q);
+        } else if (s != q) {
+          if (FadeOutPlaying(s)) PlayMusicTrack(q);
+        }
+      } else {
+        FadeOutSilencingStageTrack(s);
+      }
+      return;
+    }
+    case 524:
+      if (g_frame_count == 1) {
+        StopMusic();
+      } else {
+        FadeOutSilencingStageTrack(g_sounds.fading_slot);
+      }
+      return;
+    case 504:
+      g_camera.look_mode = 1;
+      break;
+  }
+  UpdateRoomMusic();
+}
+
+void UpdateStage307BottomLimit() {
+  double b = g_player.y + 96;
+  double v;
+  if (b < 1024) v = 1024;
+  else if (b < 1184) v = b;
+  else v = 1184 + 2 * (b - 1184) > 1344 ? 1344 : 1184 + 2 * (b - 1184);
+  g_camera.target_bottom = v;
+  g_camera.limits_moving = 1;
+}
+
+void UpdateStage320Defeat() {
+  int s = g_stage_event_state[0];
+  if (g_progress.hp <= 12 && s <= 0) {
+    KillPlayer();
+    // the weapons are drained: minus half their capacity
+    for (int w = 2; w <= 7; w++) {
+      if (g_progress.weapon_level[w] < 0) continue;
+      g_progress.weapon_charge[w] = (short)-(GetWeaponCapacity(w) / 2);
+      g_progress.weapon_bonus_frames[w] = 0;
+    }
+    s = 1;
+  }
+  if (s == 1 && g_player.death_counter > 0) {
+    g_player.death_counter = 1;
+    s = 2;
+  }
+  if (s >= 2 && s <= 128) {
+    g_stage_exit_timer = -1;
+    g_player.death_counter = 32;  // held below the 64 that would end the stage
+    if (s < 128) {
+      s++;
+    } else {
+      g_fade_alpha = g_fade_alpha + 8 > 255 ? 255 : g_fade_alpha + 8;
+      if (g_fade_alpha == 255) {
+        g_stage_exit_timer = 159;
+        g_player.death_counter = 0;
+        g_stage_exit = 1;
+        g_next_stage_code = 419;
+        s = 129;
+      }
+    }
+  }
+  if (s == 129) {
+    g_player.death_counter = 0;
+    g_stage_exit = 1;
+    SetAreaFlag(54);
+  }
+  g_stage_event_state[0] = (short)s;
 }

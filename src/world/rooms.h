@@ -2,6 +2,11 @@
 // per-room rules run by the camera step.
 #pragma once
 
+// Door code by which the player enters room `code`, judged from
+// g_previous_stage_code.
+int EntryDoorCode(int code);
+// Stage code an exit with door code d of the current room leads to.
+int ExitDestination(int d);
 // Door code by which the player enters the room of stage code `code`
 // when coming from previous_code (0 after a death or a loaded save).
 int EntryDoorCodeFrom(int code, int previous_code);
@@ -15,3 +20,13 @@ int BackgroundStyle(int code);
 int BackgroundStyleOf(int code);
 // Sky picture number of a room, -1 for none.
 int SkyNumber(int code);
+
+// Each running frame (the camera step): the camera zones of the room, then
+// the room's rule (music, camera settings, scripted events).
+void ApplyCameraZones();
+void UpdateRoomMusic();
+void UpdateArea1Music();
+void UpdateArea2Music();
+void UpdateArea6Music();
+void UpdateStage307BottomLimit();
+void UpdateStage320Defeat();

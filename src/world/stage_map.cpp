@@ -5,6 +5,12 @@
 #include <cstring>
 
 #include "core/globals.h"
+#include "core/images.h"
+#include "core/pending.h"
+#include "core/sound.h"
+#include "core/text.h"
+#include "frontend/options.h"
+#include "world/camera.h"
 #include "platform/kit.h"
 #include "world/progress.h"
 #include "world/rooms.h"
@@ -344,4 +350,143 @@ void RoomMapPath(int stage_code, int difficulty, char* out, int size) {
 
 void BackgroundMapPath(int area, int style, char* out, int size) {
   snprintf(out, size, "data_noenc/map/area%02d/mapbg%02d.fmf", area, style);
+}
+
+// ---------------------------------------------------------------------------
+// Stage loading.
+
+int SetRoomParallax(int stage_code, int map) {
+  Camera& c = g_camera;
+  c.parallax_factor[0] = 8;
+  c.parallax_factor[1] = 4;
+  c.parallax_factor[2] = 2;
+  c.overlay_factor = 1;
+  c.overlay_on = 0;
+  g_stage_map.chip_anim_frame = 0;
+  ClearWeatherState();
+  int area = stage_code / 100 + 1;
+  int style = BackgroundStyle(stage_code);
+  auto set = [&](double a, double b, double d) {
+    c.parallax_factor[0] = a;
+    c.parallax_factor[1] = b;
+    c.parallax_factor[2] = d;
+  };
+  if (area == 1 && style == 1) set(8, 6, 4);
+  else if (area == 1 && style == 2) set(4.5, 3, 1.5);
+  else if ((area == 1 || area == 2 || area == 3 || area == 5) && style == 3) set(1.25, 1, 1);
+  else if (area == 4 && (style == 2 || style == 6)) set(1.25, 1.125, 1);
+  else if (area == 4 && style == 3) set(1.75, 1.5, 1.25);
+  else if (area == 6 && style == 2) set(4, 1, 1);
+  else if (area == 6 && (style == 3 || style == 5)) set(1.25, 1, 1);
+  else if (area == 6 && style == 4) set(1, 2, 1);
+  // the weather overlay of the first rooms
+  if (area == 1 && (map == 1 || map == 3)) c.overlay_on = 1;
+  return area;
+}
+
+static int MusicSetOfRoom(int area, int map) {
+  if (area == 6) return map == 26 ? MUSIC_ENDING : MUSIC_AREA_6;
+  return area;
+}
+
+static void LoadSky(int stage_code, int area) {
+  int n = SkyNumber(stage_code);
+  int key = n == -1 ? -1 : area * 10 + n;
+  if (g_images.sky_key >= 0 && g_images.sky_key != key) {
+    DeleteHandle(g_images.sky, 0);
+    g_images.sky = 0;
+    g_images.sky_key = -1;
+  }
+  if (n != -1 && g_images.sky_key != key) {
+    char path[64];
+    snprintf(path, sizeof(path), "data/map/area%02d/sky%02d.bmp", area, n);
+    g_images.sky = LoadImageFile(path, 0);
+    g_images.sky_key = (short)key;
+  }
+}
+
+static void FindRoomOnAreaGrid(int map) {
+  for (int i = 0; i < AREA_MAP_WIDTH * AREA_MAP_HEIGHT; i++) {
+    if (g_area_map.room_numbers[i] == map) {
+      g_area_map.room_col = (short)(i % AREA_MAP_WIDTH);
+      g_area_map.room_row = (short)(i / AREA_MAP_WIDTH);
+      return;
+    }
+  }
+}
+
+int LoadStage() {
+  int code = g_stage_code;
+  int map = code % 100;
+  int area = code / 100 + 1;
+  char path[96];
+
+  FmfFile bg;
+  BackgroundMapPath(area, BackgroundStyle(code), path, sizeof(path));
+  if (!LoadFmf(&bg, path) || !FmfFits(&bg, BG_MAX_WIDTH, BG_MAX_HEIGHT)) return 0;
+  ExpandBackgroundMap(&bg);
+  FreeFmf(&bg);
+
+  FmfFile room;
+  RoomMapPath(code, g_difficulty, path, sizeof(path));
+  if (!LoadFmf(&room, path) || !FmfFits(&room, MAP_MAX_WIDTH, MAP_MAX_HEIGHT)) return 0;
+
+  DrawRect(0, 0, 896, 504, PackColor(0, 0, 0), 1);
+  EndFrame();
+
+  Camera& c = g_camera;
+  c.limit_left = c.limit_right = c.target_left = c.target_right = 0;
+  c.limit_top = c.limit_bottom = c.target_top = c.target_bottom = -1;
+  c.limits_moving = 0;
+  for (int i = 0; i < 9; i++) g_terminal_lit[i] = 0;
+  c.auto_scroll_x = c.auto_scroll_y = 0;
+  c.overlay_on = 0;
+  RoomLimits limits;
+  ExpandRoomMap(&room, EntryDoorCode(code), g_keep_checkpoint, &limits);
+  FreeFmf(&room);
+  SetRoomParallax(code, map);
+
+  // Music: the same set with a slot selected keeps playing.
+  int set = MusicSetOfRoom(area, map);
+  int set_before = g_sounds.music_set;
+  if (!(g_sounds.music_slot >= 0 && set == g_sounds.music_set)) {
+    if (g_sounds.music_slot >= 0) FadeOutMusic();
+    if (g_settings.music_volume != 0) {
+      int slot = g_sounds.music_slot;
+      if (slot >= 0 && slot < 3 && IsSoundPlaybackActive(g_sounds.music[slot]) == 1)
+        StopSoundPlayback(g_sounds.music[slot]);
+      g_sounds.music_slot = -1;
+    }
+  }
+
+  g_message.total_chars = 0;
+  g_message.shown_chars = 0;
+  g_message.tick = 0;
+  g_message.item_text = 0;
+  g_message.active = 0;
+  ResetCreditScroll();
+
+  if (!g_reuse_stage_assets) {
+    LoadTileSheets(area);
+    LoadAreaImages(area);
+    LoadSky(code, area);
+    FindRoomOnAreaGrid(map);
+    LoadStageImages(code);
+    LoadMusicSet(set);
+    LoadStageSounds(code);
+  }
+  if (set != set_before) LoadMusicSet(set);
+
+  c.overlay_speed_x = -9.6;
+  c.overlay_speed_y = 19.2;
+  g_stage_assets_loaded = 1;
+  g_reuse_stage_assets = 0;
+  g_sounds.fading_slot = -1;
+
+  c.limit_left = c.target_left = limits.left;
+  c.limit_right = c.target_right = limits.right;
+  c.limit_top = c.target_top = limits.top;
+  c.limit_bottom = c.target_bottom = limits.bottom;
+  g_keep_checkpoint = 0;
+  return 1;
 }
