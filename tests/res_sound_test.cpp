@@ -9,6 +9,7 @@
 #include "core_folder.h"
 #include "frontend/options.h"
 #include "lib/sample_files.h"
+#include "lib/sample_sounds.h"
 #include "platform/hooks_media.h"
 #include "platform/internal.h"
 #include "platform/kit.h"
@@ -22,7 +23,13 @@ class SoundBankTest : public ::testing::Test {
     SoundInit(true);
     UseVirtualClock(true);
     SetVirtualTime(0);
-    ASSERT_TRUE(WriteSampleSounds("."));
+    // every path of the tables as a one-second WAV (the music too: the kit
+    // tells the formats apart by their first bytes)
+    const char* paths[128];
+    int n = ListAllSoundPaths(paths, 128);
+    for (int i = 0; i < n; i++) {
+      ASSERT_TRUE(WriteDataFile(".", paths[i], EncodeWav(MakeTone(8000, 1000, 300 + 10 * i, 300, false), 8000)));
+    }
     ResetSoundBank();
     g_settings.se_volume = 80;
     g_settings.music_volume = 60;
