@@ -1,0 +1,129 @@
+// Loading a room from the generated maps: the grids, the entry checkpoint,
+// the camera limits, the music rule of a reload and the failure cases.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/globals.h"
+#include "core/images.h"
+#include "core/sound.h"
+#include "frontend/options.h"
+#include "lib/room_recipes.h"
+#include "world/camera.h"
+#include "world/progress.h"
+#include "world/rooms.h"
+#include "world/stage_map.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class StageLoad : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
+    old_cwd_ = cwd;
+    dir_ = std::string(GLIMSPARK_BINARY_DIR) + "/test_stage_load_" + std::to_string(getpid());
+    fs::remove_all(dir_);
+    std::string error;
+    ASSERT_TRUE(WriteAllMaps(std::string(GLIMSPARK_SOURCE_DIR) + "/tools/rooms", dir_, &error)) << error;
+    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    ResetImageBank();
+    ResetSoundBank();
+    g_settings.music_volume = 100;
+    g_difficulty = 1;
+    g_area = -1;
+    g_keep_checkpoint = 0;
+    g_reuse_stage_assets = 0;
+    g_previous_stage_code = 0;
+    StartNewGame();
+  }
+  void TearDown() override {
+    EXPECT_EQ(chdir(old_cwd_.c_str()), 0);
+    fs::remove_all(dir_);
+  }
+  std::string old_cwd_, dir_;
+};
+
+TEST_F(StageLoad, FirstRoom) {
+  g_stage_code = 1;
+  ASSERT_EQ(LoadStage(), 1);
+  EXPECT_EQ(g_stage_map.width, 56);
+  EXPECT_EQ(g_progress.checkpoint_index, 0);
+  EXPECT_GE(g_stage_map.checkpoint_x[0], 0);
+  EXPECT_EQ(g_camera.limit_left, 0);
+  EXPECT_EQ(g_camera.limit_right, 56 * 32);
+  EXPECT_EQ(g_camera.target_right, 56 * 32);
+  EXPECT_EQ(g_camera.limit_bottom, g_stage_map.height * 32);
+  EXPECT_EQ(g_stage_map.scrolls_x, 1);
+  EXPECT_EQ(g_camera.overlay_on, 1);  // the weather of map 1
+  EXPECT_EQ(g_camera.parallax_factor[1], 6);
+  EXPECT_EQ(g_camera.overlay_speed_y, 19.2);
+  EXPECT_EQ(g_stage_assets_loaded, 1);
+  EXPECT_GT(g_stage_map.bg_width, 0);
+  // The room's cell on the area grid.
+  EXPECT_EQ(g_area_map.room_numbers[g_area_map.room_row * AREA_MAP_WIDTH + g_area_map.room_col], 1);
+}
+
+TEST_F(StageLoad, EntryDoorAndKeptCheckpoint) {
+  // Entering stage 13 from area 2's map 16 uses door 23: the point by the pit.
+  g_stage_code = 13;
+  g_previous_stage_code = 116;
+  ASSERT_EQ(LoadStage(), 1);
+  int k = g_progress.checkpoint_index;
+  int col = (int)g_stage_map.checkpoint_x[k] / 32, row = (int)g_stage_map.checkpoint_y[k] / 32;
+  EXPECT_EQ(g_stage_map.door_codes[row][col], 23);
+  EXPECT_NE(k, 0);
+  // After a death the checkpoint is kept, once.
+  g_progress.checkpoint_index = 1;
+  g_keep_checkpoint = 1;
+  ASSERT_EQ(LoadStage(), 1);
+  EXPECT_EQ(g_progress.checkpoint_index, 1);
+  EXPECT_EQ(g_keep_checkpoint, 0);
+}
+
+TEST_F(StageLoad, MusicOfAReload) {
+  g_stage_code = 5;
+  ASSERT_EQ(LoadStage(), 1);
+  // The same set with a slot selected: untouched.
+  g_sounds.music_set = 1;
+  g_sounds.music_slot = 0;
+  ASSERT_EQ(LoadStage(), 1);
+  EXPECT_EQ(g_sounds.music_slot, 0);
+  // Without a slot the music stays off until the room's rule starts a track.
+  g_sounds.music_slot = -1;
+  ASSERT_EQ(LoadStage(), 1);
+  EXPECT_EQ(g_sounds.music_slot, -1);
+  EXPECT_EQ(g_sounds.fading_slot, -1);
+}
+
+TEST_F(StageLoad, FailuresLeaveTheRightState) {
+  g_stage_code = 5;
+  ASSERT_EQ(LoadStage(), 1);
+  int width = g_stage_map.width;
+  // A missing background: nothing of the room changes.
+  char path[96];
+  BackgroundMapPath(1, BackgroundStyleOf(5), path, sizeof(path));
+  fs::rename(path, std::string(path) + ".gone");
+  g_stage_map.bg_width = 99;
+  EXPECT_EQ(LoadStage(), 0);
+  EXPECT_EQ(g_stage_map.bg_width, 99);
+  EXPECT_EQ(g_stage_map.width, width);
+  fs::rename(std::string(path) + ".gone", path);
+  // A truncated room map: the background is already replaced.
+  RoomMapPath(5, 1, path, sizeof(path));
+  fs::resize_file(path, fs::file_size(path) - 1);
+  EXPECT_EQ(LoadStage(), 0);
+  EXPECT_NE(g_stage_map.bg_width, 99);
+  EXPECT_EQ(g_stage_map.width, width);
+  // A room map larger than the grids is refused.
+  FmfBuilder big = FmfNew(40, 193, 5, 8, 0);
+  ASSERT_TRUE(FmfWriteFile(path, big));
+  EXPECT_EQ(LoadStage(), 0);
+}
+
+}  // namespace
