@@ -1,0 +1,381 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/map_fixture.h"
+#include "world/angle.h"
+#include "world/camera.h"
+#include "world/movement.h"
+#include "world/pools.h"
+#include "world/records.h"
+
+namespace {
+
+// The player's box and rules: half width 6, 24 up, 32 down, gravity
+// Approach(vy, 0.16f, 6.4f) while airborne, step limit 3.6.
+const double kGravityStep = (double)0.16f;
+const double kFallSpeed = (double)6.4f;
+
+struct Body {
+  double x = 0, y = 0, vx = 0, vy = 0;
+  uint8_t airborne = 0;
+  short ridden = -1;
+  uint16_t angle = 0;
+  double speed_factor = 1.0;
+  short wall = 0;
+  double push = 0;
+  uint8_t ceiling_free = 1;
+  uint8_t crushed = 0;
+  int hw = 6, up = 24, down = 32, gravity = 1;
+  double step_limit = 3.6;
+};
+
+// One frame of a walker: on the ground it follows the slope; in the air
+// gravity pulls after the move.
+void Step(Body& b) {
+  if (!b.airborne) b.vy = b.vx != 0 ? b.vx * g_sin_table[b.angle & 1023] : 0.0;
+  const double tx = b.x + b.vx * b.speed_factor, ty = b.y + b.vy;
+  b.crushed = MoveOnTerrain(&b.angle, &b.speed_factor, &b.x, &b.y, &b.airborne, &b.ceiling_free,
+                            b.hw, b.up, b.down, &b.ridden, &b.wall, &b.vx, &b.vy, b.gravity,
+                            &b.push, tx, ty, b.step_limit);
+  if (b.airborne && b.gravity > 0) b.vy = Approach(b.vy, kGravityStep, kFallSpeed);
+}
+
+// Rows 0..9; the floor's top at row 8 (y 256): a standing body is at y 224.
+std::vector<std::string> FlatRoom() {
+  std::vector<std::string> rows(10, std::string(30, '.'));
+  rows[8] = std::string(30, '#');
+  rows[9] = std::string(30, '#');
+  return rows;
+}
+
+class Movement : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    BuildTrigTables();
+    g_camera = Camera{};
+    ResetAllEnemies();
+    for (int16_t& e : g_late_update_list) e = -1;
+    g_late_update_count = 0;
+  }
+
+  Body Standing(double x) {
+    Body b;
+    b.x = x;
+    b.y = 224;
+    return b;
+  }
+
+  Enemy* MakePlatform(int slot, double x, double y, double ref_x, double ref_y) {
+    Enemy* e = &g_enemies[slot];
+    e->slot = static_cast<int16_t>(slot);
+    e->state = ENEMY_STATE_ACTIVE;
+    e->late_type = LATE_UPDATE_PLATFORM;
+    e->half_width = 32;
+    e->height_up = 8;
+    e->height_down = 8;
+    e->x = x;
+    e->y = y;
+    e->ref_x = ref_x;
+    e->ref_y = ref_y;
+    g_late_update_list[g_late_update_count++] = static_cast<int16_t>(slot);
+    return e;
+  }
+
+  // A platform's own frame: it remembers where it was, then moves.
+  static void MovePlatform(Enemy* e, double dx, double dy) {
+    e->ref_x = e->x;
+    e->ref_y = e->y;
+    e->x += dx;
+    e->y += dy;
+    e->vx = dx;
+  }
+};
+
+TEST_F(Movement, StandingAndLosingTheFloor) {
+  BuildMap(FlatRoom());
+  Body b = Standing(100);
+  for (int f = 0; f < 5; ++f) Step(b);
+  EXPECT_EQ(b.y, 224);
+  EXPECT_EQ(b.x, 100);
+  EXPECT_EQ(b.airborne, 0);
+  EXPECT_EQ(b.wall, 0);
+
+  // without the floor the drop rule keeps y for this frame and the body is airborne
+  std::vector<std::string> rows = FlatRoom();
+  rows[8] = rows[9] = std::string(30, '.');
+  BuildMap(rows);
+  Step(b);
+  EXPECT_EQ(b.y, 224);
+  EXPECT_EQ(b.airborne, 1);
+  Step(b);
+  EXPECT_GT(b.y, 224);
+}
+
+TEST_F(Movement, WalkingOffALedge) {
+  // the floor drops by one cell after column 9 (x 320)
+  std::vector<std::string> rows = FlatRoom();
+  for (int c = 10; c < 30; ++c) rows[8][c] = '.';
+  BuildMap(rows);
+  Body b = Standing(300);
+  int took_off = -1, landed = -1;
+  for (int f = 1; f <= 40 && landed < 0; ++f) {
+    b.vx = 2;
+    const uint8_t was = b.airborne;
+    Step(b);
+    if (!was && b.airborne) took_off = f;
+    if (was && !b.airborne) landed = f;
+    if (took_off < 0) {
+      EXPECT_EQ(b.y, 224) << f;  // held up while the left edge is over the ledge
+    }
+  }
+  // x reaches 326 in frame 13: the left edge (x - 6) crosses the border at 320
+  EXPECT_EQ(took_off, 13);
+  EXPECT_DOUBLE_EQ(b.y, 256);
+  EXPECT_EQ(b.vy, 0);
+  EXPECT_GT(landed, took_off);
+}
+
+TEST_F(Movement, SlopeAcrossABorderIsWalked) {
+  // a slope going down to the right continues across the border of columns 9/10
+  std::vector<std::string> rows = FlatRoom();
+  // codes 12..15 (0->8, 8->16, 16->24, 24->32): a slope from the plateau of
+  // row 7 down to the floor of row 8, its edges meeting at every border
+  rows[7] = std::string(9, '#') + "klmn" + std::string(17, '.');
+  BuildMap(rows);
+  Body b;
+  b.x = 270;
+  b.y = 192;  // on the solid cells of row 7
+  double lowest = b.y;
+  for (int f = 0; f < 100; ++f) {
+    b.vx = 2;
+    Step(b);
+    EXPECT_EQ(b.airborne, 0) << f << " x " << b.x;
+    lowest = b.y > lowest ? b.y : lowest;
+  }
+  EXPECT_GT(b.x, 416);  // past the slope
+  EXPECT_DOUBLE_EQ(lowest, 224);  // down to the floor of row 8
+}
+
+TEST_F(Movement, StepsAndWalls) {
+  // column 10: a ledge 8 px up (code 15, left edge 24) ; column 20: a 16-px one (code 7)
+  std::vector<std::string> rows = FlatRoom();
+  rows[7][10] = 'n';  // code 15
+  rows[7][20] = 'f';      // code 7: 16 -> 32
+  for (int r = 0; r < 8; ++r) rows[r][2] = '#';  // a wall on the left
+  BuildMap(rows);
+
+  Body b = Standing(300);
+  int stepped = -1;
+  for (int f = 1; f <= 10 && stepped < 0; ++f) {
+    b.vx = 2;
+    Step(b);
+    if (b.y < 224) {
+      stepped = f;
+      EXPECT_EQ(b.push, 8.0);
+      EXPECT_EQ(b.wall, 0);
+      EXPECT_EQ(b.y, 216);
+      EXPECT_EQ(b.airborne, 0);
+    }
+  }
+  EXPECT_EQ(stepped, 7);  // x 314: the right edge reaches the border at 320
+
+  // too high: stopped 0.01 px short with the right edge, vx cleared
+  b = Standing(620);
+  for (int f = 0; f < 10; ++f) {
+    b.vx = 2;
+    Step(b);
+  }
+  EXPECT_DOUBLE_EQ(b.x, 20 * 32 - 6 - 0.01);
+  EXPECT_EQ(b.wall, WALL_RIGHT);
+  EXPECT_EQ(b.push, 16.0);
+  EXPECT_EQ(b.vx, 0);
+  EXPECT_EQ(b.y, 224);
+
+  // a wall on the left: the left edge exactly on its border
+  b = Standing(110);
+  for (int f = 0; f < 5; ++f) {
+    b.vx = -4;
+    Step(b);
+  }
+  EXPECT_DOUBLE_EQ(b.x, 3 * 32 + 6);
+  EXPECT_EQ(b.wall, WALL_LEFT);
+  EXPECT_EQ(b.vx, 0);
+}
+
+TEST_F(Movement, JumpLandAndCeiling) {
+  std::vector<std::string> rows = FlatRoom();
+  rows[3] = std::string(30, '#');  // a ceiling whose bottom is at y 128
+  BuildMap(rows);
+  // a jump takes off with the player's step limit, not with a walker's
+  for (double limit : {3.6, 999.0}) {
+    Body b = Standing(100);
+    b.step_limit = limit;
+    b.vy = -6;
+    const double tx = b.x, ty = b.y + b.vy;
+    MoveOnTerrain(&b.angle, &b.speed_factor, &b.x, &b.y, &b.airborne, &b.ceiling_free, b.hw,
+                  b.up, b.down, &b.ridden, &b.wall, &b.vx, &b.vy, b.gravity, &b.push, tx, ty,
+                  limit);
+    EXPECT_EQ(b.y, 224) << limit;
+    EXPECT_EQ(b.airborne, limit < 10 ? 1 : 0) << limit;
+    EXPECT_EQ(b.vy, -6) << limit;
+  }
+  // rising into the ceiling: stopped at its limit (128 + 24), vy cleared
+  Body b = Standing(100);
+  b.airborne = 1;
+  b.y = 156;
+  b.vy = -6;
+  Step(b);
+  EXPECT_EQ(b.y, 152);
+  EXPECT_EQ(b.ceiling_free, 0);
+  EXPECT_EQ(b.airborne, 1);
+  EXPECT_GE(b.vy, 0);
+  // falling onto the floor: landed, vy cleared
+  b.y = 220;
+  b.vy = 6;
+  Step(b);
+  EXPECT_EQ(b.y, 224);
+  EXPECT_EQ(b.airborne, 0);
+  EXPECT_EQ(b.vy, 0);
+  EXPECT_EQ(b.ceiling_free, 1);
+}
+
+TEST_F(Movement, RidingAPlatform) {
+  std::vector<std::string> rows(20, std::string(30, '.'));
+  BuildMap(rows);
+  Enemy* p = MakePlatform(7, 400, 300, 400, 300);
+  Body b;
+  b.x = 400;
+  b.y = 300 - 8 - 32;
+  b.airborne = 1;
+  b.vy = 1;
+  Step(b);  // lands on it
+  EXPECT_EQ(b.airborne, 0);
+  EXPECT_EQ(b.ridden, 7);
+  EXPECT_EQ(b.y, 260);
+  for (int f = 0; f < 10; ++f) {
+    MovePlatform(p, 2, 0);
+    Step(b);
+    EXPECT_EQ(b.ridden, 7);
+  }
+  EXPECT_DOUBLE_EQ(b.x, 420);
+  EXPECT_EQ(b.y, 260);
+  // walking on it: the carry adds to the body's own speed, which survives
+  for (int f = 0; f < 5; ++f) {
+    MovePlatform(p, 2, 0);
+    b.vx = 1;
+    Step(b);
+  }
+  EXPECT_DOUBLE_EQ(b.x, 435);
+  EXPECT_EQ(b.vx, 1);
+  // a platform that goes to sleep is no longer ridden
+  p->awake = 0;
+  MovePlatform(p, 2, 0);
+  Step(b);
+  EXPECT_EQ(b.ridden, -1);
+  EXPECT_EQ(b.airborne, 1);
+}
+
+TEST_F(Movement, Crushing) {
+  BuildMap(FlatRoom());
+  // a platform sinking onto a body that stands on the floor
+  Enemy* p = MakePlatform(7, 400, 185, 400, 185);
+  Body b = Standing(400);
+  Step(b);
+  EXPECT_EQ(b.crushed, 0);
+  MovePlatform(p, 0, 10);
+  Step(b);
+  EXPECT_EQ(b.crushed, 1);
+
+  // two platforms closing in from the left and the right
+  ResetAllEnemies();
+  g_late_update_count = 0;
+  Enemy* left = MakePlatform(8, 360, 224, 360, 224);
+  Enemy* right = MakePlatform(9, 440, 224, 440, 224);
+  b = Standing(400);
+  Step(b);
+  EXPECT_EQ(b.crushed, 0);
+  MovePlatform(left, 4, 0);
+  MovePlatform(right, -4, 0);
+  Step(b);
+  EXPECT_EQ(b.crushed, 1);
+  EXPECT_EQ(b.wall, 0);  // no wall side is reported for a crushed body
+}
+
+TEST_F(Movement, SmallerPushWins) {
+  // a body pushed right by a platform while it steps up an 8-px ledge
+  std::vector<std::string> rows = FlatRoom();
+  rows[7][10] = 'n';  // code 15: 8 px up at x 320
+  BuildMap(rows);
+  Enemy* p = MakePlatform(7, 312 - 38, 224, 312 - 38, 224);
+  Body b = Standing(312);
+  MovePlatform(p, 2, 0);
+  b.vx = 2;
+  Step(b);
+  EXPECT_EQ(b.push, 8.0);  // the platform's -32 is the larger
+  EXPECT_EQ(b.wall, WALL_LEFT);
+}
+
+TEST_F(Movement, WalkingOnTheCeiling) {
+  // gravity up: the body stands under the ceiling (bottom at y 96) with a box of 8/8
+  std::vector<std::string> rows(10, std::string(30, '.'));
+  rows[2] = std::string(10, '#') + std::string(20, '.');
+  rows[8] = std::string(30, '#');
+  BuildMap(rows);
+  Body b;
+  b.hw = 6;
+  b.up = 8;
+  b.down = 8;
+  b.gravity = -1;
+  b.step_limit = 999;
+  b.x = 200;
+  b.y = 104;
+  Step(b);
+  EXPECT_EQ(b.y, 104);
+  EXPECT_EQ(b.airborne, 0);
+  EXPECT_EQ(b.ceiling_free, 1);
+  // walking right off the ceiling's end at x 320
+  int left_at = -1;
+  for (int f = 1; f <= 80 && left_at < 0; ++f) {
+    b.vx = 2;
+    Step(b);
+    if (b.airborne) left_at = f;
+  }
+  EXPECT_DOUBLE_EQ(b.x, 326);  // the trailing left edge crossed the border
+  // in the air, moving toward the ceiling: landing on it
+  b.x = 200;
+  b.y = 120;
+  b.vy = -20;
+  b.airborne = 1;
+  Step(b);
+  EXPECT_EQ(b.y, 104);
+  EXPECT_EQ(b.airborne, 0);
+  EXPECT_EQ(b.vy, 0);
+  // in the air, moving toward the floor: stopped by it, "ceiling" not free
+  b.y = 240;
+  b.vy = 20;
+  b.airborne = 1;
+  Step(b);
+  EXPECT_EQ(b.y, 248);
+  EXPECT_EQ(b.vy, 0);
+  EXPECT_EQ(b.airborne, 1);
+  EXPECT_EQ(b.ceiling_free, 0);
+}
+
+TEST_F(Movement, BadSlotsAndLists) {
+  BuildMap(FlatRoom());
+  g_late_update_list[0] = 30000;
+  g_late_update_list[1] = -5;
+  g_late_update_count = 32000;
+  Body b = Standing(100);
+  b.ridden = 5000;
+  Step(b);
+  EXPECT_EQ(b.ridden, -1);
+  EXPECT_EQ(b.y, 224);
+  b.ridden = -200;
+  Step(b);
+  EXPECT_EQ(b.y, 224);
+}
+
+}  // namespace
