@@ -6,6 +6,7 @@
 
 #include "core/globals.h"
 #include "core/pending.h"
+#include "frontend/screens.h"
 #include "core/sound.h"
 #include "world/progress.h"
 #include "platform/kit.h"

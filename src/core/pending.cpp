@@ -4,8 +4,26 @@
 void ResetPlayer(int16_t) {}
 void SetMuzzleForWeapon() {}
 
-int EndFrame() { return 1; }
-void LoadMenuTexts() {}
+void RunPauseScreenStep() {}
+
+void UpdatePlayer() {}
+void DrawPlayer(int) {}
+void DrawDrillOnArm() {}
+void UpdatePlayerShotGroup(int) {}
+void DrawPlayerShot(int) {}
+void DrawWeaponPopup() {}
+void UpdateItems() {}
+void DrawItem(int) {}
+
+void UpdateEnemyBand(int, int) {}
+void UpdateEnemy(Enemy*, int) {}
+void DrawEnemy(int) {}
+void UpdateEnemyBullets(int, int) {}
+void DrawEnemyBullet(int) {}
+void UpdateMissiles() {}
+void DrawMissile(int) {}
+void UpdateEffectLayer(int) {}
+void DrawEffect(int) {}
 
 // rooms (progress): declared in world/progress.h; weak until its body lands.
 #include "world/progress.h"

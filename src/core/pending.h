@@ -11,11 +11,6 @@ void ResetPlayer(int16_t aim);
 // player weapons: places the muzzle for the current weapon.
 void SetMuzzleForWeapon();
 
-// core (end of frame): presents the frame; 0 when the loop must end.
-int EndFrame();
-// frontend (menu texts): reads the inventory and pause-menu help texts.
-void LoadMenuTexts();
-
 // player (status bar): the rolling credits' line count and scroll back to 0.
 void ResetCreditScroll();
 // world (stage drawing): clears the area-1 weather (level, storm scroll, flash).
@@ -24,3 +19,29 @@ void ClearWeatherState();
 int KillPlayer();
 // player weapons: charge capacity of weapon 0..7.
 int GetWeaponCapacity(int weapon);
+
+// --- status bar and pause screens (player module) ---
+void DrawHud();                    // status bar module (least form in core/hud_min.cpp)
+void RunPauseScreenStep();         // pause screens: the step of g_pause_screen
+
+// --- the player, shots and pickups (player module) ---
+void UpdatePlayer();               // player module
+void DrawPlayer(int mode);         // player module
+void DrawDrillOnArm();             // player weapons
+void UpdatePlayerShotGroup(int group);  // player weapons
+void DrawPlayerShot(int slot);     // player weapons
+void DrawWeaponPopup();            // player weapons
+void UpdateItems();                // pickups
+void DrawItem(int slot);           // pickups
+
+// --- enemies, bullets, missiles, effects (enemy and effect modules) ---
+struct Enemy;
+void UpdateEnemyBand(int first, int end);  // enemy system
+void UpdateEnemy(Enemy* enemy, int late);  // enemy system
+void DrawEnemy(int slot);                  // enemy system
+void UpdateEnemyBullets(int first, int end);  // enemy bullet system
+void DrawEnemyBullet(int slot);            // enemy bullet system
+void UpdateMissiles();                     // missile system
+void DrawMissile(int slot);                // missile system
+void UpdateEffectLayer(int layer);         // visual effects
+void DrawEffect(int slot);                 // visual effects

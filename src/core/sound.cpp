@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/globals.h"
+#include "core/end_frame.h"
 #include "core/pending.h"
 #include "frontend/options.h"
 #include "platform/kit.h"

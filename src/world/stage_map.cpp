@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/globals.h"
+#include "core/end_frame.h"
 #include "core/images.h"
 #include "core/pending.h"
 #include "core/sound.h"
