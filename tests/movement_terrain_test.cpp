@@ -379,3 +379,92 @@ TEST_F(Movement, BadSlotsAndLists) {
 }
 
 }  // namespace
+
+namespace {
+
+// One scripted walk to the right across the whole course: flat floor, an
+// 8-px step (x 320), a rising slope (x 416..480) up to a plateau, a ledge
+// down to the floor (x 640) and a wall (x 960).
+TEST_F(Movement, ScriptedWalkAcrossTheCourse) {
+  std::vector<std::string> rows(10, std::string(40, '.'));
+  rows[8] = std::string(40, '#');
+  rows[9] = std::string(40, '#');
+  rows[7][10] = 'n';  // 24 -> 32: 8 px up at its left border
+  rows[7][13] = 'c';  // 32 -> 16
+  rows[7][14] = 'd';  // 16 -> 0
+  for (int c = 15; c < 20; ++c) rows[7][c] = '#';
+  for (int r = 0; r < 8; ++r) rows[r][30] = '#';
+  BuildMap(rows);
+
+  Body b = Standing(200);
+  int climbed = -1, took_off = -1, landed = -1, blocked = -1;
+  double x_before_take_off = 0;
+  for (int f = 1; f <= 600 && blocked < 0; ++f) {
+    b.vx = 2;
+    const double x0 = b.x;
+    const uint8_t was_airborne = b.airborne;
+    Step(b);
+    if (climbed < 0 && b.y < 224) {
+      climbed = f;
+      EXPECT_EQ(b.push, 8.0);
+    }
+    if (!was_airborne && b.airborne) {
+      took_off = f;
+      x_before_take_off = x0;
+    }
+    if (was_airborne && !b.airborne) landed = f;
+    if (b.wall != 0) blocked = f;
+    if (took_off < 0) {
+      EXPECT_EQ(b.airborne, 0) << f;
+    }
+  }
+  EXPECT_EQ(climbed, 57);  // x 314: the right edge reaches x 320
+  // the body leaves the plateau when its left edge crosses x 640
+  EXPECT_LT(x_before_take_off - 6, 640);
+  EXPECT_GE(b.x, 646);
+  EXPECT_GT(landed, took_off);
+  EXPECT_EQ(b.wall, WALL_RIGHT);
+  EXPECT_DOUBLE_EQ(b.x, 30 * 32 - 6 - 0.01);
+  EXPECT_EQ(b.y, 224);
+  EXPECT_EQ(b.vx, 0);
+  // the frames of this course (slower on the slopes by their speed factor;
+  // a 32-px fall under the player's gravity takes 20 frames)
+  EXPECT_EQ(took_off, 228);
+  EXPECT_EQ(landed, 248);
+  EXPECT_EQ(blocked, 382);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Movement, CeilingWalkerStepsDownAnEightPixelLedge) {
+  // the ceiling comes 8 px lower from x 320 on (code 25: 8 -> 16 below row 2)
+  std::vector<std::string> rows(10, std::string(30, '.'));
+  rows[2] = std::string(30, '#');
+  rows[3][10] = 'H';
+  for (int c = 11; c < 30; ++c) rows[3][c] = '#';
+  BuildMap(rows);
+  Body b;
+  b.up = 8;
+  b.down = 8;
+  b.gravity = -1;
+  b.step_limit = 999;
+  b.x = 300;
+  b.y = 104;
+  int stepped = -1;
+  for (int f = 1; f <= 10 && stepped < 0; ++f) {
+    b.vx = 2;
+    Step(b);
+    if (b.y != 104) {
+      stepped = f;
+      EXPECT_EQ(b.y, 112);
+      EXPECT_EQ(b.push, -8.0);
+      EXPECT_EQ(b.wall, 0);
+      EXPECT_EQ(b.airborne, 0);
+    }
+  }
+  EXPECT_EQ(stepped, 7);
+}
+
+}  // namespace
