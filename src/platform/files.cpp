@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/pack_layer.h"
 #include "platform/filetable.h"
 #include "platform/handles.h"
 #include "platform/internal.h"
@@ -49,14 +50,17 @@ const FileFunctionTable kPlainTable = {
     PlainSetDirectory, PlainGetDirectory, FindFirstPlainFile, FindNextPlainFile,
     EndPlainFileSearch,
 };
-const FileFunctionTable* g_table = &kPlainTable;
+// Until a table is installed, the pack-file layer's is used (it starts
+// itself on its first open).
+const FileFunctionTable* g_installed = nullptr;
+const FileFunctionTable* Table() { return g_installed ? g_installed : ArchiveFileFunctions(); }
 }  // namespace
 
 const FileFunctionTable* PlainFileFunctions() { return &kPlainTable; }
 void InstallFileFunctions(const FileFunctionTable* table) {
-  g_table = table ? table : &kPlainTable;
+  g_installed = table ? table : &kPlainTable;
 }
-const FileFunctionTable* GetFileFunctions() { return g_table; }
+const FileFunctionTable* GetFileFunctions() { return Table(); }
 
 // ---- whole files -----------------------------------------------------------
 
@@ -66,7 +70,7 @@ static const int64_t kMaxWholeFile = 1LL << 30;
 bool ReadWholeFile(const char* path, std::vector<unsigned char>* out) {
   out->clear();
   if (!path || !*path) return false;
-  const FileFunctionTable* t = g_table;
+  const FileFunctionTable* t = Table();
   FileHandle f = t->open(path, 0, 1, 0);
   if (f == 0) return false;
   bool ok = false;
@@ -162,7 +166,7 @@ LineReader* FindReader(int handle) {
 
 int OpenLineReader(const char* path, int flags) {
   if (!path || !*path) return 0;
-  const FileFunctionTable* t = g_table;
+  const FileFunctionTable* t = Table();
   FileHandle f = t->open(path, 0, 1, 0);
   if (f == 0) return 0;
   size_t i = 0;
@@ -244,11 +248,17 @@ namespace {
 char g_start_directory[512];
 }
 
+// The kit starts the pack-file layer and installs its file functions, then
+// notes the current folder; at the end it puts the folder back and ends the
+// layer.
 int FilesInit() {
-  g_table->get_directory(g_start_directory);
+  InitArchiveLayer();
+  InstallFileFunctions(ArchiveFileFunctions());
+  Table()->get_directory(g_start_directory);
   return 0;
 }
 
 void FilesShutdown() {
-  if (g_start_directory[0]) g_table->set_directory(g_start_directory);
+  if (g_start_directory[0]) Table()->set_directory(g_start_directory);
+  EndArchiveLayer();
 }
