@@ -33,7 +33,6 @@ __attribute__((weak)) int LoadAreaMap(int area) {
 }
 
 void ResetCreditScroll() {}
-void ClearWeatherState() {}
 int KillPlayer() { return 0; }
 int GetWeaponCapacity(int weapon) {
   static const short kCapacity[8] = {0, 0, 280, 220, 180, 140, 120, 100};

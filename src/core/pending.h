@@ -13,8 +13,6 @@ void SetMuzzleForWeapon();
 
 // player (status bar): the rolling credits' line count and scroll back to 0.
 void ResetCreditScroll();
-// world (stage drawing): clears the area-1 weather (level, storm scroll, flash).
-void ClearWeatherState();
 // player: the player dies at once.
 int KillPlayer();
 // player weapons: charge capacity of weapon 0..7.

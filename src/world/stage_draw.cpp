@@ -16,6 +16,12 @@ int16_t g_weather_level = 0;
 int16_t g_storm_sky_scroll = 0;
 int16_t g_lightning_flash = 0;
 
+void ClearWeatherState() {
+  g_weather_level = 0;
+  g_storm_sky_scroll = 0;
+  g_lightning_flash = 0;
+}
+
 namespace {
 
 // A table picture, or 0 (nothing is drawn) for an index outside the table:

@@ -9,6 +9,8 @@
 extern int16_t g_weather_level;
 extern int16_t g_storm_sky_scroll;  // 0 .. -448
 extern int16_t g_lightning_flash;   // 0..255
+// Clear skies for a new room (the weather level, storm scroll and flash).
+void ClearWeatherState();
 
 void DrawSky();
 void DrawParallaxLayer(int layer);

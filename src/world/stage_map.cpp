@@ -15,6 +15,7 @@
 #include "platform/kit.h"
 #include "world/progress.h"
 #include "world/rooms.h"
+#include "world/stage_draw.h"
 
 StageMap g_stage_map;
 
