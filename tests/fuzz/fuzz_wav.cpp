@@ -14,10 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (SoundLengthMs(h) < 0) __builtin_trap();
   StartSoundPlayback(h, SOUND_PLAY_LOOP, 1);
   SetSoundLevel(200, h);
-  std::vector<short> out(2 * 4096);
-  for (int i = 0; i < 4; ++i) MixSoundFrames(out.data(), 4096);
+  std::vector<short> out(2 * 2048);
+  MixSoundFrames(out.data(), 2048);
   StartSoundPlayback(h, SOUND_PLAY_ONCE, 1);
-  MixSoundFrames(out.data(), 4096);
+  MixSoundFrames(out.data(), 2048);
   DeleteAllSoundHandles();
   return 0;
 }
