@@ -25,13 +25,6 @@ void DrawMissile(int) {}
 void UpdateEffectLayer(int) {}
 void DrawEffect(int) {}
 
-// rooms (progress): declared in world/progress.h; weak until its body lands.
-#include "world/progress.h"
-__attribute__((weak)) int LoadAreaMap(int area) {
-  (void)area;
-  return 0;
-}
-
 void ResetCreditScroll() {}
 int KillPlayer() { return 0; }
 int GetWeaponCapacity(int weapon) {
