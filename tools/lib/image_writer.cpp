@@ -22,12 +22,20 @@ void FrameRect(RgbImage* img, int x, int y, int w, int h, uint32_t c) {
 
 void FillEllipse(RgbImage* img, int x, int y, int w, int h, uint32_t c) {
   if (w <= 0 || h <= 0) return;
-  // integer test: ((2i+1-w)/w)^2 + ((2j+1-h)/h)^2 <= 1
+  // row by row: the pixels with ((2i+1-w)/w)^2 + ((2j+1-h)/h)^2 <= 1
+  long long ww = (long long)w * w, hh = (long long)h * h;
   for (int j = 0; j < h; j++) {
-    for (int i = 0; i < w; i++) {
-      long long dx = 2LL * i + 1 - w, dy = 2LL * j + 1 - h;
-      if (dx * dx * h * h + dy * dy * w * w <= (long long)w * w * h * h) img->Set(x + i, y + j, c);
+    long long dy = 2LL * j + 1 - h;
+    long long rest = ww * hh - dy * dy * ww;  // dx^2 * hh must not pass this
+    if (rest < 0) continue;
+    int i0 = 0;
+    while (i0 < w) {
+      long long dx = 2LL * i0 + 1 - w;
+      if (dx * dx * hh <= rest) break;
+      i0++;
     }
+    int i1 = w - 1 - i0;
+    if (i1 >= i0) FillRect(img, x + i0, y + j, i1 - i0 + 1, 1, c);
   }
 }
 
@@ -90,14 +98,17 @@ std::vector<unsigned char> EncodeBmp24(const RgbImage& img) {
   Put32(&v, 2835);
   Put32(&v, 0);
   Put32(&v, 0);
-  for (int y = img.h - 1; y >= 0; y--) {
+  size_t at = v.size();
+  v.resize(at + data_size, 0);
+  unsigned char* out = v.data() + at;
+  for (int y = img.h - 1; y >= 0; y--, out += stride) {
+    const uint32_t* row = &img.px[(size_t)y * img.w];
     for (int x = 0; x < img.w; x++) {
-      uint32_t c = img.Get(x, y);
-      v.push_back(c & 0xFF);
-      v.push_back((c >> 8) & 0xFF);
-      v.push_back((c >> 16) & 0xFF);
+      uint32_t c = row[x];
+      out[x * 3] = c & 0xFF;
+      out[x * 3 + 1] = (c >> 8) & 0xFF;
+      out[x * 3 + 2] = (c >> 16) & 0xFF;
     }
-    for (int p = img.w * 3; p < stride; p++) v.push_back(0);
   }
   return v;
 }

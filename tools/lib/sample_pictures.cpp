@@ -325,9 +325,9 @@ RgbImage RenderPicture(const PictureSpec& s) {
   }
   // single pictures
   if (p.find("/sky") != std::string::npos || p.find("titleback") != std::string::npos) {
-    int variant = 0;
-    for (char ch : p) variant = variant * 31 + (unsigned char)ch;
-    DrawSky(&img, (unsigned)variant % 5);
+    unsigned variant = 0;
+    for (char ch : p) variant = variant * 31u + (unsigned char)ch;
+    DrawSky(&img, (int)(variant % 5));
     if (p == "data/titleback.bmp") {
       DrawPixelTextOutlined(&img, "GLIMSPARK", (w - 9 * 36) / 2, h / 3, 6, 0xFFFFFF, 0x000000);
     }
