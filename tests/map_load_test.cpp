@@ -127,3 +127,24 @@ TEST_F(StageLoad, FailuresLeaveTheRightState) {
 }
 
 }  // namespace
+
+namespace {
+
+// Completion over the six generated area maps: nothing visited, every room
+// of one area, and every room of all of them.
+TEST_F(StageLoad, CompletionOverTheGeneratedAreaMaps) {
+  EXPECT_EQ(GetMapCompletionPercent(0), 0);
+  auto visit_area = [](int area) {
+    ASSERT_EQ(LoadAreaMap(area), 1);
+    for (int r = 0; r < g_area_map.height; r++)
+      for (int c = 0; c < g_area_map.width; c++)
+        if (g_area_map.pictures[r * AREA_MAP_WIDTH + c] >= 0) g_progress.visited[area - 1][c][r] = 1;
+  };
+  visit_area(2);
+  EXPECT_EQ(GetMapCompletionPercent(0), 16);  // 100 / 6
+  for (int area = 1; area <= 6; area++) visit_area(area);
+  EXPECT_EQ(GetMapCompletionPercent(0), 100);
+  EXPECT_EQ(GetMapCompletionPercent(1), 0);
+}
+
+}  // namespace

@@ -254,10 +254,10 @@ FmfBuilder BuildAreaMap(const std::vector<RoomRecipe>& rooms, int area) {
 
 FmfBuilder BuildBackgroundMap(int area, int style) {
   const int w = 16, h = 8;
-  FmfBuilder b = FmfNew(w, h, 3, 16, 255);
+  FmfBuilder b = FmfNew(w, h, 3, 16, 0);  // tile 0 of the parallax sheets is empty
   for (int y = 0; y < h; y++) {
     for (int x = 0; x < w; x++) {
-      FmfSetRaw(&b, 0, x, y, (uint16_t)((y * 16 + x + style * 3 + area) % 64));
+      FmfSetRaw(&b, 0, x, y, (uint16_t)(1 + (y * 16 + x + style * 3 + area) % 63));
       if (y >= h / 2) FmfSetRaw(&b, 1, x, y, (uint16_t)(64 + (x * 7 + y + style) % 32));
       if (y == h - 1 || (x + style) % 5 == 0) FmfSetRaw(&b, 2, x, y, (uint16_t)(128 + (x + y) % 16));
     }
