@@ -98,20 +98,17 @@ static void ResetRoomGrids() {
   StageMap& m = g_stage_map;
   m.origin_x = m.origin_y = 0;
   for (int k = 0; k < CHECKPOINT_MAX; k++) m.checkpoint_x[k] = m.checkpoint_y[k] = -1;
-  for (int y = 0; y < MAP_MAX_HEIGHT; y++) {
-    for (int x = 0; x < MAP_MAX_WIDTH; x++) {
-      m.enemy_codes[y][x] = -1;
-      m.respawn_timers[y][x] = 0;
-      m.terrain[y][x] = 0;
-      m.spawn_params[y][x] = 0;
-      m.enemy_hints[y][x] = 0;
-      m.directions[y][x] = -1;
-      m.events[y][x] = -1;
-      m.door_codes[y][x] = -1;
-      m.back_chips[y][x] = -1;
-      m.front_chips[y][x] = -1;
-    }
-  }
+  // Whole grids: -1 is all bits set in int and short alike.
+  memset(m.enemy_codes, 0xFF, sizeof(m.enemy_codes));
+  memset(m.respawn_timers, 0, sizeof(m.respawn_timers));
+  memset(m.terrain, 0, sizeof(m.terrain));
+  memset(m.spawn_params, 0, sizeof(m.spawn_params));
+  memset(m.enemy_hints, 0, sizeof(m.enemy_hints));
+  memset(m.directions, 0xFF, sizeof(m.directions));
+  memset(m.events, 0xFF, sizeof(m.events));
+  memset(m.door_codes, 0xFF, sizeof(m.door_codes));
+  memset(m.back_chips, 0xFF, sizeof(m.back_chips));
+  memset(m.front_chips, 0xFF, sizeof(m.front_chips));
   m.wrap_bg_x = m.wrap_bg_y = 1;
   m.timed_cell_count = 0;
   memset(m.timed_cell_cols, 0, sizeof(m.timed_cell_cols));
@@ -312,9 +309,7 @@ void ExpandBackgroundMap(const FmfFile* bg) {
   if (height > BG_MAX_HEIGHT) height = BG_MAX_HEIGHT;
   m.bg_width = (short)width;
   m.bg_height = (short)height;
-  for (int l = 0; l < BG_LAYER_COUNT; l++)
-    for (int y = 0; y < BG_MAX_HEIGHT; y++)
-      for (int x = 0; x < BG_MAX_WIDTH; x++) m.bg_layers[l][y][x] = -1;
+  memset(m.bg_layers, 0xFF, sizeof(m.bg_layers));
   for (int y = 0; y < height; y++)
     for (int x = 0; x < width; x++)
       for (int l = 0; l < BG_LAYER_COUNT; l++) m.bg_layers[l][y][x] = FmfCell(bg, l, x, y);
