@@ -7,6 +7,13 @@ bool PlatformIsHeadless();
 // The frame index: the number of PumpWindowMessages calls so far.
 int PlatformFrameIndex();
 
+// The working folder at start, before EnterGameFolder changed it (relative
+// paths given in environment variables are taken from here).
+const char* PlatformLaunchDir();
+
+// False after SetLogFileEnabled(0).
+bool PlatformLogFileEnabled();
+
 // Module start and stop, called by InitPlatform / ShutdownPlatform in this order:
 // files, time, text, sound, input (and in reverse on shutdown).
 int FilesInit();

@@ -1,0 +1,984 @@
+// The software rasterizer: every picture and draw target is a CPU buffer of
+// 32-bit ARGB pixels with straight alpha, and every draw runs here.
+//
+// Rules (fixed once; the pixel tests pin them):
+//  - Destination pixel p covers [p, p+1) and is sampled at its centre p + 0.5.
+//    The texel is the floor of the inverse map of that centre.
+//  - Colour key: applied by the loaders. After converting to 32 bits, a pixel
+//    whose RGB equals the key exactly gets alpha 0 (palette pictures are keyed
+//    by colour, never by index). Texels of alpha 0 are never drawn.
+//  - transparent = 0 draws every texel as if its alpha were 255.
+//  - Blend, per channel, with P = (clamp(param, 0, 255) * texel alpha + 127) / 255
+//    and s = (texel * tint + 127) / 255:
+//      NONE:  s where alpha > 0 (the parameter is ignored)
+//      ALPHA: (s * P + t * (255 - P) + 127) / 255
+//      ADD:   min(255, t + (s * P + 127) / 255)
+//    Draw targets are opaque: every write stores alpha 255.
+//  - DrawRect uses its colour as s with alpha 255 and ignores the tint; the
+//    outline is the one-pixel border of the same half-open rectangle.
+//  - Rendered text (RasterDrawArgbBuffer) carries coverage in alpha and ignores
+//    the tint; in NONE mode it is blended by its coverage (as ALPHA 255).
+//  - DrawImageRotated: the centre is the integer (w / 2, h / 2) (truncating),
+//    DrawImageRotatedAtPivot uses (cx, cy). With (dx, dy) = centre of the
+//    pixel - (x, y): u = (cos*dx + sin*dy) / sx + cx, v = (-sin*dx + cos*dy) / sy + cy.
+//    A positive angle turns +x toward +y. Mirror shows texel column w-1-k
+//    where column k would be. Angle 0 with scale 1 is an exact blit at
+//    (x - cx, y - cy). Scales of magnitude below 1/65536 draw nothing.
+//    Along a row the map steps in 32.32 fixed point from an exact row start.
+//  - DrawImageQuad: corners go to the texel corners TL (0,0), TR (w,0),
+//    BR (w,h), BL (0,h); two affine triangles (TL, TR, BR) and (TL, BR, BL),
+//    top-left fill rule, exact integer mapping. Corners beyond +-2^19 draw nothing.
+//  - DrawImageStretched, nearest: texel = floor((p + 0.5 - x1) * w / (x2 - x1)),
+//    exact in integers. Bilinear: samples at that u - 0.5 (and v - 0.5), the
+//    two neighbours clamped to the picture's edges, 8-bit weights; pictures
+//    that are not draw targets are interpolated premultiplied, so keyed
+//    texels add no colour.
+//  - Clip: half-open, intersected with the target; SelectDrawTarget resets
+//    it to the whole target. ClearDrawTarget fills the whole target with
+//    opaque black regardless of the clip.
+#include "platform/raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/handles.h"
+#include "platform/hooks_draw.h"
+#include "platform/internal.h"
+#include "platform/kit_draw.h"
+#include "platform/kit_sound.h"
+
+namespace {
+
+std::vector<std::unique_ptr<Picture>> g_pictures;  // index from the handle table
+std::vector<int> g_free_slots;
+Picture g_back_buffer;
+
+struct DrawState {
+  int target = DRAW_TARGET_BACK_BUFFER;
+  bool clip_set = false;
+  int clip[4] = {0, 0, 0, 0};
+  int mode = BLEND_MODE_NONE;
+  int param = 255;
+  int tint[3] = {255, 255, 255};
+  int sampling = SAMPLING_NEAREST;
+};
+DrawState g_state;
+int g_last_picture_target = 0;
+
+bool g_key_on = false;
+uint32_t g_key_rgb = 0;
+
+bool g_recording = false;
+bool g_record_pixels = true;
+std::vector<DrawCall> g_record;
+
+// Scratch rows (the widest target or picture row).
+std::vector<uint32_t> g_row_a, g_row_b;
+uint32_t* ScratchA(size_t n) {
+  if (g_row_a.size() < n) g_row_a.resize(n);
+  return g_row_a.data();
+}
+uint32_t* ScratchB(size_t n) {
+  if (g_row_b.size() < n) g_row_b.resize(n);
+  return g_row_b.data();
+}
+
+// ---------------------------------------------------------------- targets
+
+struct Target {
+  Picture* pic = nullptr;
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // effective clip
+  uint32_t* Row(int y) { return pic->MutRow(y); }
+};
+
+bool CurrentTarget(Target* t) {
+  Picture* p = g_state.target == DRAW_TARGET_BACK_BUFFER ? &g_back_buffer : PictureOf(g_state.target);
+  if (!p || !p->block || p->w <= 0 || p->h <= 0) return false;
+  t->pic = p;
+  t->x1 = 0;
+  t->y1 = 0;
+  t->x2 = p->w;
+  t->y2 = p->h;
+  if (g_state.clip_set) {
+    t->x1 = std::max(t->x1, g_state.clip[0]);
+    t->y1 = std::max(t->y1, g_state.clip[1]);
+    t->x2 = std::min(t->x2, g_state.clip[2]);
+    t->y2 = std::min(t->y2, g_state.clip[3]);
+  }
+  return t->x1 < t->x2 && t->y1 < t->y2;
+}
+
+// ---------------------------------------------------------------- blending
+
+inline uint32_t Div255Lanes(uint32_t x) {
+  // exact x / 255 in each 16-bit lane for lane values up to 65534
+  return ((x + 0x00010001u + ((x >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+}
+
+struct Blend {
+  int mode = BLEND_MODE_NONE;
+  int param = 255;
+  bool tinted = false;
+  int tint[3] = {255, 255, 255};
+  bool force_opaque = false;  // transparent = 0
+  bool coverage = false;      // text: NONE blends by alpha
+};
+
+Blend CurrentBlend(bool transparent, bool use_tint) {
+  Blend b;
+  b.mode = g_state.mode;
+  b.param = g_state.param;
+  if (use_tint && (g_state.tint[0] != 255 || g_state.tint[1] != 255 || g_state.tint[2] != 255)) {
+    b.tinted = true;
+    for (int i = 0; i < 3; ++i) b.tint[i] = g_state.tint[i];
+  }
+  b.force_opaque = !transparent;
+  return b;
+}
+
+void RowNone(uint32_t* dst, const uint32_t* src, int n) {
+  for (int i = 0; i < n; ++i) {
+    uint32_t s = src[i];
+    uint32_t m = 0u - (uint32_t)((s >> 24) != 0);
+    dst[i] = ((s | 0xFF000000u) & m) | (dst[i] & ~m);
+  }
+}
+
+void RowAlpha(uint32_t* dst, const uint32_t* src, int n, uint32_t param) {
+  for (int i = 0; i < n; ++i) {
+    uint32_t s = src[i];
+    uint32_t a = s >> 24;
+    if (a == 0) continue;
+    uint32_t p = param == 255 ? a : (a == 255 ? param : Div255Lanes(param * a + 127));
+    if (p == 0) continue;
+    if (p == 255) {
+      dst[i] = s | 0xFF000000u;
+      continue;
+    }
+    uint32_t d = dst[i];
+    uint32_t q = 255 - p;
+    uint32_t rb = Div255Lanes((s & 0x00FF00FFu) * p + (d & 0x00FF00FFu) * q + 0x007F007Fu);
+    uint32_t g = Div255Lanes(((s >> 8) & 0xFFu) * p + ((d >> 8) & 0xFFu) * q + 0x7Fu);
+    dst[i] = 0xFF000000u | rb | (g << 8);
+  }
+}
+
+void RowAdd(uint32_t* dst, const uint32_t* src, int n, uint32_t param) {
+  for (int i = 0; i < n; ++i) {
+    uint32_t s = src[i];
+    uint32_t a = s >> 24;
+    if (a == 0) continue;
+    uint32_t p = param == 255 ? a : (a == 255 ? param : Div255Lanes(param * a + 127));
+    if (p == 0) continue;
+    uint32_t d = dst[i];
+    uint32_t rb = (d & 0x00FF00FFu);
+    uint32_t g = (d >> 8) & 0xFFu;
+    if (p == 255) {
+      rb += s & 0x00FF00FFu;
+      g += (s >> 8) & 0xFFu;
+    } else {
+      rb += Div255Lanes((s & 0x00FF00FFu) * p + 0x007F007Fu);
+      g += Div255Lanes(((s >> 8) & 0xFFu) * p + 0x7Fu);
+    }
+    rb |= ((rb & 0x01000100u) >> 8) * 0xFFu;
+    if (g > 255) g = 255;
+    dst[i] = 0xFF000000u | (rb & 0x00FF00FFu) | (g << 8);
+  }
+}
+
+void ApplyTint(uint32_t* row, const uint32_t* src, int n, const int tint[3]) {
+  uint32_t tr = tint[0], tg = tint[1], tb = tint[2];
+  for (int i = 0; i < n; ++i) {
+    uint32_t s = src[i];
+    uint32_t r = ((s >> 16) & 0xFF) * tr + 127;
+    uint32_t g = ((s >> 8) & 0xFF) * tg + 127;
+    uint32_t b = (s & 0xFF) * tb + 127;
+    row[i] = (s & 0xFF000000u) | (Div255Lanes(r) << 16) | (Div255Lanes(g) << 8) | Div255Lanes(b);
+  }
+}
+
+// Blends n source texels over n target pixels.
+void BlendRow(uint32_t* dst, const uint32_t* src, int n, const Blend& b) {
+  if (n <= 0) return;
+  if (b.force_opaque || b.tinted) {
+    uint32_t* tmp = ScratchB(n);
+    if (b.force_opaque) {
+      for (int i = 0; i < n; ++i) tmp[i] = src[i] | 0xFF000000u;
+      src = tmp;
+    }
+    if (b.tinted) {
+      ApplyTint(tmp, src, n, b.tint);
+      src = tmp;
+    }
+  }
+  switch (b.mode) {
+    case BLEND_MODE_ALPHA:
+      RowAlpha(dst, src, n, (uint32_t)b.param);
+      break;
+    case BLEND_MODE_ADD:
+      RowAdd(dst, src, n, (uint32_t)b.param);
+      break;
+    default:
+      if (b.coverage)
+        RowAlpha(dst, src, n, 255);
+      else
+        RowNone(dst, src, n);
+      break;
+  }
+}
+
+// ---------------------------------------------------------------- helpers
+
+int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
+  int64_t q = a / b;
+  if ((a % b) != 0 && (a < 0)) --q;
+  return q;
+}
+int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
+
+constexpr double FIX_ONE = 4294967296.0;  // 32.32 fixed point
+
+bool RecordingOnly() { return g_recording && !g_record_pixels; }
+
+DrawCall BaseCall(int op, int image, int transparent) {
+  DrawCall c;
+  c.op = op;
+  c.target = g_state.target;
+  c.image = image;
+  c.transparent = transparent;
+  c.blend = g_state.mode;
+  c.param = g_state.param;
+  c.tint_r = g_state.tint[0];
+  c.tint_g = g_state.tint[1];
+  c.tint_b = g_state.tint[2];
+  Target t;
+  if (CurrentTarget(&t)) {
+    c.clip[0] = t.x1;
+    c.clip[1] = t.y1;
+    c.clip[2] = t.x2;
+    c.clip[3] = t.y2;
+  }
+  return c;
+}
+
+// Unscaled blit of a picture with its top-left corner at (x, y).
+void Blit(Target& t, const Picture& src, int x, int y, bool mirror, const Blend& b) {
+  int64_t x1 = std::max<int64_t>(t.x1, x), x2 = std::min<int64_t>(t.x2, (int64_t)x + src.w);
+  int64_t y1 = std::max<int64_t>(t.y1, y), y2 = std::min<int64_t>(t.y2, (int64_t)y + src.h);
+  if (x1 >= x2 || y1 >= y2) return;
+  int n = (int)(x2 - x1);
+  for (int64_t py = y1; py < y2; ++py) {
+    const uint32_t* srow = src.Row((int)(py - y));
+    uint32_t* drow = t.Row((int)py) + x1;
+    if (!mirror) {
+      BlendRow(drow, srow + (x1 - x), n, b);
+    } else {
+      uint32_t* tmp = ScratchA(n);
+      // pixel px shows texel w-1-(px-x)
+      const uint32_t* s = srow + (src.w - 1 - (x1 - x));
+      for (int i = 0; i < n; ++i) tmp[i] = s[-i];
+      BlendRow(drow, tmp, n, b);
+    }
+  }
+}
+
+// The inverse map of the rotated draws: u = (m00*dx + m01*dy)/div_x + cx,
+// v = (m10*dx + m11*dy)/div_y + cy with (dx, dy) = pixel centre - (ox, oy).
+struct InverseMap {
+  double ox, oy;
+  double m00, m01, m10, m11;
+  double div_x, div_y;
+  double cx, cy;
+};
+
+int64_t ToFixed(double v) { return (int64_t)std::floor(v * FIX_ONE + 0.5); }
+
+void DrawMapped(Target& t, const Picture& src, const InverseMap& m, double bx1, double by1,
+                double bx2, double by2, bool mirror, const Blend& b) {
+  if (!(bx1 <= bx2) || !(by1 <= by2)) return;  // NaN too
+  double fy1 = std::max<double>(t.y1, std::floor(by1) - 1);
+  double fy2 = std::min<double>(t.y2, std::ceil(by2) + 1);
+  double fx1 = std::max<double>(t.x1, std::floor(bx1) - 1);
+  double fx2 = std::min<double>(t.x2, std::ceil(bx2) + 1);
+  if (!(fy1 < fy2) || !(fx1 < fx2)) return;
+  int ry1 = (int)fy1, ry2 = (int)fy2, rx1 = (int)fx1, rx2 = (int)fx2;
+  const double du = m.m00 / m.div_x, dv = m.m10 / m.div_y;
+  const int64_t dU = ToFixed(du), dV = ToFixed(dv);
+  const int64_t W = (int64_t)src.w << 32, H = (int64_t)src.h << 32;
+  auto inside = [&](int64_t U, int64_t V) { return U >= 0 && U < W && V >= 0 && V < H; };
+  uint32_t* tmp = ScratchA((size_t)(rx2 - rx1));
+  for (int py = ry1; py < ry2; ++py) {
+    double dy = py + 0.5 - m.oy;
+    double dx0 = rx1 + 0.5 - m.ox;
+    double ua = (m.m00 * dx0 + m.m01 * dy) / m.div_x + m.cx;
+    double va = (m.m10 * dx0 + m.m11 * dy) / m.div_y + m.cy;
+    // Conservative span of offsets k (pixel rx1 + k) with 0 <= u < w, 0 <= v < h.
+    double lo = 0, hi = rx2 - rx1;
+    auto limit = [&](double a, double d, double size) {
+      if (std::fabs(d) < 1e-12) {
+        if (!(a >= -1e-6 && a < size + 1e-6)) hi = lo - 1;
+        return;
+      }
+      double k1 = (0 - a) / d, k2 = (size - a) / d;
+      lo = std::max(lo, std::min(k1, k2) - 2);
+      hi = std::min(hi, std::max(k1, k2) + 2);
+    };
+    limit(ua, du, src.w);
+    limit(va, dv, src.h);
+    if (!(lo < hi)) continue;
+    int ka = (int)std::max(0.0, std::floor(lo));
+    int kb = (int)std::min<double>(rx2 - rx1, std::ceil(hi));
+    if (ka >= kb) continue;
+    double dxa = rx1 + ka + 0.5 - m.ox;
+    int64_t U = ToFixed((m.m00 * dxa + m.m01 * dy) / m.div_x + m.cx);
+    int64_t V = ToFixed((m.m10 * dxa + m.m11 * dy) / m.div_y + m.cy);
+    while (ka < kb && !inside(U, V)) {
+      ++ka;
+      U += dU;
+      V += dV;
+    }
+    if (ka >= kb) continue;
+    while (kb > ka && !inside(U + dU * (kb - 1 - ka), V + dV * (kb - 1 - ka))) --kb;
+    int n = kb - ka;
+    const uint32_t* base = src.Row(0);
+    const int stride = src.Stride();
+    for (int i = 0; i < n; ++i) {
+      int iu = (int)(U >> 32), iv = (int)(V >> 32);
+      if (mirror) iu = src.w - 1 - iu;
+      tmp[i] = base[(size_t)iv * stride + iu];
+      U += dU;
+      V += dV;
+    }
+    BlendRow(t.Row(py) + rx1 + ka, tmp, n, b);
+  }
+}
+
+int DrawTransformed(int x, int y, int cx, int cy, double sx, double sy, double angle, int image,
+                    int transparent, int mirror) {
+  Picture* src = PictureOf(image);
+  if (!src) return -1;
+  Target t;
+  if (!CurrentTarget(&t)) return 0;
+  Blend b = CurrentBlend(transparent != 0, true);
+  if (angle == 0.0 && sx == 1.0 && sy == 1.0) {
+    Blit(t, *src, x - cx, y - cy, mirror != 0, b);
+    return 0;
+  }
+  if (!std::isfinite(sx) || !std::isfinite(sy) || !std::isfinite(angle)) return 0;
+  if (std::fabs(sx) < 1.0 / 65536 || std::fabs(sy) < 1.0 / 65536) return 0;
+  double c = std::cos(angle), s = std::sin(angle);
+  InverseMap m{(double)x, (double)y, c, s, -s, c, sx, sy, (double)cx, (double)cy};
+  // Forward image of the picture's corners for the bounding box.
+  double bx1 = 1e300, by1 = 1e300, bx2 = -1e300, by2 = -1e300;
+  const double us[2] = {0.0 - cx, (double)src->w - cx};
+  const double vs[2] = {0.0 - cy, (double)src->h - cy};
+  for (double a : us)
+    for (double bb : vs) {
+      double px = x + a * sx * c - bb * sy * s;
+      double py = y + a * sx * s + bb * sy * c;
+      bx1 = std::min(bx1, px);
+      bx2 = std::max(bx2, px);
+      by1 = std::min(by1, py);
+      by2 = std::max(by2, py);
+    }
+  DrawMapped(t, *src, m, bx1, by1, bx2, by2, mirror != 0, b);
+  return 0;
+}
+
+// ---------------------------------------------------------------- quads
+
+struct Vtx {
+  int64_t x, y;  // doubled screen coordinates
+  int64_t u, v;  // texel corner coordinates
+};
+
+void DrawTriangle(Target& t, const Picture& src, Vtx a, Vtx bv, Vtx c, const Blend& blend) {
+  int64_t det = (bv.x - a.x) * (c.y - a.y) - (bv.y - a.y) * (c.x - a.x);
+  if (det == 0) return;
+  if (det < 0) {
+    std::swap(bv, c);
+    det = -det;
+  }
+  const Vtx* v[3] = {&a, &bv, &c};
+  int64_t ymin = std::min({a.y, bv.y, c.y}), ymax = std::max({a.y, bv.y, c.y});
+  int64_t xmin = std::min({a.x, bv.x, c.x}), xmax = std::max({a.x, bv.x, c.x});
+  // pixel rows whose centre 2py+1 lies in [ymin, ymax]
+  int64_t py1 = std::max<int64_t>(t.y1, CeilDiv(ymin - 1, 2));
+  int64_t py2 = std::min<int64_t>(t.y2 - 1, FloorDiv(ymax - 1, 2));
+  int64_t px1 = std::max<int64_t>(t.x1, CeilDiv(xmin - 1, 2));
+  int64_t px2 = std::min<int64_t>(t.x2 - 1, FloorDiv(xmax - 1, 2));
+  if (py1 > py2 || px1 > px2) return;
+  // u * det = nu0 + nux * X + nuy * Y (and v alike), X = 2px+1, Y = 2py+1
+  int64_t e1x = bv.x - a.x, e1y = bv.y - a.y, e2x = c.x - a.x, e2y = c.y - a.y;
+  int64_t t1u = bv.u - a.u, t2u = c.u - a.u, t1v = bv.v - a.v, t2v = c.v - a.v;
+  int64_t nux = e2y * t1u - e1y * t2u, nuy = -e2x * t1u + e1x * t2u;
+  int64_t nvx = e2y * t1v - e1y * t2v, nvy = -e2x * t1v + e1x * t2v;
+  int64_t nu0 = a.u * det - nux * a.x - nuy * a.y;
+  int64_t nv0 = a.v * det - nvx * a.x - nvy * a.y;
+  uint32_t* tmp = ScratchA((size_t)(px2 - px1 + 1));
+  const uint32_t* base = src.Row(0);
+  const int stride = src.Stride();
+  for (int64_t py = py1; py <= py2; ++py) {
+    int64_t Y = 2 * py + 1;
+    int64_t lo = px1, hi = px2;
+    for (int e = 0; e < 3 && lo <= hi; ++e) {
+      const Vtx& p = *v[e];
+      const Vtx& q = *v[(e + 1) % 3];
+      int64_t dx = q.x - p.x, dy = q.y - p.y;
+      // E(X) = dx*(Y - p.y) - dy*(X - p.x) must be >= bias
+      int64_t bias = (dy < 0 || (dy == 0 && dx > 0)) ? 0 : 1;
+      int64_t k = -dy, m0 = dx * (Y - p.y) + dy * p.x;
+      if (k == 0) {
+        if (m0 < bias) hi = lo - 1;
+      } else if (k > 0) {
+        int64_t X = CeilDiv(bias - m0, k);  // X >= this
+        lo = std::max(lo, CeilDiv(X - 1, 2));
+      } else {
+        int64_t X = FloorDiv(m0 - bias, -k);  // X <= this
+        hi = std::min(hi, FloorDiv(X - 1, 2));
+      }
+    }
+    if (lo > hi) continue;
+    int n = (int)(hi - lo + 1);
+    int64_t X = 2 * lo + 1;
+    int64_t nu = nu0 + nux * X + nuy * Y, nv = nv0 + nvx * X + nvy * Y;
+    // exact floor(nu / det) stepped by 2*nux per pixel
+    int64_t qu = FloorDiv(nu, det), ru = nu - qu * det;
+    int64_t qv = FloorDiv(nv, det), rv = nv - qv * det;
+    int64_t su = 2 * nux, sv = 2 * nvx;
+    int64_t squ = FloorDiv(su, det), sru = su - squ * det;
+    int64_t sqv = FloorDiv(sv, det), srv = sv - sqv * det;
+    for (int i = 0; i < n; ++i) {
+      int iu = (int)std::min<int64_t>(std::max<int64_t>(qu, 0), src.w - 1);
+      int iv = (int)std::min<int64_t>(std::max<int64_t>(qv, 0), src.h - 1);
+      tmp[i] = base[(size_t)iv * stride + iu];
+      qu += squ;
+      ru += sru;
+      if (ru >= det) {
+        ru -= det;
+        ++qu;
+      }
+      qv += sqv;
+      rv += srv;
+      if (rv >= det) {
+        rv -= det;
+        ++qv;
+      }
+    }
+    BlendRow(t.Row((int)py) + lo, tmp, n, blend);
+  }
+}
+
+// ---------------------------------------------------------------- stretch
+
+inline uint32_t Lerp2(uint32_t a, uint32_t b, uint32_t f) {  // f in 0..256
+  uint32_t g = 256 - f;
+  uint32_t rb = ((a & 0x00FF00FFu) * g + (b & 0x00FF00FFu) * f + 0x00800080u) >> 8;
+  uint32_t ag = (((a >> 8) & 0x00FF00FFu) * g + ((b >> 8) & 0x00FF00FFu) * f + 0x00800080u);
+  return (rb & 0x00FF00FFu) | (ag & 0xFF00FF00u);
+}
+
+inline uint32_t Premul(uint32_t c) {
+  uint32_t a = c >> 24;
+  uint32_t rb = Div255Lanes((c & 0x00FF00FFu) * a + 0x007F007Fu);
+  uint32_t g = Div255Lanes(((c >> 8) & 0xFFu) * a + 0x7Fu);
+  return (a << 24) | rb | (g << 8);
+}
+inline uint32_t Unpremul(uint32_t c) {
+  uint32_t a = c >> 24;
+  if (a == 0) return 0;
+  if (a == 255) return c;
+  uint32_t r = std::min<uint32_t>(255, (((c >> 16) & 0xFF) * 255 + a / 2) / a);
+  uint32_t g = std::min<uint32_t>(255, (((c >> 8) & 0xFF) * 255 + a / 2) / a);
+  uint32_t b = std::min<uint32_t>(255, ((c & 0xFF) * 255 + a / 2) / a);
+  return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+// Bilinear sample positions along one axis: p = 0..n-1 of a span of
+// length len starting at offset off from x1, source size size.
+void BilinearAxis(int n, int64_t off, int64_t len, int size, std::vector<int>& i0,
+                  std::vector<int>& i1, std::vector<uint32_t>& f) {
+  i0.resize(n);
+  i1.resize(n);
+  f.resize(n);
+  for (int k = 0; k < n; ++k) {
+    // u - 0.5 = ((2p + 1) * size - len) / (2 * len)
+    int64_t num = (2 * (off + k) + 1) * (int64_t)size - len;
+    int64_t den = 2 * len;
+    int64_t q = FloorDiv(num, den);
+    int64_t r = num - q * den;
+    uint32_t w = (uint32_t)((r * 256) / den);
+    int64_t a = q, c = q + 1;
+    a = std::min<int64_t>(std::max<int64_t>(a, 0), size - 1);
+    c = std::min<int64_t>(std::max<int64_t>(c, 0), size - 1);
+    i0[k] = (int)a;
+    i1[k] = (int)c;
+    f[k] = w;
+  }
+}
+
+void DrawStretchedPixels(Target& t, const Picture& src, int x1, int y1, int x2, int y2,
+                         const Blend& b, bool bilinear) {
+  int64_t W = (int64_t)x2 - x1, H = (int64_t)y2 - y1;
+  if (W <= 0 || H <= 0) return;
+  int64_t cx1 = std::max<int64_t>(t.x1, x1), cx2 = std::min<int64_t>(t.x2, x2);
+  int64_t cy1 = std::max<int64_t>(t.y1, y1), cy2 = std::min<int64_t>(t.y2, y2);
+  if (cx1 >= cx2 || cy1 >= cy2) return;
+  int n = (int)(cx2 - cx1);
+  const int sw = src.w, sh = src.h;
+  if (!bilinear) {
+    static std::vector<int> cols;
+    cols.resize(n);
+    for (int k = 0; k < n; ++k) cols[k] = (int)(((2 * (cx1 - x1 + k) + 1) * (int64_t)sw) / (2 * W));
+    uint32_t* tmp = ScratchA(n);
+    for (int64_t py = cy1; py < cy2; ++py) {
+      int row = (int)(((2 * (py - y1) + 1) * (int64_t)sh) / (2 * H));
+      const uint32_t* s = src.Row(row);
+      for (int k = 0; k < n; ++k) tmp[k] = s[cols[k]];
+      BlendRow(t.Row((int)py) + cx1, tmp, n, b);
+    }
+    return;
+  }
+  static std::vector<int> xi0, xi1, yi0, yi1;
+  static std::vector<uint32_t> xf, yf;
+  int m = (int)(cy2 - cy1);
+  BilinearAxis(n, cx1 - x1, W, sw, xi0, xi1, xf);
+  BilinearAxis(m, cy1 - y1, H, sh, yi0, yi1, yf);
+  // Draw targets are opaque: interpolate straight. Other pictures are
+  // interpolated premultiplied so keyed texels add no colour.
+  const bool premul = !src.target && !b.force_opaque;
+  static std::vector<uint32_t> vrow_store;  // vertical blend of the two source rows
+  vrow_store.resize(sw);
+  uint32_t* vrow = vrow_store.data();
+  std::vector<uint32_t> out_row(n);
+  std::vector<uint32_t> prow0, prow1;
+  const bool direct = b.mode == BLEND_MODE_NONE && !b.tinted && !premul && !b.coverage;
+  for (int k = 0; k < m; ++k) {
+    const uint32_t* r0 = src.Row(yi0[k]);
+    const uint32_t* r1 = src.Row(yi1[k]);
+    if (premul) {
+      prow0.resize(sw);
+      prow1.resize(sw);
+      for (int i = 0; i < sw; ++i) {
+        prow0[i] = Premul(r0[i]);
+        prow1[i] = Premul(r1[i]);
+      }
+      r0 = prow0.data();
+      r1 = prow1.data();
+    }
+    uint32_t fy = yf[k];
+    // only the columns the span uses
+    int lo = xi0[0], hi = xi1[n - 1];
+    for (int i = lo; i <= hi; ++i) vrow[i] = Lerp2(r0[i], r1[i], fy);
+    uint32_t* dst = t.Row((int)(cy1 + k)) + cx1;
+    if (direct) {
+      if (b.force_opaque) {
+        for (int i = 0; i < n; ++i) dst[i] = Lerp2(vrow[xi0[i]], vrow[xi1[i]], xf[i]) | 0xFF000000u;
+      } else {
+        for (int i = 0; i < n; ++i) {
+          uint32_t c = Lerp2(vrow[xi0[i]], vrow[xi1[i]], xf[i]);
+          if (c >> 24) dst[i] = c | 0xFF000000u;
+        }
+      }
+      continue;
+    }
+    for (int i = 0; i < n; ++i) {
+      uint32_t c = Lerp2(vrow[xi0[i]], vrow[xi1[i]], xf[i]);
+      out_row[i] = premul ? Unpremul(c) : c;
+    }
+    BlendRow(dst, out_row.data(), n, b);
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- store
+
+int AddPicture(const Picture& p) {
+  int index;
+  if (!g_free_slots.empty()) {
+    index = g_free_slots.back();
+    g_free_slots.pop_back();
+  } else {
+    index = (int)g_pictures.size();
+    g_pictures.emplace_back();
+  }
+  g_pictures[index].reset(new Picture(p));
+  int h = NewHandle(HANDLE_IMAGE, index);
+  g_pictures[index]->handle = h;
+  return h;
+}
+
+Picture* PictureOf(int handle) {
+  if (handle == 0 || handle == -1) return nullptr;
+  int index = HandleIndex(handle, HANDLE_IMAGE);
+  if (index < 0 || index >= (int)g_pictures.size() || !g_pictures[index]) return nullptr;
+  return g_pictures[index].get();
+}
+
+bool RemovePicture(int handle) {
+  if (!PictureOf(handle)) return false;
+  int index = HandleIndex(handle, HANDLE_IMAGE);
+  ReleaseHandle(handle);
+  g_pictures[index].reset();
+  g_free_slots.push_back(index);
+  if (g_last_picture_target == handle) g_last_picture_target = 0;
+  return true;
+}
+
+void RemoveAllPictures() {
+  for (auto& p : g_pictures)
+    if (p) ReleaseHandle(p->handle);
+  g_pictures.clear();
+  g_free_slots.clear();
+  g_last_picture_target = 0;
+}
+
+Picture* BackBufferPicture() { return &g_back_buffer; }
+
+void ResizeBackBuffer(int w, int h) {
+  if (w < 0 || h < 0 || w > MAX_PICTURE_SIDE || h > MAX_PICTURE_SIDE) return;
+  if (g_back_buffer.block && g_back_buffer.w == w && g_back_buffer.h == h) return;
+  auto block = std::make_shared<PixelBlock>();
+  block->w = w;
+  block->h = h;
+  block->px.assign((size_t)w * h, 0xFF000000u);
+  g_back_buffer.block = block;
+  g_back_buffer.x0 = g_back_buffer.y0 = 0;
+  g_back_buffer.w = w;
+  g_back_buffer.h = h;
+  g_back_buffer.target = true;
+  if (g_state.target == DRAW_TARGET_BACK_BUFFER) g_state.clip_set = false;
+}
+
+void ResetDrawState() {
+  g_state = DrawState();
+  g_last_picture_target = 0;
+}
+
+int LastPictureTarget() { return g_last_picture_target; }
+int CurrentDrawTargetHandle() { return g_state.target; }
+
+bool ColorKey(uint32_t* rgb) {
+  if (!g_key_on) return false;
+  *rgb = g_key_rgb;
+  return true;
+}
+
+bool DrawRecordingOn() { return g_recording; }
+bool DrawRecordingSuppressesPixels() { return RecordingOnly(); }
+void RecordDrawCall(const DrawCall& call) {
+  if (g_recording) g_record.push_back(call);
+}
+
+void StartDrawRecording(bool draw_pixels) {
+  g_record.clear();
+  g_recording = true;
+  g_record_pixels = draw_pixels;
+}
+void StopDrawRecording() {
+  g_recording = false;
+  g_record_pixels = true;
+}
+const std::vector<DrawCall>& RecordedDrawCalls() { return g_record; }
+
+bool PeekImage(int handle, PictureView* out) {
+  Picture* p = PictureOf(handle);
+  if (!p) return false;
+  out->w = p->w;
+  out->h = p->h;
+  out->stride = p->Stride();
+  out->pixels = p->Row(0);
+  return true;
+}
+
+bool PeekBackBuffer(PictureView* out) {
+  if (!g_back_buffer.block) return false;
+  out->w = g_back_buffer.w;
+  out->h = g_back_buffer.h;
+  out->stride = g_back_buffer.Stride();
+  out->pixels = g_back_buffer.Row(0);
+  return true;
+}
+
+int LiveImageCount() { return LiveHandleCount(HANDLE_IMAGE); }
+
+// ---------------------------------------------------------------- kit: state
+
+int CreateDrawTargetImage(int width, int height, int use_alpha) {
+  if (width <= 0 || height <= 0 || width > MAX_PICTURE_SIDE || height > MAX_PICTURE_SIDE) return -1;
+  Picture p;
+  p.block = std::make_shared<PixelBlock>();
+  p.block->w = width;
+  p.block->h = height;
+  p.block->px.assign((size_t)width * height, 0xFF000000u);
+  p.w = width;
+  p.h = height;
+  p.target = true;
+  return AddPicture(p);
+}
+
+int SelectDrawTarget(int target) {
+  if (target != DRAW_TARGET_BACK_BUFFER) {
+    Picture* p = PictureOf(target);
+    if (!p || !p->target) return -1;
+    g_last_picture_target = target;
+  }
+  g_state.target = target;
+  g_state.clip_set = false;
+  return 0;
+}
+
+int SetDrawClip(int x1, int y1, int x2, int y2) {
+  g_state.clip_set = true;
+  g_state.clip[0] = x1;
+  g_state.clip[1] = y1;
+  g_state.clip[2] = x2;
+  g_state.clip[3] = y2;
+  return 0;
+}
+
+int ClearDrawTarget() {
+  if (g_recording) RecordDrawCall(BaseCall(DRAW_OP_CLEAR, 0, 1));
+  if (RecordingOnly()) return 0;
+  Picture* p = g_state.target == DRAW_TARGET_BACK_BUFFER ? &g_back_buffer : PictureOf(g_state.target);
+  if (!p || !p->block) return -1;
+  for (int y = 0; y < p->h; ++y) std::fill(p->MutRow(y), p->MutRow(y) + p->w, 0xFF000000u);
+  return 0;
+}
+
+int SelectBlendMode(int mode, int parameter) {
+  if (mode != BLEND_MODE_NONE && mode != BLEND_MODE_ALPHA && mode != BLEND_MODE_ADD) return -1;
+  g_state.mode = mode;
+  g_state.param = std::min(255, std::max(0, parameter));
+  return 0;
+}
+
+int SetDrawTint(int r, int g, int b) {
+  g_state.tint[0] = std::min(255, std::max(0, r));
+  g_state.tint[1] = std::min(255, std::max(0, g));
+  g_state.tint[2] = std::min(255, std::max(0, b));
+  return 0;
+}
+
+int SetSamplingMode(int mode) {
+  if (mode != SAMPLING_NEAREST && mode != SAMPLING_BILINEAR) return -1;
+  g_state.sampling = mode;
+  return 0;
+}
+
+unsigned int PackColor(int r, int g, int b) {
+  r = std::min(255, std::max(0, r));
+  g = std::min(255, std::max(0, g));
+  b = std::min(255, std::max(0, b));
+  return 0xFF000000u | ((unsigned)r << 16) | ((unsigned)g << 8) | (unsigned)b;
+}
+
+int SetImageColorKey(int r, int g, int b) {
+  if (r < 0 || g < 0 || b < 0) {
+    g_key_on = false;  // a negative component switches the key off
+    return 0;
+  }
+  g_key_on = true;
+  g_key_rgb = ((uint32_t)std::min(r, 255) << 16) | ((uint32_t)std::min(g, 255) << 8) |
+              (uint32_t)std::min(b, 255);
+  return 0;
+}
+
+int GetImageSize(int image, int* width, int* height) {
+  Picture* p = PictureOf(image);
+  if (!p) return -1;
+  if (width) *width = p->w;
+  if (height) *height = p->h;
+  return 0;
+}
+
+int DeleteHandle(int handle, int flags) {
+  if (handle == 0 || handle == -1) return -1;
+  switch (HandleKindOf(handle)) {
+    case HANDLE_IMAGE:
+      return RemovePicture(handle) ? 0 : -1;
+    case HANDLE_SOUND:
+      return SoundDeleteHandle(handle);
+    default:
+      return -1;
+  }
+}
+
+// ---------------------------------------------------------------- kit: draws
+
+int DrawImage(int x, int y, int image, int transparent) {
+  Picture* src = PictureOf(image);
+  if (!src) return -1;
+  if (g_recording) {
+    DrawCall c = BaseCall(DRAW_OP_IMAGE, image, transparent);
+    c.x = x;
+    c.y = y;
+    RecordDrawCall(c);
+    if (RecordingOnly()) return 0;
+  }
+  Target t;
+  if (!CurrentTarget(&t)) return 0;
+  Blit(t, *src, x, y, false, CurrentBlend(transparent != 0, true));
+  return 0;
+}
+
+int DrawImageRotated(int x, int y, double scale, double angle, int image, int transparent,
+                     int mirror) {
+  Picture* src = PictureOf(image);
+  if (!src) return -1;
+  if (g_recording) {
+    DrawCall c = BaseCall(DRAW_OP_ROTATED, image, transparent);
+    c.x = x;
+    c.y = y;
+    c.scale_x = c.scale_y = scale;
+    c.angle = angle;
+    c.mirror = mirror;
+    c.cx = src->w / 2;
+    c.cy = src->h / 2;
+    RecordDrawCall(c);
+    if (RecordingOnly()) return 0;
+  }
+  return DrawTransformed(x, y, src->w / 2, src->h / 2, scale, scale, angle, image, transparent,
+                         mirror);
+}
+
+int DrawImageRotatedAtPivot(int x, int y, int cx, int cy, double scale_x, double scale_y,
+                            double angle, int image, int transparent, int mirror) {
+  Picture* src = PictureOf(image);
+  if (!src) return -1;
+  if (g_recording) {
+    DrawCall c = BaseCall(DRAW_OP_PIVOT, image, transparent);
+    c.x = x;
+    c.y = y;
+    c.cx = cx;
+    c.cy = cy;
+    c.scale_x = scale_x;
+    c.scale_y = scale_y;
+    c.angle = angle;
+    c.mirror = mirror;
+    RecordDrawCall(c);
+    if (RecordingOnly()) return 0;
+  }
+  return DrawTransformed(x, y, cx, cy, scale_x, scale_y, angle, image, transparent, mirror);
+}
+
+int DrawImageQuad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, int image,
+                  int transparent) {
+  Picture* src = PictureOf(image);
+  if (!src) return -1;
+  if (g_recording) {
+    DrawCall c = BaseCall(DRAW_OP_QUAD, image, transparent);
+    int q[8] = {x1, y1, x2, y2, x3, y3, x4, y4};
+    std::memcpy(c.quad, q, sizeof q);
+    c.x = x1;
+    c.y = y1;
+    RecordDrawCall(c);
+    if (RecordingOnly()) return 0;
+  }
+  const int lim = 1 << 19;
+  for (int v : {x1, y1, x2, y2, x3, y3, x4, y4})
+    if (v > lim || v < -lim) return 0;
+  Target t;
+  if (!CurrentTarget(&t)) return 0;
+  Blend b = CurrentBlend(transparent != 0, true);
+  const int64_t w = src->w, h = src->h;
+  Vtx tl{2 * (int64_t)x1, 2 * (int64_t)y1, 0, 0};
+  Vtx tr{2 * (int64_t)x2, 2 * (int64_t)y2, w, 0};
+  Vtx br{2 * (int64_t)x3, 2 * (int64_t)y3, w, h};
+  Vtx bl{2 * (int64_t)x4, 2 * (int64_t)y4, 0, h};
+  DrawTriangle(t, *src, tl, tr, br, b);
+  DrawTriangle(t, *src, tl, br, bl, b);
+  return 0;
+}
+
+int DrawImageStretched(int x1, int y1, int x2, int y2, int image, int transparent) {
+  Picture* src = PictureOf(image);
+  if (!src) return -1;
+  if (g_recording) {
+    DrawCall c = BaseCall(DRAW_OP_STRETCHED, image, transparent);
+    c.x = x1;
+    c.y = y1;
+    c.x2 = x2;
+    c.y2 = y2;
+    RecordDrawCall(c);
+    if (RecordingOnly()) return 0;
+  }
+  Target t;
+  if (!CurrentTarget(&t)) return 0;
+  DrawStretchedPixels(t, *src, x1, y1, x2, y2, CurrentBlend(transparent != 0, true),
+                      g_state.sampling == SAMPLING_BILINEAR);
+  return 0;
+}
+
+int DrawRect(int x1, int y1, int x2, int y2, unsigned int colour, int fill) {
+  if (g_recording) {
+    DrawCall c = BaseCall(DRAW_OP_RECT, 0, 1);
+    c.x = x1;
+    c.y = y1;
+    c.x2 = x2;
+    c.y2 = y2;
+    c.colour = colour;
+    c.fill = fill;
+    RecordDrawCall(c);
+    if (RecordingOnly()) return 0;
+  }
+  Target t;
+  if (!CurrentTarget(&t)) return 0;
+  if (x1 >= x2 || y1 >= y2) return 0;
+  Blend b = CurrentBlend(true, false);
+  const uint32_t s = colour | 0xFF000000u;
+  auto span = [&](int64_t y, int64_t xa, int64_t xb) {  // [xa, xb) of row y
+    if (y < t.y1 || y >= t.y2) return;
+    xa = std::max<int64_t>(xa, t.x1);
+    xb = std::min<int64_t>(xb, t.x2);
+    if (xa >= xb) return;
+    int n = (int)(xb - xa);
+    uint32_t* dst = t.Row((int)y) + xa;
+    if (b.mode == BLEND_MODE_NONE) {
+      std::fill(dst, dst + n, s);
+      return;
+    }
+    uint32_t* src = ScratchA(n);
+    std::fill(src, src + n, s);
+    BlendRow(dst, src, n, b);
+  };
+  if (fill) {
+    for (int64_t y = std::max(y1, t.y1); y < std::min(y2, t.y2); ++y) span(y, x1, x2);
+    return 0;
+  }
+  span(y1, x1, x2);
+  if (y2 - 1 > y1) span(y2 - 1, x1, x2);
+  for (int64_t y = (int64_t)y1 + 1; y < (int64_t)y2 - 1; ++y) {
+    if (y < t.y1 || y >= t.y2) continue;
+    span(y, x1, (int64_t)x1 + 1);
+    if (x2 - 1 > x1) span(y, (int64_t)x2 - 1, x2);
+  }
+  return 0;
+}
+
+int RasterDrawArgbBuffer(int x, int y, const unsigned int* pixels, int width, int height,
+                         int stride_pixels) {
+  if (!pixels || width <= 0 || height <= 0 || stride_pixels < width) return -1;
+  if (g_recording) {
+    DrawCall c = BaseCall(DRAW_OP_TEXT, 0, 1);
+    c.x = x;
+    c.y = y;
+    c.x2 = x + width;
+    c.y2 = y + height;
+    RecordDrawCall(c);
+    if (RecordingOnly()) return 0;
+  }
+  Target t;
+  if (!CurrentTarget(&t)) return 0;
+  Blend b = CurrentBlend(true, false);
+  b.coverage = true;
+  int64_t x1 = std::max<int64_t>(t.x1, x), x2 = std::min<int64_t>(t.x2, (int64_t)x + width);
+  int64_t y1 = std::max<int64_t>(t.y1, y), y2 = std::min<int64_t>(t.y2, (int64_t)y + height);
+  for (int64_t py = y1; py < y2 && x1 < x2; ++py) {
+    const uint32_t* srow = pixels + (size_t)(py - y) * stride_pixels + (x1 - x);
+    BlendRow(t.Row((int)py) + x1, srow, (int)(x2 - x1), b);
+  }
+  return 0;
+}

@@ -1,0 +1,60 @@
+// The picture store and the software rasterizer (see raster.cpp for the rules).
+// Platform-internal: game code uses kit_draw.h.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// Pixels are 32-bit ARGB (0xAARRGGBB) with straight alpha.
+struct PixelBlock {
+  int w = 0, h = 0;
+  std::vector<uint32_t> px;
+};
+
+// A picture is a rectangle of a pixel block; the cells of a sheet share one
+// block. Draw targets own their block and are always opaque.
+struct Picture {
+  std::shared_ptr<PixelBlock> block;
+  int x0 = 0, y0 = 0, w = 0, h = 0;
+  bool target = false;
+  int handle = 0;
+  const uint32_t* Row(int y) const { return block->px.data() + (size_t)(y0 + y) * block->w + x0; }
+  uint32_t* MutRow(int y) { return block->px.data() + (size_t)(y0 + y) * block->w + x0; }
+  int Stride() const { return block->w; }
+};
+
+// Largest side of any picture (bigger files are refused).
+constexpr int MAX_PICTURE_SIDE = 16384;
+
+// Adds a picture to the store and returns its new image handle.
+int AddPicture(const Picture& p);
+// The picture of a live image handle, else null. The pointer stays valid
+// until that handle is deleted.
+Picture* PictureOf(int handle);
+// Releases an image handle; false when it is not a live image.
+bool RemovePicture(int handle);
+// Releases every picture (shutdown and tests).
+void RemoveAllPictures();
+
+// The back buffer, a CPU picture of the SetScreenMode size (0 x 0 before).
+Picture* BackBufferPicture();
+void ResizeBackBuffer(int w, int h);
+
+// Resets the drawing state: target back buffer, no clip, NONE, white tint,
+// nearest sampling.
+void ResetDrawState();
+// The handle last selected as a draw target other than the back buffer
+// (the game's draw screen), 0 if none.
+int LastPictureTarget();
+// The current draw target: a handle or DRAW_TARGET_BACK_BUFFER.
+int CurrentDrawTargetHandle();
+
+// Colour key applied by the loaders (exact RGB match gets alpha 0).
+bool ColorKey(uint32_t* rgb);
+
+// Draw-call recording for tests (hooks_draw.h).
+struct DrawCall;
+void RecordDrawCall(const DrawCall& call);
+bool DrawRecordingOn();
+bool DrawRecordingSuppressesPixels();
