@@ -11,9 +11,6 @@ int PlatformFrameIndex();
 // paths given in environment variables are taken from here).
 const char* PlatformLaunchDir();
 
-// False after SetLogFileEnabled(0).
-bool PlatformLogFileEnabled();
-
 // Module start and stop, called by InitPlatform / ShutdownPlatform in this order:
 // files, time, text, sound, input (and in reverse on shutdown).
 int FilesInit();

@@ -24,6 +24,7 @@
 #include "platform/images.h"
 #include "platform/internal.h"
 #include "platform/kit.h"
+#include "platform/kit_plainfile.h"
 #include "platform/raster.h"
 
 namespace {
@@ -45,7 +46,6 @@ bool g_windowed = true;
 int g_screen_w = 0, g_screen_h = 0;
 std::string g_caption;
 bool g_cursor_visible = true;
-bool g_log_enabled = true;
 
 SDL_Window* g_window = nullptr;
 SDL_Renderer* g_renderer = nullptr;
@@ -227,8 +227,6 @@ int PlatformFrameIndex() { return g_frame; }
 
 const char* PlatformLaunchDir() { return g_launch_dir.c_str(); }
 
-bool PlatformLogFileEnabled() { return g_log_enabled; }
-
 // ---------------------------------------------------------------- hooks
 
 void ConfigureHeadless(const HeadlessOptions& options) {
@@ -331,7 +329,7 @@ int SetWindowCaption(const char* caption) {
 }
 
 int SetLogFileEnabled(int enabled) {
-  g_log_enabled = enabled != 0;
+  SetErrorLogEnabled(enabled != 0);
   return 0;
 }
 
