@@ -179,3 +179,49 @@ TEST(RoomsWorld, RecipeErrorsAreReported) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string PlainRoom(int map, int width, bool variant) {
+  std::string text = "room 1 " + std::to_string(map) + (variant ? " easy-variant" : "") + "\npoint 0 door 0\nrows\n";
+  for (int y = 0; y < 14; y++) {
+    std::string row(width, y == 13 ? '#' : '.');
+    if (y == 12) row[2] = '0';
+    text += row + "\n";
+  }
+  return text + "end\n";
+}
+
+// A recipe under hard/ replaces the shared one in the hard set only, and
+// the EASY variants stay out of the hard set.
+TEST(RoomsWorld, HardRecipesOverrideTheSharedOnes) {
+  std::string dir = std::string(GLIMSPARK_BINARY_DIR) + "/test_recipes_" + std::to_string(getpid());
+  fs::remove_all(dir);
+  fs::create_directories(dir + "/area01");
+  fs::create_directories(dir + "/hard/area01");
+  auto write = [](const std::string& path, const std::string& text) {
+    FILE* f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(text.data(), 1, text.size(), f);
+    fclose(f);
+  };
+  write(dir + "/area01/map01.txt", PlainRoom(1, 28, false));
+  write(dir + "/area01/map01e.txt", PlainRoom(1, 29, true));
+  write(dir + "/hard/area01/map01.txt", PlainRoom(1, 40, false));
+  write(dir + "/area01/map02.txt", PlainRoom(3, 28, false));  // wrong room line
+  std::vector<RoomRecipe> rooms;
+  std::string error;
+  EXPECT_FALSE(LoadRoomRecipes(dir, false, &rooms, &error));
+  EXPECT_NE(error.find("map02"), std::string::npos) << error;
+  fs::remove(dir + "/area01/map02.txt");
+  ASSERT_TRUE(LoadRoomRecipes(dir, false, &rooms, &error)) << error;
+  ASSERT_EQ(rooms.size(), 2u);
+  EXPECT_EQ(rooms[0].width, 28);
+  EXPECT_TRUE(rooms[1].easy_variant);
+  ASSERT_TRUE(LoadRoomRecipes(dir, true, &rooms, &error)) << error;
+  ASSERT_EQ(rooms.size(), 1u);
+  EXPECT_EQ(rooms[0].width, 40);
+  fs::remove_all(dir);
+}
+
+}  // namespace

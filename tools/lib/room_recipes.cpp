@@ -196,7 +196,15 @@ bool LoadRoomRecipes(const std::string& dir, bool set_hard, std::vector<RoomReci
     std::sort(files.begin(), files.end());
     for (const fs::path& p : files) {
       std::string name = p.filename().string();
-      bool variant = name.size() > 4 && name[name.size() - 5] == 'e';
+      int map_number = -1;
+      char e = 0, tail = 0;
+      // mapMM.txt, or mapMMe.txt for an EASY variant
+      int fields = sscanf(name.c_str(), "map%2d%c%c", &map_number, &e, &tail);
+      bool variant = fields == 3 && e == 'e';
+      if (fields < 2 || map_number < 0 || (name != "map" + std::string(name.substr(3, 2)) + (variant ? "e" : "") + ".txt")) {
+        *error = p.string() + ": a recipe is named mapMM.txt or mapMMe.txt";
+        return false;
+      }
       if (set_hard && variant) continue;  // variants are EASY maps
       fs::path use = p;
       fs::path hard = fs::path(dir) / "hard" / sub / name;
@@ -208,7 +216,7 @@ bool LoadRoomRecipes(const std::string& dir, bool set_hard, std::vector<RoomReci
         *error = use.string() + ": " + (why.empty() ? "cannot read" : why);
         return false;
       }
-      if (r.area != area || r.easy_variant != variant) {
+      if (r.area != area || r.map != map_number || r.easy_variant != variant) {
         *error = use.string() + ": the room line does not match the file name";
         return false;
       }
