@@ -352,6 +352,11 @@ TEST(PackReader, MalformedPacks) {
       {"data past the end",
        [&](auto* i, auto& l) { put32(i, l.entries[1].entry_offset + 32, 0x7FFFFFFF); },
        PACK_KEY_DEFAULT, true},
+      {"file data over the tables",
+       [&](auto* i, auto& l) {
+         put32(i, l.entries[1].entry_offset + 32, (uint32_t)(l.file_table_offset - l.data_offset));
+       },
+       PACK_KEY_DEFAULT, true},
       {"data size past the end",
        [&](auto* i, auto& l) { put32(i, l.entries[1].entry_offset + 36, 0xFFFFFFF0); },
        PACK_KEY_DEFAULT, true},

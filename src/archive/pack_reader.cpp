@@ -184,6 +184,10 @@ void ScrambleTree(Archive* a, uint64_t directory, std::set<uint64_t>* seen) {
     if (!Within(a->header.data_address, e.data_address, a->image_size)) continue;
     const uint64_t at = a->header.data_address + e.data_address;
     if (!Within(at, len, a->image_size)) continue;
+    // Stored bytes that overlap the tables would change the tables this walk
+    // reads, and the walk at the close would no longer undo this one.
+    const uint64_t t = a->header.name_table_address;
+    if (at < t + a->header.head_size && t < at + len) continue;
     XorWithKey(a->image + at, len, e.data_size, &a->key);
   }
 }
