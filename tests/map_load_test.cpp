@@ -67,6 +67,16 @@ TEST_F(StageLoad, FirstRoom) {
   EXPECT_GT(g_stage_map.bg_width, 0);
   // The room's cell on the area grid.
   EXPECT_EQ(g_area_map.room_numbers[g_area_map.room_row * AREA_MAP_WIDTH + g_area_map.room_col], 1);
+  // Sky 1 of area 1 was asked for (the picture itself is missing here).
+  EXPECT_EQ(g_images.sky_key, 11);
+  // Stage 2 has no sky: the old one is let go.
+  g_stage_code = 2;
+  g_previous_stage_code = 1;
+  ASSERT_EQ(LoadStage(), 1);
+  EXPECT_EQ(g_images.sky_key, -1);
+  EXPECT_EQ(g_images.sky, 0);
+  EXPECT_EQ(g_camera.overlay_on, 0);
+  EXPECT_EQ(g_progress.checkpoint_index, 0);  // entered by door 1, on the left
 }
 
 TEST_F(StageLoad, EntryDoorAndKeptCheckpoint) {

@@ -69,6 +69,30 @@ TEST(RoomsTables, BackgroundsAndSkies) {
   EXPECT_EQ(g_camera.auto_scroll_x, -1.6);
 }
 
+TEST(RoomsTables, ParallaxFactors) {
+  struct Case {
+    int code;
+    double f0, f1, f2;
+    int overlay;
+  } cases[] = {
+      {1, 8, 6, 4, 1},          {3, 8, 6, 4, 1},           {4, 4.5, 3, 1.5, 0},
+      {2, 1.25, 1, 1, 0},
+      {9, 8, 4, 2, 0},          {102, 8, 4, 2, 0},         {101, 1.25, 1, 1, 0},
+      {307, 1.25, 1.125, 1, 0}, {320, 1.25, 1.125, 1, 0},  {301, 1.75, 1.5, 1.25, 0},
+      {500, 4, 1, 1, 0},        {503, 1.25, 1, 1, 0},      {524, 1.25, 1, 1, 0},
+      {523, 1, 2, 1, 0},        {504, 8, 4, 2, 0},         {401, 1.25, 1, 1, 0},
+  };
+  for (const Case& c : cases) {
+    g_camera.overlay_on = 1;
+    EXPECT_EQ(SetRoomParallax(c.code, c.code % 100), c.code / 100 + 1);
+    EXPECT_EQ(g_camera.parallax_factor[0], c.f0) << c.code;
+    EXPECT_EQ(g_camera.parallax_factor[1], c.f1) << c.code;
+    EXPECT_EQ(g_camera.parallax_factor[2], c.f2) << c.code;
+    EXPECT_EQ(g_camera.overlay_factor, 1);
+    EXPECT_EQ(g_camera.overlay_on, c.overlay) << c.code;
+  }
+}
+
 TEST(RoomsTables, HasEasyMapAndPaths) {
   struct Case {
     int code, difficulty;
