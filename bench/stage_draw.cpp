@@ -14,6 +14,7 @@
 #include "core/images.h"
 #include "lib/room_recipes.h"
 #include "lib/sample_files.h"
+#include "platform/hooks_draw.h"
 #include "platform/kit.h"
 #include "world/camera.h"
 #include "world/rooms.h"
@@ -99,37 +100,47 @@ int main() {
   for (int i = 0; i < 3; ++i) g_camera.parallax_factor[i] = factors[i];
   g_camera.overlay_factor = 1;
 
+  // Pass 0 draws the pixels; pass 1 records the calls only, which shows the
+  // share of the game-side loops apart from the rasterizer.
   const int frames = 600;
   const double span_x = g_stage_map.width * 32.0 - 896, span_y = g_stage_map.height * 32.0 - 448;
-  Clock::duration t_sky{}, t_parallax{}, t_back{}, t_front{};
-  for (int f = 0; f < frames; ++f) {
-    const double prev_x = g_camera.x, prev_y = g_camera.y;
-    g_camera.x = span_x > 0 ? -std::fmod(f * 7.0, span_x) : 0.0;
-    g_camera.y = span_y > 0 ? -std::fmod(f * 3.0, span_y) : 0.0;
-    ScrollParallax(prev_x, prev_y);
-    g_frame_count = f + 1;
-    const auto t0 = Clock::now();
-    DrawSky();
-    const auto t1 = Clock::now();
-    for (int l = 0; l < 3; ++l) DrawParallaxLayer(l);
-    const auto t2 = Clock::now();
-    DrawMapLayer(0);
-    const auto t3 = Clock::now();
-    DrawMapLayer(1);
-    const auto t4 = Clock::now();
-    t_sky += t1 - t0;
-    t_parallax += t2 - t1;
-    t_back += t3 - t2;
-    t_front += t4 - t3;
-  }
-  const double total = Ms(t_sky + t_parallax + t_back + t_front) / frames;
   printf("stage drawing of room %d (%dx%d cells, %d chips), %d frames:\n", best_code,
          g_stage_map.width, g_stage_map.height, best_chips, frames);
-  printf("  sky       %.3f ms/frame\n", Ms(t_sky) / frames);
-  printf("  parallax  %.3f ms/frame\n", Ms(t_parallax) / frames);
-  printf("  back      %.3f ms/frame\n", Ms(t_back) / frames);
-  printf("  front     %.3f ms/frame\n", Ms(t_front) / frames);
-  printf("  total     %.3f ms/frame (target < 1.5)\n", total);
+  for (int pass = 0; pass < 2; ++pass) {
+    Clock::duration t_sky{}, t_parallax{}, t_back{}, t_front{};
+    size_t calls = 0;
+    for (int f = 0; f < frames; ++f) {
+      const double prev_x = g_camera.x, prev_y = g_camera.y;
+      g_camera.x = span_x > 0 ? -std::fmod(f * 7.0, span_x) : 0.0;
+      g_camera.y = span_y > 0 ? -std::fmod(f * 3.0, span_y) : 0.0;
+      ScrollParallax(prev_x, prev_y);
+      g_frame_count = f + 1;
+      if (pass == 1) StartDrawRecording(false);
+      const auto t0 = Clock::now();
+      DrawSky();
+      const auto t1 = Clock::now();
+      for (int l = 0; l < 3; ++l) DrawParallaxLayer(l);
+      const auto t2 = Clock::now();
+      DrawMapLayer(0);
+      const auto t3 = Clock::now();
+      DrawMapLayer(1);
+      const auto t4 = Clock::now();
+      if (pass == 1) calls += RecordedDrawCalls().size();
+      t_sky += t1 - t0;
+      t_parallax += t2 - t1;
+      t_back += t3 - t2;
+      t_front += t4 - t3;
+    }
+    if (pass == 1) StopDrawRecording();
+    const double total = Ms(t_sky + t_parallax + t_back + t_front) / frames;
+    printf("%s\n", pass == 0 ? " drawn:" : " calls only (no pixels):");
+    printf("  sky       %.3f ms/frame\n", Ms(t_sky) / frames);
+    printf("  parallax  %.3f ms/frame\n", Ms(t_parallax) / frames);
+    printf("  back      %.3f ms/frame\n", Ms(t_back) / frames);
+    printf("  front     %.3f ms/frame\n", Ms(t_front) / frames);
+    printf("  total     %.3f ms/frame%s\n", total, pass == 0 ? " (target < 1.5)" : "");
+    if (pass == 1) printf("  %.1f draw calls per frame\n", (double)calls / frames);
+  }
   ShutdownPlatform();
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
