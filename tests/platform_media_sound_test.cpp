@@ -85,7 +85,7 @@ TEST_F(SoundTest, LoopStaysActiveUntilStopped) {
 TEST_F(SoundTest, BadHandlesAreRefused) {
   int h = LoadBytes(MakeSilentWav(44100, 100));
   ASSERT_GT(h, 0);
-  ASSERT_EQ(SoundDeleteHandle(h), 0);
+  ASSERT_EQ(DeleteHandle(h, 0), 0);  // the kit hands sound handles to the mixer
   for (int bad : {0, -1, h, 12345678}) {
     EXPECT_EQ(IsSoundPlaybackActive(bad), -1) << bad;
     EXPECT_EQ(StartSoundPlayback(bad, SOUND_PLAY_ONCE, 1), -1) << bad;

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "platform/hooks_draw.h"
 #include "platform/hooks_media.h"
 #include "platform/internal.h"
 #include "platform/kit.h"
@@ -84,6 +86,61 @@ TEST_F(FontText, InkTakesTheColourWithSoftEdges) {
   SetDefaultFontRendering(FONT_RENDER_NORMAL);
   ASSERT_TRUE(RenderTextLine("\x83\x65W", PackColor(10, 200, 30), &w, &h, &px));
   for (unsigned int p : px) EXPECT_TRUE((p >> 24) == 0 || (p >> 24) == 255);
+}
+
+}  // namespace
+
+
+namespace {
+
+// The ink's bounding box on a picture, or an empty box when nothing changed.
+struct Box { int x1 = 1 << 30, y1 = 1 << 30, x2 = -1, y2 = -1; };
+Box InkBox(int picture) {
+  PictureView v;
+  Box b;
+  if (!PeekImage(picture, &v)) return b;
+  for (int y = 0; y < v.h; ++y)
+    for (int x = 0; x < v.w; ++x)
+      if ((v.At(x, y) & 0xFFFFFF) != 0) {
+        b.x1 = std::min(b.x1, x);
+        b.y1 = std::min(b.y1, y);
+        b.x2 = std::max(b.x2, x + 1);
+        b.y2 = std::max(b.y2, y + 1);
+      }
+  return b;
+}
+
+// Text goes through the rasterizer onto the current target, inside its clip.
+TEST_F(FontText, DrawnOntoTheTargetInsideTheClip) {
+  int t = CreateDrawTargetImage(96, 40, 0);
+  ASSERT_GT(t, 0);
+  auto fresh = [&] {
+    SelectDrawTarget(t);
+    SelectBlendMode(BLEND_MODE_NONE, 0);
+    DrawRect(0, 0, 96, 40, PackColor(0, 0, 0), 1);
+  };
+  fresh();
+  ASSERT_EQ(DrawFontText(10, 12, PackColor(255, 255, 255), "\x83\x65W"), 0);
+  Box b = InkBox(t);
+  EXPECT_GE(b.x1, 10);
+  EXPECT_LE(b.x2, 10 + 24);
+  EXPECT_GE(b.y1, 12);
+  EXPECT_LE(b.y2, 12 + 18);
+  EXPECT_GT(b.x2 - b.x1, 12);  // both characters have ink
+  // A clip cuts it; a zero alpha blend hides it.
+  fresh();
+  SetDrawClip(0, 0, 18, 40);
+  DrawFontText(10, 12, PackColor(255, 255, 255), "\x83\x65W");
+  b = InkBox(t);
+  EXPECT_LE(b.x2, 18);
+  EXPECT_GE(b.x2, 11);
+  fresh();
+  SelectBlendMode(BLEND_MODE_ALPHA, 0);
+  DrawFontText(10, 12, PackColor(255, 255, 255), "\x83\x65W");
+  EXPECT_EQ(InkBox(t).x2, -1);
+  SelectBlendMode(BLEND_MODE_NONE, 0);
+  SelectDrawTarget(DRAW_TARGET_BACK_BUFFER);
+  DeleteHandle(t, 0);
 }
 
 }  // namespace
