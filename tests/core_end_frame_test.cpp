@@ -2,6 +2,7 @@
 
 #include "core/end_frame.h"
 #include "core/globals.h"
+#include "platform/hooks_media.h"
 #include "platform/kit.h"
 #include "player/player.h"
 
@@ -36,6 +37,19 @@ TEST_F(EndFrameTest, FramesAreAtLeast17MsApart) {
   }
   EXPECT_EQ(g_frame_pending, 1);
   EXPECT_EQ(g_player.death_counter, 0);
+}
+
+TEST_F(EndFrameTest, WaitHoldsAcrossTheClockWrap) {
+  UseVirtualClock(true);
+  SetVirtualTime((1LL << 31) - 6);
+  g_last_frame_ms = GetMilliseconds(0);
+  ASSERT_EQ(EndFrame(), 1);
+  EXPECT_LT(g_last_frame_ms, 100);  // the clock has wrapped
+  EXPECT_GE(Elapsed(0x7FFFFFFA, g_last_frame_ms), 17);
+  EXPECT_LT(Elapsed(0x7FFFFFFA, g_last_frame_ms), 30);  // and no longer wait
+  int previous = g_last_frame_ms;
+  ASSERT_EQ(EndFrame(), 1);
+  EXPECT_GE(Elapsed(previous, g_last_frame_ms), 17);
 }
 
 TEST_F(EndFrameTest, FirstFrameStillWaitsAndPreparesThePicture) {

@@ -12,7 +12,10 @@
 #include "core/input.h"
 #include "core/main_loops.h"
 #include "core/stage_frame.h"
+#include "core/text.h"
 #include "frontend/options.h"
+#include "platform/hooks_media.h"
+#include "platform/internal.h"
 #include "platform/kit.h"
 #include "player/player.h"
 #include "world/angle.h"
@@ -37,6 +40,16 @@ int Count(const char* step) {
   for (const std::string& s : g_steps) n += s == step;
   return n;
 }
+
+// Holds keys and pad buttons (logical entries) from the next poll on, until
+// the next call.
+void Hold(std::initializer_list<int> keys, std::initializer_list<int> pads = {}) {
+  ClearInputScript();
+  for (int k : keys) ScriptHoldKey(0, 1 << 30, k);
+  for (int b : pads) ScriptHoldPad(0, 1 << 30, b);
+  ApplyInputFrame(PlatformFrameIndex());
+}
+void Release() { Hold({}); }
 
 class LoopTest : public testing::Test {
  protected:
@@ -74,8 +87,14 @@ class LoopTest : public testing::Test {
     g_player.y = 200;
     g_steps.clear();
     g_stage_step_hook = RecordStep;
+    g_message.active = 0;
+    Release();
   }
-  void TearDown() override { g_stage_step_hook = nullptr; }
+  void TearDown() override {
+    g_stage_step_hook = nullptr;
+    Release();
+    g_message.active = 0;
+  }
 };
 
 TEST_F(LoopTest, StageExitTimeline) {
@@ -289,6 +308,157 @@ TEST_F(LoopTest, VisitedRoomFlag) {
   RunStageFrame();
   char none[sizeof g_progress.visited] = {};
   EXPECT_EQ(memcmp(g_progress.visited, none, sizeof none), 0);
+}
+
+TEST_F(LoopTest, PauseOpensAndIsRefused) {
+  enum { PAUSE_KEY = 29, ESCAPE = 1, INVENTORY_KEY = 57 };
+  struct Case {
+    const char* name;
+    int key;            // -1: no key
+    short stage;
+    int exit_timer, fade;
+    char message;
+    short mode;
+    char shop;
+    char paused;        // expected
+    short screen;       // expected when opened
+  } cases[] = {
+      {"pause key", PAUSE_KEY, 5, 0, 0, 0, INPUT_MODE_PAD, 0, 1, PAUSE_MENU},
+      {"escape", ESCAPE, 5, 0, 0, 0, INPUT_MODE_PAD, 0, 1, PAUSE_MENU},
+      {"inventory", INVENTORY_KEY, 5, 0, 0, 0, INPUT_MODE_PAD, 0, 1, PAUSE_EQUIPMENT},
+      {"shop event", -1, 5, 0, 0, 0, INPUT_MODE_PAD, 1, 1, PAUSE_SHOP_EVENT},
+      {"exit count 159", PAUSE_KEY, 5, 159, 0, 0, INPUT_MODE_PAD, 0, 1, PAUSE_MENU},
+      {"exit count 160", PAUSE_KEY, 5, 160, 0, 0, INPUT_MODE_PAD, 0, 0, 0},
+      {"fade 127", PAUSE_KEY, 5, 0, 127, 0, INPUT_MODE_PAD, 0, 1, PAUSE_MENU},
+      {"fade 128", ESCAPE, 5, 0, 128, 0, INPUT_MODE_PAD, 0, 0, 0},
+      {"ending room", PAUSE_KEY, 526, 0, 0, 0, INPUT_MODE_PAD, 0, 0, 0},
+      {"message open", PAUSE_KEY, 5, 0, 0, 1, INPUT_MODE_PAD, 0, 0, 0},
+      {"inventory scripted", INVENTORY_KEY, 5, 0, 0, 0, INPUT_MODE_SCRIPTED, 0, 0, 0},
+      {"inventory locked", INVENTORY_KEY, 5, 0, 0, 0, INPUT_MODE_LOCKED, 0, 0, 0},
+      {"shop scripted", -1, 5, 0, 0, 0, INPUT_MODE_SCRIPTED, 1, 0, 0},
+      {"pause key scripted", PAUSE_KEY, 5, 0, 0, 0, INPUT_MODE_SCRIPTED, 0, 1, PAUSE_MENU},
+      {"escape locked", ESCAPE, 5, 0, 0, 0, INPUT_MODE_LOCKED, 0, 1, PAUSE_MENU},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetWorld();
+    ResetGameLoopState();
+    ClearInputState();
+    g_status_bar_hidden = 0;
+    g_stage_code = c.stage;
+    g_stage_exit_timer = c.exit_timer;
+    g_fade_alpha = c.fade;
+    g_message.active = c.message;
+    g_message.total_chars = 86;
+    g_message.shown_chars = 0;
+    g_input_mode = c.mode;
+    g_open_shop_request = c.shop;
+    g_player.selected_weapon = 3;
+    if (c.key >= 0) Hold({c.key});
+    else Release();
+    g_steps.clear();
+    RunFrame();
+    g_fade_alpha = c.fade;  // the camera step may have moved it
+    EXPECT_EQ(g_paused, c.paused);
+    if (c.paused) {
+      EXPECT_EQ(g_pause_screen, c.screen);
+      EXPECT_EQ(g_pause_column, 3);
+      EXPECT_EQ(g_pause_cursor, c.shop ? 8 : 0);
+      EXPECT_EQ(g_shop_input_delay, c.shop ? 32 : 0);
+      EXPECT_EQ(g_open_shop_request, 0);
+      EXPECT_EQ(Count("pause_open"), 1);
+    }
+  }
+}
+
+TEST_F(LoopTest, PauseTogglesOncePerPressAndCountersStandStill) {
+  g_frame_count = 100;
+  g_progress.play_time_frames = 100;
+  g_player.weapon_ready_frames[1] = 9;
+  Hold({29});
+  for (int i = 0; i < 5; ++i) RunFrame();  // held: toggles once
+  EXPECT_EQ(g_paused, 1);
+  EXPECT_EQ(g_frame_count, 100);  // the opening frame is already frozen
+  EXPECT_EQ(g_progress.play_time_frames, 100u);
+  EXPECT_EQ(g_player.weapon_ready_frames[1], 9);
+  EXPECT_EQ(g_blink_phase, 5 * 32);
+  Release();
+  RunFrame();
+  Hold({29});
+  RunFrame();
+  EXPECT_EQ(g_paused, 0);
+  EXPECT_EQ(g_frame_count, 101);
+  EXPECT_EQ(g_progress.play_time_frames, 101u);
+
+  // A message window freezes the room the same way.
+  Release();
+  g_message.active = 1;
+  g_message.total_chars = 86 * 3;
+  g_message.shown_chars = 0;
+  RunFrame();
+  EXPECT_EQ(g_frame_count, 101);
+  EXPECT_EQ(Count("typewriter"), 1);
+}
+
+TEST_F(LoopTest, ClosingThePauseLeavesTheQuitConfirmationOpen) {
+  g_frame_count = 100;  // past the fade-in of the room start
+  Hold({1});
+  RunFrame();
+  ASSERT_EQ(g_paused, 1);
+  g_quit_confirm_open = 1;  // the pause menu's QUIT asked for confirmation
+  Release();
+  RunFrame();
+  Hold({1});
+  RunFrame();
+  EXPECT_EQ(g_paused, 0);
+  EXPECT_EQ(g_quit_confirm_open, 1);
+  Release();
+  RunFrame();
+  Hold({29});
+  RunFrame();
+  EXPECT_EQ(g_paused, 1);
+  EXPECT_EQ(g_quit_confirm_open, 1);  // the next pause opens with it showing
+}
+
+TEST_F(LoopTest, ResetKeyReturnsToTheTitle) {
+  for (int paused = 0; paused <= 1; ++paused) {
+    for (int held_before : {0, 500}) {
+      SCOPED_TRACE(paused * 1000 + held_before);
+      g_paused = static_cast<char>(paused);
+      g_leave_stage = 0;
+      g_stage_code = 5;
+      g_keep_running = 1;
+      g_input.key_hold[50] = held_before;
+      Hold({50});
+      RunFrame();
+      EXPECT_EQ(g_leave_stage, 1);
+      EXPECT_EQ(g_stage_code, 0);
+      EXPECT_EQ(g_keep_running, 1);
+    }
+  }
+  // A reset key configured out of range (a damaged option file) is just up.
+  g_paused = 0;
+  g_leave_stage = 0;
+  g_stage_code = 5;
+  g_settings.key_code[CONTROL_RESET] = 999;
+  Hold({50});
+  RunFrame();
+  EXPECT_EQ(g_leave_stage, 0);
+  EXPECT_EQ(g_stage_code, 5);
+}
+
+TEST_F(LoopTest, AreaTitleCardPollsAndLeavesEarly) {
+  g_stage_code = 101 + 3;
+  g_steps.clear();
+  ShowAreaTitleCard(2);
+  EXPECT_EQ(g_stage_code, 104);  // 96 frames, nothing held
+  Hold({1});
+  ShowAreaTitleCard(2);
+  EXPECT_EQ(g_stage_code, 0);  // Escape on the card: back to the title
+  g_stage_code = 104;
+  Hold({50});
+  ShowAreaTitleCard(9);  // a bad area number is bounded
+  EXPECT_EQ(g_stage_code, 0);
 }
 
 }  // namespace

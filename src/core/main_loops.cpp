@@ -190,6 +190,7 @@ void RunStageLoop() {
   while (g_stage_code > 0) {
     g_leave_stage = 0;
     if (g_keep_running == 0) break;
+    if (g_stage_step_hook) g_stage_step_hook("stage_load", g_reuse_stage_assets, g_keep_checkpoint);
     if (LoadStage() == 0) {
       ReportMapFailure();
       g_map_load_failed = 1;
