@@ -109,14 +109,17 @@ TEST_F(DrawRaster, BlendEquations) {
     SCOPED_TRACE(c.name);
     RemoveAllPictures();
     ResetDrawState();
-    int img = MakePicture(1, 1, {c.texel});
-    int t = MakeTarget(3, 1, c.background);
+    // Nine texels in a row, with a keyed one among them: the rows are
+    // blended four pixels at a time and the rest one by one.
+    std::vector<uint32_t> row(9, c.texel);
+    row[5] = Argb(255, 0, 255, 0);
+    int img = MakePicture(9, 1, row);
+    int t = MakeTarget(11, 1, c.background);
     SelectBlendMode(c.mode, c.param);
     SetDrawTint(c.tint[0], c.tint[1], c.tint[2]);
     EXPECT_EQ(DrawImage(1, 0, img, 1), 0);
-    EXPECT_EQ(PixelAt(t, 1, 0), c.expect);
-    EXPECT_EQ(PixelAt(t, 0, 0), c.background);
-    EXPECT_EQ(PixelAt(t, 2, 0), c.background);
+    for (int x = 0; x < 11; ++x)
+      EXPECT_EQ(PixelAt(t, x, 0), (x == 0 || x == 6 || x == 10) ? c.background : c.expect) << x;
   }
 }
 

@@ -41,6 +41,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/handles.h"
 #include "platform/hooks_draw.h"
@@ -74,14 +77,10 @@ bool g_record_pixels = true;
 std::vector<DrawCall> g_record;
 
 // Scratch rows (the widest target or picture row).
-std::vector<uint32_t> g_row_a, g_row_b;
+std::vector<uint32_t> g_row_a;
 uint32_t* ScratchA(size_t n) {
   if (g_row_a.size() < n) g_row_a.resize(n);
   return g_row_a.data();
-}
-uint32_t* ScratchB(size_t n) {
-  if (g_row_b.size() < n) g_row_b.resize(n);
-  return g_row_b.data();
 }
 
 // ---------------------------------------------------------------- targets
@@ -137,95 +136,108 @@ Blend CurrentBlend(bool transparent, bool use_tint) {
   return b;
 }
 
-void RowNone(uint32_t* dst, const uint32_t* src, int n) {
-  for (int i = 0; i < n; ++i) {
-    uint32_t s = src[i];
-    uint32_t m = 0u - (uint32_t)((s >> 24) != 0);
-    dst[i] = ((s | 0xFF000000u) & m) | (dst[i] & ~m);
-  }
-}
+inline uint32_t Div255(uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }  // exact below 65535
 
-void RowAlpha(uint32_t* dst, const uint32_t* src, int n, uint32_t param) {
-  for (int i = 0; i < n; ++i) {
-    uint32_t s = src[i];
-    uint32_t a = s >> 24;
-    if (a == 0) continue;
-    uint32_t p = param == 255 ? a : (a == 255 ? param : Div255Lanes(param * a + 127));
-    if (p == 0) continue;
-    if (p == 255) {
-      dst[i] = s | 0xFF000000u;
-      continue;
+// One pixel, the reference form of the equations (the vector form below
+// computes the same values).
+inline uint32_t BlendPixel(uint32_t d, uint32_t s, const Blend& b, uint32_t mode) {
+  if (b.force_opaque) s |= 0xFF000000u;
+  uint32_t a = s >> 24;
+  if (a == 0) return d;
+  uint32_t sc[3] = {(s >> 16) & 255, (s >> 8) & 255, s & 255};
+  if (b.tinted)
+    for (int k = 0; k < 3; ++k) sc[k] = Div255(sc[k] * (uint32_t)b.tint[k] + 127);
+  uint32_t dc[3] = {(d >> 16) & 255, (d >> 8) & 255, d & 255};
+  uint32_t out[3];
+  if (mode == BLEND_MODE_NONE) {
+    for (int k = 0; k < 3; ++k) out[k] = sc[k];
+  } else {
+    uint32_t p = Div255((uint32_t)b.param * a + 127);
+    for (int k = 0; k < 3; ++k) {
+      if (mode == BLEND_MODE_ALPHA)
+        out[k] = Div255(sc[k] * p + dc[k] * (255 - p) + 127);
+      else
+        out[k] = std::min<uint32_t>(255, dc[k] + Div255(sc[k] * p + 127));
     }
-    uint32_t d = dst[i];
-    uint32_t q = 255 - p;
-    uint32_t rb = Div255Lanes((s & 0x00FF00FFu) * p + (d & 0x00FF00FFu) * q + 0x007F007Fu);
-    uint32_t g = Div255Lanes(((s >> 8) & 0xFFu) * p + ((d >> 8) & 0xFFu) * q + 0x7Fu);
-    dst[i] = 0xFF000000u | rb | (g << 8);
   }
+  return 0xFF000000u | (out[0] << 16) | (out[1] << 8) | out[2];
 }
 
-void RowAdd(uint32_t* dst, const uint32_t* src, int n, uint32_t param) {
-  for (int i = 0; i < n; ++i) {
-    uint32_t s = src[i];
-    uint32_t a = s >> 24;
-    if (a == 0) continue;
-    uint32_t p = param == 255 ? a : (a == 255 ? param : Div255Lanes(param * a + 127));
-    if (p == 0) continue;
-    uint32_t d = dst[i];
-    uint32_t rb = (d & 0x00FF00FFu);
-    uint32_t g = (d >> 8) & 0xFFu;
-    if (p == 255) {
-      rb += s & 0x00FF00FFu;
-      g += (s >> 8) & 0xFFu;
-    } else {
-      rb += Div255Lanes((s & 0x00FF00FFu) * p + 0x007F007Fu);
-      g += Div255Lanes(((s >> 8) & 0xFFu) * p + 0x7Fu);
-    }
-    rb |= ((rb & 0x01000100u) >> 8) * 0xFFu;
-    if (g > 255) g = 255;
-    dst[i] = 0xFF000000u | (rb & 0x00FF00FFu) | (g << 8);
-  }
+#if defined(__SSE2__)
+inline __m128i Div255x8(__m128i x) {  // x / 255 in each 16-bit lane, x < 65535
+  x = _mm_add_epi16(x, _mm_add_epi16(_mm_srli_epi16(x, 8), _mm_set1_epi16(1)));
+  return _mm_srli_epi16(x, 8);
 }
-
-void ApplyTint(uint32_t* row, const uint32_t* src, int n, const int tint[3]) {
-  uint32_t tr = tint[0], tg = tint[1], tb = tint[2];
-  for (int i = 0; i < n; ++i) {
-    uint32_t s = src[i];
-    uint32_t r = ((s >> 16) & 0xFF) * tr + 127;
-    uint32_t g = ((s >> 8) & 0xFF) * tg + 127;
-    uint32_t b = (s & 0xFF) * tb + 127;
-    row[i] = (s & 0xFF000000u) | (Div255Lanes(r) << 16) | (Div255Lanes(g) << 8) | Div255Lanes(b);
-  }
+inline __m128i AlphaLanes(__m128i x) {  // each pixel's alpha in its four lanes
+  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xFF), 0xFF);
 }
+#endif
 
 // Blends n source texels over n target pixels.
-void BlendRow(uint32_t* dst, const uint32_t* src, int n, const Blend& b) {
+void BlendRow(uint32_t* __restrict dst, const uint32_t* __restrict src, int n, const Blend& b) {
   if (n <= 0) return;
-  if (b.force_opaque || b.tinted) {
-    uint32_t* tmp = ScratchB(n);
-    if (b.force_opaque) {
-      for (int i = 0; i < n; ++i) tmp[i] = src[i] | 0xFF000000u;
-      src = tmp;
+  uint32_t mode = b.coverage && b.mode == BLEND_MODE_NONE ? BLEND_MODE_ALPHA : b.mode;
+  Blend bb = b;
+  if (b.coverage && b.mode == BLEND_MODE_NONE) bb.param = 255;
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i amask = _mm_set1_epi32((int)0xFF000000u);
+  const __m128i c127 = _mm_set1_epi16(127), c255 = _mm_set1_epi16(255);
+  const __m128i param = _mm_set1_epi16((short)bb.param);
+  const __m128i tint = _mm_set_epi16(255, (short)b.tint[0], (short)b.tint[1], (short)b.tint[2], 255,
+                                     (short)b.tint[0], (short)b.tint[1], (short)b.tint[2]);
+  const bool tinted = b.tinted, opaque = b.force_opaque;
+  if (mode == BLEND_MODE_NONE && !tinted) {
+    for (; i + 4 <= n; i += 4) {
+      __m128i s = _mm_loadu_si128((const __m128i*)(src + i));
+      if (opaque) {
+        _mm_storeu_si128((__m128i*)(dst + i), _mm_or_si128(s, amask));
+        continue;
+      }
+      __m128i d = _mm_loadu_si128((const __m128i*)(dst + i));
+      __m128i keyed = _mm_cmpeq_epi32(_mm_and_si128(s, amask), zero);
+      __m128i r = _mm_or_si128(_mm_andnot_si128(keyed, _mm_or_si128(s, amask)), _mm_and_si128(keyed, d));
+      _mm_storeu_si128((__m128i*)(dst + i), r);
     }
-    if (b.tinted) {
-      ApplyTint(tmp, src, n, b.tint);
-      src = tmp;
+  } else {
+    for (; i + 4 <= n; i += 4) {
+      __m128i s = _mm_loadu_si128((const __m128i*)(src + i));
+      if (opaque) s = _mm_or_si128(s, amask);
+      __m128i keyed = _mm_cmpeq_epi32(_mm_and_si128(s, amask), zero);
+      if (_mm_movemask_epi8(keyed) == 0xFFFF) continue;
+      __m128i d = _mm_loadu_si128((const __m128i*)(dst + i));
+      __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
+      if (tinted) {
+        slo = Div255x8(_mm_add_epi16(_mm_mullo_epi16(slo, tint), c127));
+        shi = Div255x8(_mm_add_epi16(_mm_mullo_epi16(shi, tint), c127));
+      }
+      __m128i r;
+      if (mode == BLEND_MODE_NONE) {
+        r = _mm_or_si128(_mm_packus_epi16(slo, shi), amask);
+      } else {
+        __m128i plo = Div255x8(_mm_add_epi16(_mm_mullo_epi16(AlphaLanes(slo), param), c127));
+        __m128i phi = Div255x8(_mm_add_epi16(_mm_mullo_epi16(AlphaLanes(shi), param), c127));
+        if (mode == BLEND_MODE_ALPHA) {
+          __m128i dlo = _mm_unpacklo_epi8(d, zero), dhi = _mm_unpackhi_epi8(d, zero);
+          __m128i lo = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(slo, plo),
+                                                   _mm_mullo_epi16(dlo, _mm_sub_epi16(c255, plo))), c127);
+          __m128i hi = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(shi, phi),
+                                                   _mm_mullo_epi16(dhi, _mm_sub_epi16(c255, phi))), c127);
+          r = _mm_or_si128(_mm_packus_epi16(Div255x8(lo), Div255x8(hi)), amask);
+        } else {
+          __m128i qlo = Div255x8(_mm_add_epi16(_mm_mullo_epi16(slo, plo), c127));
+          __m128i qhi = Div255x8(_mm_add_epi16(_mm_mullo_epi16(shi, phi), c127));
+          r = _mm_or_si128(_mm_adds_epu8(d, _mm_packus_epi16(qlo, qhi)), amask);
+        }
+      }
+      // keyed texels leave the target as it was
+      r = _mm_or_si128(_mm_andnot_si128(keyed, r), _mm_and_si128(keyed, d));
+      _mm_storeu_si128((__m128i*)(dst + i), r);
     }
   }
-  switch (b.mode) {
-    case BLEND_MODE_ALPHA:
-      RowAlpha(dst, src, n, (uint32_t)b.param);
-      break;
-    case BLEND_MODE_ADD:
-      RowAdd(dst, src, n, (uint32_t)b.param);
-      break;
-    default:
-      if (b.coverage)
-        RowAlpha(dst, src, n, 255);
-      else
-        RowNone(dst, src, n);
-      break;
-  }
+#endif
+  for (; i < n; ++i) dst[i] = BlendPixel(dst[i], src[i], bb, mode);
 }
 
 // ---------------------------------------------------------------- helpers
@@ -557,10 +569,12 @@ void DrawStretchedPixels(Target& t, const Picture& src, int x1, int y1, int x2, 
   for (int k = 0; k < m; ++k) {
     const uint32_t* r0 = src.Row(yi0[k]);
     const uint32_t* r1 = src.Row(yi1[k]);
+    // only the columns the span uses
+    const int lo = xi0[0], hi = xi1[n - 1];
     if (premul) {
       prow0.resize(sw);
       prow1.resize(sw);
-      for (int i = 0; i < sw; ++i) {
+      for (int i = lo; i <= hi; ++i) {
         prow0[i] = Premul(r0[i]);
         prow1[i] = Premul(r1[i]);
       }
@@ -568,8 +582,6 @@ void DrawStretchedPixels(Target& t, const Picture& src, int x1, int y1, int x2, 
       r1 = prow1.data();
     }
     uint32_t fy = yf[k];
-    // only the columns the span uses
-    int lo = xi0[0], hi = xi1[n - 1];
     for (int i = lo; i <= hi; ++i) vrow[i] = Lerp2(r0[i], r1[i], fy);
     uint32_t* dst = t.Row((int)(cy1 + k)) + cx1;
     if (direct) {
