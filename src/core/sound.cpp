@@ -124,7 +124,11 @@ void LoadEffectSlot(int id, const char* path) {
   g_sounds.effects[id] = h > 0 ? h : 0;
 }
 
-int MusicKitLevel() { return g_settings.music_volume * 255 / 100; }
+// The option files may hold any number: a volume is bounded to 0..100 where
+// it is applied.
+int Percent(int v) { return v < 0 ? 0 : v > 100 ? 100 : v; }
+
+int MusicKitLevel() { return Percent(g_settings.music_volume) * 255 / 100; }
 
 void FreeMusicSlots() {
   for (int i = 0; i < 3; i++) {
@@ -264,9 +268,8 @@ void FreeAllSounds() {
 void ApplySoundEffectVolume(int first, int reset) {
   if (first >= SOUND_ID_COUNT) return;
   if (first < 0) first = 0;
-  int volume = g_settings.se_volume;
+  int volume = Percent(g_settings.se_volume);
   for (int id = first; id < SOUND_ID_COUNT; id++) {
-    (void)reset;
     g_sounds.effect_volumes[id] = (short)(100 * volume / 100);
     SetSoundLevel(g_sounds.effect_volumes[id] * 255 / 100, g_sounds.effects[id]);
   }
@@ -348,6 +351,8 @@ void FadeMusicSlot(int slot, int step, int target) {
       level -= s;
       if (level < target) level = target;
     }
+    if (level < 0) level = 0;
+    if (level > 255) level = 255;
     g_sounds.music_levels[slot] = (short)level;
   }
   SetSoundLevel(MusicKitLevel() * g_sounds.music_levels[slot] / 255, g_sounds.music[slot]);
