@@ -348,10 +348,12 @@ RgbImage RenderPicture(const PictureSpec& s) {
     FillRect(&img, 0, 0, w, h, 0x000000);
     return img;
   }
-  // a framed panel in the family colour, named inside
+  // a framed panel in the family colour, named inside (but the windows that
+  // text is written into)
   FillRect(&img, 0, 0, w, h, Shade(colour, 45));
   FrameRect(&img, 0, 0, w, h, Shade(colour, 130));
   if (w > 4 && h > 4) FrameRect(&img, 1, 1, w - 2, h - 2, Shade(colour, 90));
+  if (p.find("window") != std::string::npos || p.find("dialog") != std::string::npos) return img;
   std::string name = BaseName(p);
   size_t dot = name.rfind('.');
   if (dot != std::string::npos) name.resize(dot);
