@@ -167,35 +167,41 @@ bool CopyPath(Archive* a, const char* path) {
 // Walks every file of a directory tree of an in-memory image and
 // exclusive-ors its stored bytes at key position = its data size. Each
 // directory is walked once, so a directory entry that points back at itself
-// or at an ancestor ends the walk there.
-void ScrambleTree(Archive* a, uint64_t directory, std::set<uint64_t>* seen) {
-  if (!seen->insert(directory).second) return;
-  ArchiveDirectory d;
-  if (!GetDirectory(a, directory, &d)) return;
-  for (uint64_t i = 0; i < d.file_count; ++i) {
-    ArchiveFileEntry e;
-    if (!GetDirectoryEntry(a, d, i, &e)) return;
-    if (IsDirectoryEntry(e)) {
-      ScrambleTree(a, e.data_address, seen);
-      continue;
+// or at an ancestor ends the walk there; the walk keeps its own stack, so a
+// deep tree cannot exhaust the program's.
+void ScrambleTree(Archive* a, uint64_t root) {
+  std::set<uint64_t> seen;
+  std::vector<uint64_t> pending{root};
+  while (!pending.empty()) {
+    const uint64_t directory = pending.back();
+    pending.pop_back();
+    if (!seen.insert(directory).second) continue;
+    ArchiveDirectory d;
+    if (!GetDirectory(a, directory, &d)) continue;
+    for (uint64_t i = 0; i < d.file_count; ++i) {
+      ArchiveFileEntry e;
+      if (!GetDirectoryEntry(a, d, i, &e)) break;
+      if (IsDirectoryEntry(e)) {
+        pending.push_back(e.data_address);
+        continue;
+      }
+      if (e.data_size == 0) continue;
+      const uint64_t len = IsStoredRaw(e, Version(a)) ? e.data_size : e.stored_size;
+      if (!Within(a->header.data_address, e.data_address, a->image_size)) continue;
+      const uint64_t at = a->header.data_address + e.data_address;
+      if (!Within(at, len, a->image_size)) continue;
+      // Stored bytes that overlap the tables would change the tables this walk
+      // reads, and the walk at the close would no longer undo this one.
+      const uint64_t t = a->header.name_table_address;
+      if (at < t + a->header.head_size && t < at + len) continue;
+      XorWithKey(a->image + at, len, e.data_size, &a->key);
     }
-    if (e.data_size == 0) continue;
-    const uint64_t len = IsStoredRaw(e, Version(a)) ? e.data_size : e.stored_size;
-    if (!Within(a->header.data_address, e.data_address, a->image_size)) continue;
-    const uint64_t at = a->header.data_address + e.data_address;
-    if (!Within(at, len, a->image_size)) continue;
-    // Stored bytes that overlap the tables would change the tables this walk
-    // reads, and the walk at the close would no longer undo this one.
-    const uint64_t t = a->header.name_table_address;
-    if (at < t + a->header.head_size && t < at + len) continue;
-    XorWithKey(a->image + at, len, e.data_size, &a->key);
   }
 }
 
 int ScrambleFileData(Archive* a, uint64_t directory) {
   if (!a->in_memory || !a->image) return -1;
-  std::set<uint64_t> seen;
-  ScrambleTree(a, directory, &seen);
+  ScrambleTree(a, directory);
   return 0;
 }
 
@@ -489,7 +495,11 @@ int OpenArchiveEntry(EntryStream* s, Archive* a, const char* path, int async) {
   const uint64_t stored_len = s->compressed ? e.stored_size : e.data_size;
   if (!Within(at, stored_len, a->file_size)) return fail();
   if (!s->compressed) return 0;
-  if (e.data_size > kMaxEntrySize || e.stored_size < 9) return fail();
+  // One token byte decodes to at most 2049 bytes (a 4-byte token of 8195),
+  // so a block too short for its size is refused before any allocation.
+  if (e.data_size > kMaxEntrySize || e.stored_size < 9 ||
+      e.data_size > (e.stored_size - 9) * 2049)
+    return fail();
   s->decoded = static_cast<unsigned char*>(AllocTaggedMemory((size_t)e.data_size, "pack entry"));
   if (!s->decoded) return fail();
   const unsigned char* block;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -39,7 +40,8 @@ void Exercise(Archive* a) {
 
 std::string TempPath() {
   char buf[64];
-  snprintf(buf, sizeof buf, "/tmp/fuzz_archive_%d.dxa", (int)getpid());
+  snprintf(buf, sizeof buf, "%s/fuzz_archive_%d.dxa",
+           access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp", (int)getpid());
   return buf;
 }
 
@@ -59,6 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (memcmp(image.data(), data, size) != 0) __builtin_trap();  // in place must restore
   }
   static const std::string path = TempPath();
+  static const int cleanup = atexit([] { unlink(TempPath().c_str()); });
+  (void)cleanup;
   FILE* f = fopen(path.c_str(), "wb");
   if (!f) return 0;
   fwrite(data, 1, size, f);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -13,12 +14,16 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
+  if (size > 1025) size = 1025;  // long inputs with tiny buffers add nothing but time
   const int buffer_size = data[0] % 96 + 1;
   static std::string path = [] {
     char buf[64];
-    snprintf(buf, sizeof buf, "/tmp/fuzz_linereader_%d.txt", (int)getpid());
+    snprintf(buf, sizeof buf, "%s/fuzz_linereader_%d.txt",
+             access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp", (int)getpid());
     return std::string(buf);
   }();
+  static const int cleanup = atexit([] { unlink(path.c_str()); });
+  (void)cleanup;
   InstallFileFunctions(nullptr);
   FILE* f = fopen(path.c_str(), "wb");
   if (!f) return 0;
