@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <time.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -99,6 +100,10 @@ Clock Now() {
   return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
 }
 double Ms(Clock a, Clock b) { return b - a; }
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
 
 }  // namespace
 
@@ -115,8 +120,7 @@ int main() {
   }
   int screen = CreateDrawTargetImage(896, 504, 0);
   ResizeBackBuffer(1280, 720);
-  double phase[4] = {0, 0, 0, 0};
-  auto t0 = Now();
+  std::vector<double> phase[5];  // tiles, sprites, effects, present, whole frame
   for (int f = 0; f < frames; ++f) {
     auto a = Now();
     SelectDrawTarget(screen);
@@ -138,12 +142,13 @@ int main() {
     DrawImageStretched(0, 0, 1280, 720, screen, 1);
     SetSamplingMode(SAMPLING_NEAREST);
     auto e = Now();
-    phase[0] += Ms(a, b);
-    phase[1] += Ms(b, c);
-    phase[2] += Ms(c, d);
-    phase[3] += Ms(d, e);
+    phase[0].push_back(Ms(a, b));
+    phase[1].push_back(Ms(b, c));
+    phase[2].push_back(Ms(c, d));
+    phase[3].push_back(Ms(d, e));
+    phase[4].push_back(Ms(a, e));
   }
-  double ours = Ms(t0, Now()) / frames;
+  double ours = Median(phase[4]);
 
   // ---- SDL's software renderer on the same list
   SDL_Surface* back = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -173,8 +178,9 @@ int main() {
   }
   SDL_Texture* starget = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 896, 504);
   SDL_SetTextureScaleMode(starget, SDL_ScaleModeLinear);
-  auto s0 = Now();
+  std::vector<double> sdl_frames;
   for (int f = 0; f < frames; ++f) {
+    Clock s0 = Now();
     SDL_SetRenderTarget(r, starget);
     for (const auto& layer : list.tiles)
       for (const Sprite& s : layer) {
@@ -197,12 +203,13 @@ int main() {
     SDL_SetRenderTarget(r, nullptr);
     SDL_RenderCopy(r, starget, nullptr, nullptr);
     SDL_RenderFlush(r);
+    sdl_frames.push_back(Ms(s0, Now()));
   }
-  double sdl = Ms(s0, Now()) / frames;
+  double sdl = Median(sdl_frames);
 
-  printf("heavy frame, %d frames each, one core, thread CPU time\n", frames);
+  printf("heavy frame, median of %d frames each, one core, thread CPU time\n", frames);
   printf("  ours: %.2f ms/frame (tiles %.2f, sprites %.2f, effects %.2f, present %.2f)\n", ours,
-         phase[0] / frames, phase[1] / frames, phase[2] / frames, phase[3] / frames);
+         Median(phase[0]), Median(phase[1]), Median(phase[2]), Median(phase[3]));
   printf("  SDL software renderer: %.2f ms/frame\n", sdl);
   printf("  ratio SDL / ours: %.2f\n", sdl / ours);
   return 0;

@@ -320,24 +320,29 @@ void DrawMapped(Target& t, const Picture& src, const InverseMap& m, double bx1, 
   const int64_t W = (int64_t)src.w << 32, H = (int64_t)src.h << 32;
   auto inside = [&](int64_t U, int64_t V) { return U >= 0 && U < W && V >= 0 && V < H; };
   uint32_t* tmp = ScratchA((size_t)(rx2 - rx1));
+  // The span of each row is found with reciprocals (with a margin); the map
+  // itself starts exactly at the span's first pixel.
+  const double rx = 1.0 / m.div_x, ry = 1.0 / m.div_y;
+  const double rdu = std::fabs(du) < 1e-12 ? 0.0 : 1.0 / du;
+  const double rdv = std::fabs(dv) < 1e-12 ? 0.0 : 1.0 / dv;
   for (int py = ry1; py < ry2; ++py) {
     double dy = py + 0.5 - m.oy;
     double dx0 = rx1 + 0.5 - m.ox;
-    double ua = (m.m00 * dx0 + m.m01 * dy) / m.div_x + m.cx;
-    double va = (m.m10 * dx0 + m.m11 * dy) / m.div_y + m.cy;
+    double ua = (m.m00 * dx0 + m.m01 * dy) * rx + m.cx;
+    double va = (m.m10 * dx0 + m.m11 * dy) * ry + m.cy;
     // Conservative span of offsets k (pixel rx1 + k) with 0 <= u < w, 0 <= v < h.
     double lo = 0, hi = rx2 - rx1;
-    auto limit = [&](double a, double d, double size) {
-      if (std::fabs(d) < 1e-12) {
+    auto limit = [&](double a, double rd, double size) {
+      if (rd == 0.0) {
         if (!(a >= -1e-6 && a < size + 1e-6)) hi = lo - 1;
         return;
       }
-      double k1 = (0 - a) / d, k2 = (size - a) / d;
+      double k1 = (0 - a) * rd, k2 = (size - a) * rd;
       lo = std::max(lo, std::min(k1, k2) - 2);
       hi = std::min(hi, std::max(k1, k2) + 2);
     };
-    limit(ua, du, src.w);
-    limit(va, dv, src.h);
+    limit(ua, rdu, src.w);
+    limit(va, rdv, src.h);
     if (!(lo < hi)) continue;
     int ka = (int)std::max(0.0, std::floor(lo));
     int kb = (int)std::min<double>(rx2 - rx1, std::ceil(hi));
@@ -354,13 +359,12 @@ void DrawMapped(Target& t, const Picture& src, const InverseMap& m, double bx1, 
     while (kb > ka && !inside(U + dU * (kb - 1 - ka), V + dV * (kb - 1 - ka))) --kb;
     int n = kb - ka;
     const uint32_t* base = src.Row(0);
-    const int stride = src.Stride();
-    for (int i = 0; i < n; ++i) {
-      int iu = (int)(U >> 32), iv = (int)(V >> 32);
-      if (mirror) iu = src.w - 1 - iu;
-      tmp[i] = base[(size_t)iv * stride + iu];
-      U += dU;
-      V += dV;
+    const ptrdiff_t stride = src.Stride();
+    if (!mirror) {
+      for (int i = 0; i < n; ++i, U += dU, V += dV) tmp[i] = base[(V >> 32) * stride + (U >> 32)];
+    } else {  // column k shows texel w-1-k
+      const uint32_t* last = base + (src.w - 1);
+      for (int i = 0; i < n; ++i, U += dU, V += dV) tmp[i] = last[(V >> 32) * stride - (U >> 32)];
     }
     BlendRow(t.Row(py) + rx1 + ka, tmp, n, b);
   }
@@ -507,6 +511,50 @@ inline uint32_t Unpremul(uint32_t c) {
   return (a << 24) | (r << 16) | (g << 8) | b;
 }
 
+// out[i] = Lerp2(r0[i], r1[i], f) for lo <= i <= hi.
+void LerpRows(uint32_t* __restrict out, const uint32_t* r0, const uint32_t* r1, int lo, int hi,
+              uint32_t f) {
+  int i = lo;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi32(128);
+  const __m128i w = _mm_set1_epi32((int)((f << 16) | (256 - f)));  // (a, b) weight pairs
+  for (; i + 4 <= hi + 1; i += 4) {
+    __m128i a = _mm_loadu_si128((const __m128i*)(r0 + i)), b = _mm_loadu_si128((const __m128i*)(r1 + i));
+    __m128i l = _mm_unpacklo_epi8(a, b), h = _mm_unpackhi_epi8(a, b);
+    __m128i s0 = _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(l, zero), w), half), 8);
+    __m128i s1 = _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi8(l, zero), w), half), 8);
+    __m128i s2 = _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(h, zero), w), half), 8);
+    __m128i s3 = _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi8(h, zero), w), half), 8);
+    _mm_storeu_si128((__m128i*)(out + i),
+                     _mm_packus_epi16(_mm_packs_epi32(s0, s1), _mm_packs_epi32(s2, s3)));
+  }
+#endif
+  for (; i <= hi; ++i) out[i] = Lerp2(r0[i], r1[i], f);
+}
+
+// dst[i] = Lerp2(v[i0[i]], v[i1[i]], f[i]) with alpha 255.
+void LerpColumns(uint32_t* __restrict dst, const uint32_t* v, const int* i0, const int* i1,
+                 const uint32_t* f, int n) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi32(128);
+  const __m128i amask = _mm_set1_epi32((int)0xFF000000u);
+  for (; i + 4 <= n; i += 4) {
+    __m128i a = _mm_set_epi32((int)v[i0[i + 3]], (int)v[i0[i + 2]], (int)v[i0[i + 1]], (int)v[i0[i]]);
+    __m128i b = _mm_set_epi32((int)v[i1[i + 3]], (int)v[i1[i + 2]], (int)v[i1[i + 1]], (int)v[i1[i]]);
+    __m128i l = _mm_unpacklo_epi8(a, b), h = _mm_unpackhi_epi8(a, b);
+    auto pair = [&](int k) { return _mm_set1_epi32((int)((f[i + k] << 16) | (256 - f[i + k]))); };
+    __m128i s0 = _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(l, zero), pair(0)), half), 8);
+    __m128i s1 = _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi8(l, zero), pair(1)), half), 8);
+    __m128i s2 = _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(h, zero), pair(2)), half), 8);
+    __m128i s3 = _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi8(h, zero), pair(3)), half), 8);
+    __m128i r = _mm_packus_epi16(_mm_packs_epi32(s0, s1), _mm_packs_epi32(s2, s3));
+    _mm_storeu_si128((__m128i*)(dst + i), _mm_or_si128(r, amask));
+  }
+#endif
+  for (; i < n; ++i) dst[i] = Lerp2(v[i0[i]], v[i1[i]], f[i]) | 0xFF000000u;
+}
+
 // Bilinear sample positions along one axis: p = 0..n-1 of a span of
 // length len starting at offset off from x1, source size size.
 void BilinearAxis(int n, int64_t off, int64_t len, int size, std::vector<int>& i0,
@@ -581,18 +629,10 @@ void DrawStretchedPixels(Target& t, const Picture& src, int x1, int y1, int x2, 
       r0 = prow0.data();
       r1 = prow1.data();
     }
-    uint32_t fy = yf[k];
-    for (int i = lo; i <= hi; ++i) vrow[i] = Lerp2(r0[i], r1[i], fy);
+    LerpRows(vrow, r0, r1, lo, hi, yf[k]);
     uint32_t* dst = t.Row((int)(cy1 + k)) + cx1;
-    if (direct) {
-      if (b.force_opaque) {
-        for (int i = 0; i < n; ++i) dst[i] = Lerp2(vrow[xi0[i]], vrow[xi1[i]], xf[i]) | 0xFF000000u;
-      } else {
-        for (int i = 0; i < n; ++i) {
-          uint32_t c = Lerp2(vrow[xi0[i]], vrow[xi1[i]], xf[i]);
-          if (c >> 24) dst[i] = c | 0xFF000000u;
-        }
-      }
+    if (direct) {  // an opaque picture (a draw target) or transparent = 0
+      LerpColumns(dst, vrow, xi0.data(), xi1.data(), xf.data(), n);
       continue;
     }
     for (int i = 0; i < n; ++i) {
