@@ -78,4 +78,86 @@ TEST(MenuTexts, EntriesOfATitleAndFourLines) {
   g_settings.japanese = 0;
 }
 
+void ResetMenuInput() {
+  ClearInputState();
+  for (int f = 0; f < CONTROL_FUNCTION_COUNT; ++f) {
+    g_settings.key_code[f] = kDefaultKeyCode[f];
+    g_settings.pad_button[f] = kDefaultPadButton[f];
+  }
+}
+
+TEST(MenuCursor, MovesOnPressAndAfter16Frames) {
+  ResetMenuInput();
+  struct Case { short cursor, count; int up, down; short out; } cases[] = {
+      {0, 4, 1, 0, 3}, {3, 4, 0, 1, 0}, {1, 4, 2, 0, 1}, {1, 4, 16, 0, 1},
+      {1, 4, 17, 0, 0}, {2, 4, 1, 1, 1},  // both: up wins
+      {0, 2, 0, 9999, 1}};
+  for (const Case& c : cases) {
+    g_input.button_hold[BUTTON_UP] = c.up;
+    g_input.button_hold[BUTTON_DOWN] = c.down;
+    EXPECT_EQ(MoveMenuCursor(c.cursor, c.count), c.out) << c.cursor << " " << c.up << " " << c.down;
+  }
+  ResetMenuInput();
+  int moves = 0;
+  short cursor = 0;
+  for (int held = 1; held <= 40; ++held) {
+    g_input.button_hold[BUTTON_UP] = held;
+    short next = MoveMenuCursor(cursor, 100);
+    moves += next != cursor;
+    cursor = next;
+  }
+  EXPECT_EQ(moves, 25);
+
+  ResetMenuInput();
+  g_pause_column = 7;  // counts as 5
+  g_input.button_hold[BUTTON_RIGHT] = 1;
+  EXPECT_EQ(MoveEquipmentColumnCursor(), 0);
+  g_pause_column = 0;
+  g_input.button_hold[BUTTON_RIGHT] = 0;
+  g_input.button_hold[BUTTON_LEFT] = 1;
+  EXPECT_EQ(MoveEquipmentColumnCursor(), 5);
+  EXPECT_EQ(g_pause_column, 0);  // not stored
+}
+
+TEST(ConfirmDialog, ArmsThenDecides) {
+  ResetMenuInput();
+  g_menu_input_latch = 0;
+  g_confirm_cursor = 1;
+  g_quit_confirm_open = 1;
+  g_input.button_hold[BUTTON_UP] = 1;  // held while the dialog opens
+  EXPECT_EQ(UpdateConfirmDialog(), -1);
+  EXPECT_EQ(g_confirm_cursor, 1);
+  EXPECT_EQ(g_menu_input_latch, 0);
+  g_input.button_hold[BUTTON_UP] = 0;
+  g_input.button_hold[BUTTON_DOWN] = 20;  // down takes no part in arming
+  EXPECT_EQ(UpdateConfirmDialog(), -1);
+  EXPECT_EQ(g_menu_input_latch, 1);
+  EXPECT_EQ(UpdateConfirmDialog(), -1);  // now the held down moves
+  EXPECT_EQ(g_confirm_cursor, 0);
+  g_input.button_hold[BUTTON_DOWN] = 0;
+  g_input.key_hold[KEY_RETURN] = 1;
+  EXPECT_EQ(UpdateConfirmDialog(), 0);
+  EXPECT_EQ(g_menu_input_latch, 0);
+  EXPECT_EQ(g_quit_confirm_open, 0);
+
+  struct Cancel { int key, pad; } cancels[] = {{KEY_ESCAPE, -1}, {-1, 6}};
+  for (const Cancel& c : cancels) {
+    ResetMenuInput();
+    g_quit_confirm_open = 1;
+    g_menu_input_latch = 1;
+    if (c.key >= 0) g_input.key_hold[c.key] = 1;
+    if (c.pad >= 0) g_input.button_hold[c.pad] = 1;
+    g_input.button_hold[4] = 1;  // OK at the same time: cancel wins
+    EXPECT_EQ(UpdateConfirmDialog(), -2);
+    EXPECT_EQ(g_quit_confirm_open, 0);
+  }
+  ResetMenuInput();
+  g_confirm_cursor = 1;
+  g_menu_input_latch = 0;
+  g_input.button_hold[4] = 1;
+  EXPECT_EQ(UpdateConfirmDialog(), 1);
+  g_input.button_hold[4] = 2;  // held, not pressed
+  EXPECT_EQ(UpdateConfirmDialog(), -1);
+}
+
 }  // namespace

@@ -28,5 +28,13 @@ int RunTitleScreen();
 int RunLoadScreen(int* nothing_loaded);
 int RunGameEndScreen();
 
+// Menu input. MoveMenuCursor: up/down with auto-repeat after 16 frames,
+// wrapping over count rows. MoveEquipmentColumnCursor: left/right over the 6
+// columns from g_pause_column, not stored. UpdateConfirmDialog: -1 undecided,
+// -2 cancelled, else the row chosen (0 YES, 1 NO).
+short MoveMenuCursor(short cursor, short count);
+short MoveEquipmentColumnCursor();
+int UpdateConfirmDialog();
+
 // The routine of part kind 12 (save terminal, hint icon, plain picture).
 void UpdateSaveTerminalPart(EnemyPart* part);
