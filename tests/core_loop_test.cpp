@@ -225,6 +225,11 @@ TEST_F(LoopTest, StageFrameOrder) {
   g_player_shots.group_end[0] = 1;
   g_player_shots.group_end[1] = 2;
   g_player_shots.group_end[2] = 98;
+  for (int slot : {0, 1, 97}) {  // live shots of a kind without a routine stay put
+    g_player_shots.state[slot] = SHOT_STATE_ACTIVE;
+    g_player_shots.kind[slot] = SHOT_KIND_NONE;
+    g_player_shots.cull_margin[slot] = -1;
+  }
   g_late_update_list[0] = 3;
   g_late_update_list[1] = -1;
   g_late_update_list[2] = 700;
@@ -281,6 +286,7 @@ TEST_F(LoopTest, VisitedRoomFlag) {
   g_area_map.room_col = 3;
   g_area_map.room_row = 2;
   g_area = 2;
+  g_input_mode = INPUT_MODE_LOCKED;  // the player stays where the cases put it
   struct Case { double x, y; int col, row; } cases[] = {
       {1000, 500, 3, 2}, {990, 495, 3, 2},  // a little left and above: still the origin cell
       {1000 + 896 * 2 + 5, 500 + 448, 5, 3}};
@@ -308,6 +314,7 @@ TEST_F(LoopTest, VisitedRoomFlag) {
   RunStageFrame();
   char none[sizeof g_progress.visited] = {};
   EXPECT_EQ(memcmp(g_progress.visited, none, sizeof none), 0);
+  g_input_mode = INPUT_MODE_PAD;
 }
 
 TEST_F(LoopTest, PauseOpensAndIsRefused) {

@@ -1,17 +1,9 @@
 // Do-nothing bodies of the operations declared in pending.h.
 #include "core/pending.h"
 
-void ResetPlayer(int16_t) {}
-void SetMuzzleForWeapon() {}
 
 void RunPauseScreenStep() {}
 
-void UpdatePlayer() {}
-void DrawPlayer(int) {}
-void DrawDrillOnArm() {}
-void UpdatePlayerShotGroup(int) {}
-void DrawPlayerShot(int) {}
-void DrawWeaponPopup() {}
 void UpdateItems() {}
 void DrawItem(int) {}
 
@@ -26,8 +18,5 @@ void UpdateEffectLayer(int) {}
 void DrawEffect(int) {}
 
 void ResetCreditScroll() {}
-int KillPlayer() { return 0; }
-int GetWeaponCapacity(int weapon) {
-  static const short kCapacity[8] = {0, 0, 280, 220, 180, 140, 120, 100};
-  return weapon >= 0 && weapon < 8 ? kCapacity[weapon] : 0;
-}
+
+int SpawnEffect(double, double, short, double, double, short, short, short) { return -1; }

@@ -6,29 +6,15 @@
 
 #include <cstdint>
 
-// player: puts the player into its start state with the given aim.
-void ResetPlayer(int16_t aim);
-// player weapons: places the muzzle for the current weapon.
-void SetMuzzleForWeapon();
 
 // player (status bar): the rolling credits' line count and scroll back to 0.
 void ResetCreditScroll();
-// player: the player dies at once.
-int KillPlayer();
-// player weapons: charge capacity of weapon 0..7.
-int GetWeaponCapacity(int weapon);
 
 // --- status bar and pause screens (player module) ---
 void DrawHud();                    // status bar module (least form in core/hud_min.cpp)
 void RunPauseScreenStep();         // pause screens: the step of g_pause_screen
 
-// --- the player, shots and pickups (player module) ---
-void UpdatePlayer();               // player module
-void DrawPlayer(int mode);         // player module
-void DrawDrillOnArm();             // player weapons
-void UpdatePlayerShotGroup(int group);  // player weapons
-void DrawPlayerShot(int slot);     // player weapons
-void DrawWeaponPopup();            // player weapons
+// --- pickups (player module) ---
 void UpdateItems();                // pickups
 void DrawItem(int slot);           // pickups
 
@@ -43,3 +29,14 @@ void UpdateMissiles();                     // missile system
 void DrawMissile(int slot);                // missile system
 void UpdateEffectLayer(int layer);         // visual effects
 void DrawEffect(int slot);                 // visual effects
+
+// visual effects: starts an effect; its slot, or -1 when the layer is full.
+// (The kinds the player uses, until the effect module brings its table.)
+constexpr short EFFECT_PLAYER_FLASH = 9;
+constexpr short EFFECT_FADING_ICON = 16;
+constexpr short EFFECT_PLAYER_FLARE = 17;
+constexpr short EFFECT_PLAYER_AURA = 18;
+constexpr short EFFECT_DOUBLE_JUMP = 21;
+constexpr short EFFECT_MISSILE_SMOKE = 26;
+int SpawnEffect(double x, double y, short draw_angle, double speed, double scale, short layer,
+                short kind, short direction);

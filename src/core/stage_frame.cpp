@@ -5,6 +5,8 @@
 
 #include "core/globals.h"
 #include "core/pending.h"
+#include "player/player_control.h"
+#include "player/weapons.h"
 #include "platform/kit.h"
 #include "player/player.h"
 #include "world/camera.h"

@@ -7,6 +7,8 @@
 #include "core/globals.h"
 #include "core/images.h"
 #include "core/pending.h"
+#include "player/player_control.h"
+#include "player/weapons.h"
 #include "platform/crt.h"
 #include "platform/kit.h"
 #include "player/player.h"
