@@ -43,6 +43,7 @@ TEST(Options, MissingOrBadNumbersKeepTheirValue) {
   ScopedGameFolder folder;
   folder.MakeDir("Option");
   folder.Write("Option/volumese.dat", "40000\r\n");   // out of 16-bit range: refused
+  folder.Write("Option/jap.dat", "9223372036854775808\r\n");  // beyond 64 bits: refused
   folder.Write("Option/volumemusic.dat", "250\r\n");  // kept as stored
   folder.Write("Option/confKey4.dat", "abc\r\n");     // letters: default stays
   folder.Write("Option/confKey5.dat", "300\r\n");     // not a key code: default stays

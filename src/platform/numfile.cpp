@@ -34,10 +34,10 @@ static bool ReadField(NumberReader* r, long long lo, long long hi, long long* ou
   long long v = 0;
   bool overflow = false;
   while (p < n && r->data[p] >= '0' && r->data[p] <= '9') {
-    if (!overflow) {
-      v = v * 10 + (r->data[p] - '0');
-      if (v > 9223372036854775807LL / 10) overflow = true;
-    }
+    const int digit = r->data[p] - '0';
+    // Checked before the step: the next value must still fit.
+    if (!overflow && v > (9223372036854775807LL - digit) / 10) overflow = true;
+    if (!overflow) v = v * 10 + digit;
     ++p;
   }
   r->pos = p;
