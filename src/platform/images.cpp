@@ -13,11 +13,9 @@
 
 namespace {
 
-constexpr size_t MAX_PICTURE_PIXELS = 1u << 25;  // 32 Mpixel, 128 MB
-
-bool SizeOk(int64_t w, int64_t h) {
+bool SizeOk(int64_t w, int64_t h, size_t max_pixels) {
   return w > 0 && h > 0 && w <= MAX_PICTURE_SIDE && h <= MAX_PICTURE_SIDE &&
-         (uint64_t)(w * h) <= MAX_PICTURE_PIXELS;
+         (uint64_t)(w * h) <= max_pixels;
 }
 
 uint32_t Le16(const uint8_t* p) { return p[0] | (p[1] << 8); }
@@ -47,7 +45,7 @@ struct MaskChannel {
 
 }  // namespace
 
-bool DecodeBmp(const uint8_t* data, size_t size, DecodedImage* out) {
+bool DecodeBmp(const uint8_t* data, size_t size, DecodedImage* out, size_t max_pixels) {
   if (size < 14 + 12 || data[0] != 'B' || data[1] != 'M') return false;
   const uint32_t pixel_offset = Le32(data + 10);
   const uint32_t header_size = Le32(data + 14);
@@ -70,7 +68,7 @@ bool DecodeBmp(const uint8_t* data, size_t size, DecodedImage* out) {
   }
   bool top_down = height < 0;
   if (top_down) height = -height;
-  if (!SizeOk(width, height)) return false;
+  if (!SizeOk(width, height, max_pixels)) return false;
   if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return false;
 
   // Channel masks.
@@ -240,7 +238,7 @@ void PngWarning(png_structp, png_const_charp) {}
 
 }  // namespace
 
-bool DecodePng(const uint8_t* data, size_t size, DecodedImage* out) {
+bool DecodePng(const uint8_t* data, size_t size, DecodedImage* out, size_t max_pixels) {
   if (size < 8 || png_sig_cmp(data, 0, 8) != 0) return false;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
   if (!png) return false;
@@ -262,7 +260,7 @@ bool DecodePng(const uint8_t* data, size_t size, DecodedImage* out) {
   png_set_read_fn(png, &src, PngRead);
   png_read_info(png, info);
   png_uint_32 w = png_get_image_width(png, info), hgt = png_get_image_height(png, info);
-  if (!SizeOk(w, hgt)) png_error(png, "size");
+  if (!SizeOk(w, hgt, max_pixels)) png_error(png, "size");
   int colour_type = png_get_color_type(png, info);
   png_set_expand(png);
   png_set_strip_16(png);

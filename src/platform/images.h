@@ -11,9 +11,12 @@ struct DecodedImage {
   std::vector<uint32_t> px;  // ARGB, top row first
 };
 
-// false on anything malformed, truncated or too large.
-bool DecodeBmp(const uint8_t* data, size_t size, DecodedImage* out);
-bool DecodePng(const uint8_t* data, size_t size, DecodedImage* out);
+// false on anything malformed, truncated or too large (more than max_pixels).
+constexpr size_t MAX_PICTURE_PIXELS = 1u << 25;  // 32 Mpixel, 128 MB
+bool DecodeBmp(const uint8_t* data, size_t size, DecodedImage* out,
+               size_t max_pixels = MAX_PICTURE_PIXELS);
+bool DecodePng(const uint8_t* data, size_t size, DecodedImage* out,
+               size_t max_pixels = MAX_PICTURE_PIXELS);
 // By signature: "BM" is a BMP, anything else is tried as a PNG.
 bool DecodeImage(const uint8_t* data, size_t size, DecodedImage* out);
 // Exact RGB match with the colour key (SetImageColorKey) gets alpha 0.

@@ -8,7 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DecodedImage img;
-  if (!DecodeBmp(data, size, &img)) return 0;
+  if (!DecodeBmp(data, size, &img, 1u << 20)) return 0;  // a megapixel keeps runs quick
   if (img.w <= 0 || img.h <= 0 || img.px.size() != (size_t)img.w * img.h) __builtin_trap();
   DrawDecodedEveryWay(&img);
   return 0;
