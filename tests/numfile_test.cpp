@@ -61,3 +61,20 @@ TEST(NumberFile, MissingFileAndRoundTrip) {
   EXPECT_EQ(y, -2147483647 - 1);
   EXPECT_FALSE(CommitNumberFile(&w, TempPath("missing_dir/x.dat").c_str()));
 }
+
+TEST(NumberFile, HugeNumbersAreRefused) {
+  std::string p = TempPath("numfile_c.dat");
+  // 922337203685477580 x 10 + 9 would pass the largest 64-bit value.
+  WriteText(p, "9223372036854775809 -99999999999999999999\r\n");
+  for (int field = 0; field < 2; ++field) {
+    NumberReader r;
+    ASSERT_TRUE(OpenNumberReader(&r, p.c_str()));
+    long long skip = 0, v = 7;
+    if (field == 1) {
+      EXPECT_FALSE(ReadNumberField(&r, &skip));
+      r.failed = false;
+    }
+    EXPECT_FALSE(ReadNumberField(&r, &v));
+    EXPECT_EQ(v, 7);
+  }
+}
