@@ -146,7 +146,8 @@ FmfBuilder CompileRoom(const RoomRecipe& r) {
         else FmfSetChip(&b, ROOM_LAYER_ATTR, x, y, 1);
         continue;
       }
-      FmfSetChip(&b, ROOM_LAYER_BACK, x, y, 48 + (x / 2 + y / 2) % 4);
+      // a low back wall along the floor; the sky and the background show above it
+      if (y >= r.height - 6) FmfSetChip(&b, ROOM_LAYER_BACK, x, y, 48 + (x / 2 + y / 2) % 4);
       if (c == '/') {
         FmfSetChip(&b, ROOM_LAYER_FRONT, x, y, 2);
         FmfSetChip(&b, ROOM_LAYER_ATTR, x, y, 2);  // floor rising to the right
