@@ -9,6 +9,21 @@ if ! command -v xvfb-run >/dev/null || ! command -v xwd >/dev/null; then
   exit 77
 fi
 unset GLIMSPARK_HEADLESS
-exec xvfb-run -a -s "-screen 0 1280x800x24" \
-  env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy GLIMSPARK_WINDOW_SMOKE=1 GLIMSPARK_NO_HALT=1 \
-  "$tests" --gtest_filter='WindowSmoke.*'
+# Under the sanitizers: the X, D-Bus and GL libraries that a real window loads
+# keep allocations to the end; our own code's leaks are covered by the
+# headless tests.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+# Two xvfb-run -a started at the same moment can race for one display
+# number; only a server that failed to start is tried again.
+for try in 1 2 3; do
+  xvfb-run -a -s "-screen 0 1280x800x24" \
+    env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy GLIMSPARK_WINDOW_SMOKE=1 GLIMSPARK_NO_HALT=1 \
+    "$tests" --gtest_filter='WindowSmoke.*' >"$log" 2>&1
+  rc=$?
+  cat "$log"
+  grep -q "Xvfb failed to start" "$log" || exit $rc
+  sleep $((try * 2))
+done
+exit $rc
