@@ -196,15 +196,22 @@ void DrawSpriteCell(RgbImage* img, int x, int y, int w, int h, int n, uint32_t c
   DrawNumber(img, n, x, y, w, h);
 }
 
-void DrawChipCell(RgbImage* img, int x, int y, int w, int h, int n, bool parallax) {
-  if (n == 0) return;  // chip 0 is empty
-  uint32_t base = parallax ? Shade(0x506480, 60 + (n * 13) % 40) : Shade(0x909090, 60 + (n * 13) % 40);
+// Chips: 0 is empty; the front (terrain) chips are bright blocks with
+// bevelled edges, the back chips darker scenery, the parallax tiles darker
+// still, so terrain stands out against what lies behind it.
+enum ChipLayer { CHIP_FRONT, CHIP_BACK, CHIP_PARALLAX };
+
+void DrawChipCell(RgbImage* img, int x, int y, int w, int h, int n, ChipLayer layer) {
+  if (n == 0) return;
+  static const uint32_t kBase[] = {0xA8A8A8, 0x3C4658, 0x283246};
+  static const int kEdge[] = {150, 120, 110};
+  uint32_t base = Shade(kBase[layer], 75 + (n * 13) % 30);
   FillRect(img, x, y, w, h, base);
-  FillRect(img, x, y, w, 2, Shade(base, 140));
-  FillRect(img, x, y, 2, h, Shade(base, 140));
+  FillRect(img, x, y, w, 2, Shade(base, kEdge[layer]));
+  FillRect(img, x, y, 2, h, Shade(base, kEdge[layer]));
   FillRect(img, x, y + h - 2, w, 2, Shade(base, 55));
   FillRect(img, x + w - 2, y, 2, h, Shade(base, 55));
-  DrawNumber(img, n, x + 1, y + 1, w - 2, h - 2);
+  if (layer == CHIP_FRONT) DrawNumber(img, n, x + 1, y + 1, w - 2, h - 2);
 }
 
 const char* BaseName(const std::string& p) {
@@ -309,13 +316,15 @@ RgbImage RenderPicture(const PictureSpec& s) {
   uint32_t colour = FamilyColour(p);
   if (s.sheet) {
     bool chips = IsChipSheet(p);
-    bool parallax = p.find("/mapb") != std::string::npos;
+    ChipLayer layer = p.find("/mapb") != std::string::npos     ? CHIP_PARALLAX
+                      : p.find("/haikei") != std::string::npos ? CHIP_BACK
+                                                               : CHIP_FRONT;
     for (int r = 0; r < s.rows; r++) {
       for (int c = 0; c < s.cols; c++) {
         int n = r * s.cols + c;
         int x = c * s.cell_w, y = r * s.cell_h;
         if (chips) {
-          DrawChipCell(&img, x, y, s.cell_w, s.cell_h, n, parallax);
+          DrawChipCell(&img, x, y, s.cell_w, s.cell_h, n, layer);
         } else {
           DrawSpriteCell(&img, x, y, s.cell_w, s.cell_h, n, colour);
         }
