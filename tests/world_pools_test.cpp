@@ -261,7 +261,7 @@ TEST(WorldPools, ResetWorldClearsEverything) {
   for (int i = 0; i < PLAYER_SHOT_SLOTS; ++i) g_player_shots.state[i] = 2;
   for (int16_t& v : g_late_update_list) v = 9;
   g_late_update_count = 9;
-  g_enemy_census[39][1] = 4;
+  g_enemy_census[39].previous = 4;
   g_enemy_band_ends[2] = 500;
   g_enemy_bullet_ends[1] = 200;
   g_missile_end = 20;
@@ -292,7 +292,7 @@ TEST(WorldPools, ResetWorldClearsEverything) {
   for (int i = 0; i < PLAYER_SHOT_SLOTS; ++i) ASSERT_EQ(g_player_shots.state[i], 0);
   for (int16_t v : g_late_update_list) ASSERT_EQ(v, -1);
   EXPECT_EQ(g_late_update_count, 0);
-  EXPECT_EQ(g_enemy_census[39][1], 0);
+  EXPECT_EQ(g_enemy_census[39].previous, 0);
   const int16_t bands[4] = {0, 192, 384, 576};
   for (int b = 0; b < 4; ++b) EXPECT_EQ(g_enemy_band_ends[b], bands[b]);
   EXPECT_EQ(g_enemy_bullet_ends[0], 0);

@@ -80,8 +80,8 @@ void RunStageFrame() {
   }
 
   for (int k = 0; k < ENEMY_KIND_ROWS; ++k) {
-    g_enemy_census[k][1] = g_enemy_census[k][0];
-    g_enemy_census[k][0] = 0;
+    g_enemy_census[k].previous = g_enemy_census[k].current;
+    g_enemy_census[k].current = 0;
   }
 
   Step("enemy_band", ENEMY_BAND_FIRST[0], g_enemy_band_ends[0]);

@@ -26,7 +26,7 @@ int16_t g_effect_layer_ends[3] = {0, 256, 600};
 Item g_items[ITEM_POOL_SIZE];
 int16_t g_item_end = 0;
 
-int32_t g_enemy_census[ENEMY_KIND_ROWS][2];
+EnemyCensus g_enemy_census[ENEMY_KIND_ROWS];
 int16_t g_late_update_list[LATE_UPDATE_LIST_SIZE];
 int16_t g_late_update_count = 0;
 

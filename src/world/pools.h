@@ -32,8 +32,13 @@ extern int16_t g_effect_layer_ends[3];
 extern Item g_items[ITEM_POOL_SIZE];
 extern int16_t g_item_end;
 
-// Per enemy kind: [0] active this frame, [1] the previous frame's count.
-extern int32_t g_enemy_census[ENEMY_KIND_ROWS][2];
+// Live enemies of one kind: counted during this frame, and the count of the
+// previous frame that kind routines read to cap their numbers.
+struct EnemyCensus {
+  int32_t current;
+  int32_t previous;
+};
+extern EnemyCensus g_enemy_census[ENEMY_KIND_ROWS];
 // Objects updated after the player (blocks, platforms): enemy slots, -1 empty.
 extern int16_t g_late_update_list[LATE_UPDATE_LIST_SIZE];
 extern int16_t g_late_update_count;
