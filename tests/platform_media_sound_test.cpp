@@ -55,6 +55,16 @@ TEST_F(SoundTest, OnceEndsExactlyAtItsLengthOnTheVirtualClock) {
   StartSoundPlayback(h, SOUND_PLAY_ONCE, 1);
   AdvanceVirtualTime(99);
   EXPECT_EQ(IsSoundPlaybackActive(h), 1);
+  // Without from_start it goes on from where it was stopped.
+  StartSoundPlayback(h, SOUND_PLAY_ONCE, 1);
+  AdvanceVirtualTime(60);
+  StopSoundPlayback(h);
+  AdvanceVirtualTime(500);
+  StartSoundPlayback(h, SOUND_PLAY_ONCE, 0);
+  AdvanceVirtualTime(39);
+  EXPECT_EQ(IsSoundPlaybackActive(h), 1);
+  AdvanceVirtualTime(1);
+  EXPECT_EQ(IsSoundPlaybackActive(h), 0);
 }
 
 TEST_F(SoundTest, WavOfAnotherRateKeepsItsDuration) {

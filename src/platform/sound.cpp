@@ -365,7 +365,8 @@ void MixVoice(Sound* s, int* acc, int frames) {
       int bytes = SDL_AudioStreamGet(s->stream, chunk, need);
       got = bytes > 0 ? bytes / (2 * static_cast<int>(sizeof(short))) : 0;
       src = chunk;
-      s->position += got;
+      // Ogg positions count frames of the clip's own rate.
+      s->position += static_cast<long long>(got) * s->rate / MIX_RATE;
       if (got == 0) {
         s->playing = false;
         break;
