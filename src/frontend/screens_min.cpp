@@ -45,12 +45,6 @@ void TakeScreenshotOnButton() {
   SaveDrawScreen(0, 0, SCREEN_W, SCREEN_H, path, IMAGE_FILE_BMP, 80, 1, -1);
 }
 
-void StorePlayTimeInSave() {
-  // The save files are written by the save screens; until they exist there is
-  // never a current slot to update.
-  if (g_current_save_slot < 0) return;
-}
-
 namespace {
 
 // Reads entries of a title line (skipped) and 4 text lines, at most
