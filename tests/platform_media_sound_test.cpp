@@ -206,6 +206,14 @@ TEST_F(SoundTest, BadFilesFailCleanly) {
       {"wav header only", std::vector<unsigned char>(wav.begin(), wav.begin() + 20)},
       {"ogg magic only", {'O', 'g', 'g', 'S', 0, 0}},
       {"ogg cut in its headers", std::vector<unsigned char>(ogg.begin(), ogg.begin() + 200)},
+      // No RIFF header and a data chunk claiming 4 GB: found by the fuzzer.
+      {"headerless wav", [] {
+         std::vector<unsigned char> b = {'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
+                                         1, 0, 1, 0, 0x22, 0x56, 0, 0, 0x44, 0xAC, 0, 0, 2, 0,
+                                         16, 0, 'd', 'a', 't', 'a', 0x64, 0xFF, 0xFF, 0xFF};
+         b.resize(200, 0xFF);
+         return b;
+       }()},
   };
   for (const auto& c : cases) EXPECT_EQ(LoadBytes(c.bytes), -1) << c.name;
   EXPECT_EQ(LoadedSoundCount(), 0);

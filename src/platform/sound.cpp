@@ -254,6 +254,11 @@ int LoadBytes(const char* name, std::vector<unsigned char> bytes) {
     if (!OpenOgg(s.get())) return -1;
   } else {
     s->kind = KIND_PCM;
+    // Only a RIFF/WAVE file is handed to SDL's reader: other layouts it may
+    // still take would bypass the size clamp below.
+    if (bytes.size() < 12 || memcmp(bytes.data(), "RIFF", 4) != 0 ||
+        memcmp(bytes.data() + 8, "WAVE", 4) != 0)
+      return -1;
     ClampWavChunkSizes(&bytes);
     if (!DecodeWav(s.get(), bytes.data(), bytes.size())) return -1;
   }
