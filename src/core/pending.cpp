@@ -14,9 +14,6 @@ void UpdateEnemyBullets(int, int) {}
 void DrawEnemyBullet(int) {}
 void UpdateMissiles() {}
 void DrawMissile(int) {}
-void UpdateEffectLayer(int) {}
-void DrawEffect(int) {}
 
 void ResetCreditScroll() {}
 
-int SpawnEffect(double, double, short, double, double, short, short, short) { return -1; }

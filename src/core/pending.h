@@ -27,16 +27,4 @@ void UpdateEnemyBullets(int first, int end);  // enemy bullet system
 void DrawEnemyBullet(int slot);            // enemy bullet system
 void UpdateMissiles();                     // missile system
 void DrawMissile(int slot);                // missile system
-void UpdateEffectLayer(int layer);         // visual effects
-void DrawEffect(int slot);                 // visual effects
 
-// visual effects: starts an effect; its slot, or -1 when the layer is full.
-// (The kinds the player uses, until the effect module brings its table.)
-constexpr short EFFECT_PLAYER_FLASH = 9;
-constexpr short EFFECT_FADING_ICON = 16;
-constexpr short EFFECT_PLAYER_FLARE = 17;
-constexpr short EFFECT_PLAYER_AURA = 18;
-constexpr short EFFECT_DOUBLE_JUMP = 21;
-constexpr short EFFECT_MISSILE_SMOKE = 26;
-int SpawnEffect(double x, double y, short draw_angle, double speed, double scale, short layer,
-                short kind, short direction);

@@ -5,6 +5,7 @@
 
 #include "core/globals.h"
 #include "core/pending.h"
+#include "world/effects.h"
 #include "player/player_control.h"
 #include "player/weapons.h"
 #include "platform/kit.h"

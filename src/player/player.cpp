@@ -8,6 +8,7 @@
 #include "core/images.h"
 #include "core/input.h"
 #include "core/pending.h"
+#include "world/effects.h"
 #include "core/sound.h"
 #include "frontend/options.h"
 #include "platform/crt.h"

@@ -5,6 +5,7 @@
 
 #include "core/globals.h"
 #include "core/pending.h"
+#include "world/effects.h"
 #include "core/sound.h"
 #include "frontend/options.h"
 #include "platform/crt.h"
