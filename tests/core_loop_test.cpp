@@ -218,6 +218,11 @@ TEST_F(LoopTest, StageFrameOrder) {
   g_effect_layer_ends[0] = 1;
   g_effect_layer_ends[1] = 257;
   g_effect_layer_ends[2] = 601;
+  for (int slot : {0, 256, 600}) {  // effects waiting for their area keep their layer's end
+    g_effects[slot].state = 1;
+    g_effects[slot].kind = 31;
+  }
+  g_area = 1;
   g_missile_end = 1;
   g_item_end = 1;
   g_enemy_bullet_ends[0] = 1;
