@@ -4,8 +4,6 @@
 
 void RunPauseScreenStep() {}
 
-void UpdateItems() {}
-void DrawItem(int) {}
 
 void UpdateEnemyBand(int, int) {}
 void UpdateEnemy(Enemy*, int) {}

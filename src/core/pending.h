@@ -14,9 +14,6 @@ void ResetCreditScroll();
 void DrawHud();                    // status bar module (least form in core/hud_min.cpp)
 void RunPauseScreenStep();         // pause screens: the step of g_pause_screen
 
-// --- pickups (player module) ---
-void UpdateItems();                // pickups
-void DrawItem(int slot);           // pickups
 
 // --- enemies, bullets, missiles, effects (enemy and effect modules) ---
 struct Enemy;

@@ -6,6 +6,7 @@
 #include "core/globals.h"
 #include "core/pending.h"
 #include "world/effects.h"
+#include "player/pickups.h"
 #include "player/player_control.h"
 #include "player/weapons.h"
 #include "platform/kit.h"
