@@ -223,6 +223,10 @@ TEST_F(LoopTest, StageFrameOrder) {
     g_effects[slot].kind = 31;
   }
   g_area = 1;
+  g_items[0].state = 2;  // a placed item far away keeps the item end
+  g_items[0].held = 1;
+  g_items[0].kind = 11;
+  g_items[0].x = 5000;
   g_missile_end = 1;
   g_item_end = 1;
   g_enemy_bullet_ends[0] = 1;
