@@ -7,6 +7,7 @@
 #include "core/input.h"
 #include "core/images.h"
 #include "core/pending.h"
+#include "player/status_bar.h"
 #include "core/sound.h"
 #include "core/text.h"
 #include "core/stage_frame.h"

@@ -11,7 +11,6 @@
 void ResetCreditScroll();
 
 // --- status bar and pause screens (player module) ---
-void DrawHud();                    // status bar module (least form in core/hud_min.cpp)
 void RunPauseScreenStep();         // pause screens: the step of g_pause_screen
 
 

@@ -5,6 +5,7 @@
 
 #include "core/globals.h"
 #include "core/pending.h"
+#include "player/status_bar.h"
 #include "world/effects.h"
 #include "player/pickups.h"
 #include "player/player_control.h"

@@ -1,0 +1,167 @@
+// The status bar and overlays over the finished play view.
+#include "player/status_bar.h"
+
+#include <cmath>
+
+#include "core/globals.h"
+#include "core/images.h"
+#include "core/input.h"
+#include "core/text.h"
+#include "platform/crt.h"
+#include "platform/kit.h"
+#include "player/player.h"
+#include "player/weapons.h"
+#include "world/angle.h"
+#include "world/camera.h"
+#include "world/pools.h"
+#include "world/progress.h"
+
+namespace {
+
+void Box(int x1, int y1, int x2, int y2, int r, int g, int b, int fill) {
+  DrawRect(x1, y1, x2, y2, PackColor(r, g, b), fill);
+}
+
+void BlendBox(int x1, int y1, int x2, int y2, int r, int g, int b, int alpha) {
+  SelectBlendMode(BLEND_MODE_ALPHA, alpha);
+  Box(x1, y1, x2, y2, r, g, b, 1);
+  SelectBlendMode(BLEND_MODE_NONE, 0);
+}
+
+int AtLeastOne(int v) { return v < 1 ? 1 : v; }
+
+void DrawBossGauge() {
+  const int w = BossGaugeWidth(g_boss_hp, g_boss_hp_total);
+  Box(95, 429, 245, 441, 47, 47, 71, 1);
+  const int v = (int)(fabs(cos(32.0 * g_frame_count)) * 255);
+  Box(95, 429, 95 + w, 441, 255, v, v, 1);
+  DrawImage(6, 424, g_images.boss_gauge_frame, 1);
+  DrawImage(14, 423, g_images.boss_gauge, 1);
+}
+
+void DrawHealthAndEnergy() {
+  const Progress& p = g_progress;
+  Box(125, 457, 127 + p.max_hp * 300 / 600, 473, 96, 96, 96, 1);
+  Box(125, 457, 127 + p.max_hp * 300 / 600, 473, 255, 255, 255, 0);
+  if (p.hp > 0) {
+    const int f = g_player.hp_flash;
+    Box(126, 458, 126 + AtLeastOne(p.hp * 300 / 600), 472, f, 191 + f / 4, f, 1);
+  }
+  Box(125, 479, 127 + p.max_energy * 300 / 180, 495, 96, 96, 96, 1);
+  Box(125, 479, 127 + p.max_energy * 300 / 180, 495, 255, 255, 255, 0);
+  if (p.energy > 0) {
+    const int e = 126 + AtLeastOne(p.energy * 300 / 180);
+    const int even_step = (g_frame_count / 4) % 2 == 0;
+    if (p.has_rolling && p.energy >= p.max_energy && even_step)
+      Box(126, 480, e, 494, 255, 255, 255, 1);
+    else if (p.energy >= 15)
+      Box(126, 480, e, 494, 0, 255, 255, 1);
+    else
+      Box(126, 480, e, 494, 255, 0, 0, 1);
+    if (g_energy_warning > 0 && even_step) BlendBox(126, 480, e, 494, 255, 0, 0, g_energy_warning);
+  }
+}
+
+void DrawWeaponSlots() {
+  const Progress& p = g_progress;
+  int k = 0;
+  for (int w = 0; w < WEAPON_COUNT; ++w) {
+    if (p.weapon_level[w] < 0) continue;
+    const int x = 450 + 34 * k;
+    DrawImage(x, 456, g_images.item_icons[w], 1);
+    const int selected = g_player.selected_weapon == w;
+    const int blink = (g_frame_count / 3) % 2;
+    const int base = w <= 1 ? 0 : 3;
+    DrawImage(x - 2, 454, g_images.status_icons[selected ? base + 1 + blink : base], 1);
+    if (w >= 2) {
+      const int cap = GetWeaponCapacity(w);
+      const int c = p.weapon_charge[w];
+      const int f = g_player.ammo_flash[w - 2];
+      if (c > 0) {
+        Box(x, 489, x + AtLeastOne(c * 30 / 280), 495, f, 191 + f / 4, f, 1);
+        Box(x, 489, x + cap * 30 / 280, 495, 192, 192, 192, 0);
+      } else {
+        Box(x, 489, x + (c + cap / 2) * 30 / 140, 495, 255, f, f, 1);
+        Box(x, 489, x + (cap / 2) * 30 / 140, 495, 192, 192, 192, 0);
+        DrawImage(x, 456, g_images.status_overlay, 1);
+      }
+      const int ready = g_player.weapon_ready_frames[w - 2];
+      if (ready > 0) DrawImage(x - 2, 431, g_images.status_blink_icons[(ready / 3) % 2], 1);
+    }
+    const int bonus = p.weapon_bonus_frames[w];
+    if (bonus > 0)
+      BlendBox(449 + 34 * k, 455, 483 + 34 * k, 497, 0, 255, 0,
+               (int)(fabs(cos(32.0 * bonus)) * 192));
+    ++k;
+  }
+}
+
+}  // namespace
+
+int BossGaugeWidth(int hp, int total) {
+  if (total <= 0) total = 10;
+  long long w = (long long)hp * 150 / total;
+  if (w < 1) w = 1;
+  if (w > 150) w = 150;
+  return (int)w;
+}
+
+int StatusBarContentsShown() { return g_frame_count >= 16 && g_stage_exit_timer < 144; }
+
+void DrawFpsReadout() {
+  DrawSmallText(810, 5, "FPS+");
+  DrawSmallNumber(g_fps + 1, 810, 5, 7);
+}
+
+void DrawHud() {
+  SetDrawClip(0, 0, SCREEN_W, SCREEN_H);
+  if (g_stage_exit_timer > 160) {
+    Box(0, 0, SCREEN_W, SCREEN_H, 0, 0, 0, 1);
+    if (g_stage_exit_timer < 9920) g_stage_exit_timer = 9920;
+    return;
+  }
+  if (g_boss_hp > 0) DrawBossGauge();
+  if (g_fade_alpha > 0) BlendBox(0, 0, SCREEN_W, SCREEN_H, 0, 0, 0, g_fade_alpha);
+  if (g_status_bar_hidden == 0) {
+    Box(0, 448, 896, 504, 0, 0, 0, 1);
+    DrawImage(0, 448, g_images.status_frame, 1);
+    if (StatusBarContentsShown()) {
+      DrawHealthAndEnergy();
+      DrawMinimap();
+      DrawWeaponSlots();
+    }
+  }
+  if (g_danger_level > 0)
+    BlendBox(0, 0, 896, g_status_bar_hidden ? 504 : 448, 255, 0, 0, g_danger_level);
+  if (g_status_bar_hidden == 0) DrawFpsReadout();
+  g_status_bar_hidden = (g_frame_count > 1 && g_input_mode != INPUT_MODE_LOCKED) ? 0 : 2;
+}
+
+int ShopRowPrice(int row) {
+  const Progress& p = g_progress;
+  if (row >= 0 && row <= 5) return p.weapon_level[row + 2] + 1;
+  if (row == 6) return p.upgrade_level + 1;
+  if (row == 7) return (p.max_hp - 300) / 60 + 1;
+  return 0;
+}
+
+int BuyShopRow(int row) {
+  Progress& p = g_progress;
+  const int price = ShopRowPrice(row);
+  if (row < 0 || row > 7 || p.upgrade_points < price) return 0;
+  if (row <= 5) {
+    const int w = row + 2;
+    if (p.weapon_level[w] < 0 || p.weapon_level[w] >= 5) return 0;
+    p.weapon_level[w] += 1;
+    p.weapon_charge[w] = GetWeaponCapacity(w);
+  } else if (row == 6) {
+    if (p.upgrade_level >= 5) return 0;
+    p.upgrade_level += 1;
+  } else {
+    if (p.max_hp >= 600) return 0;
+    p.max_hp += 60;
+    p.hp += 60;
+  }
+  p.upgrade_points -= price;
+  return 1;
+}

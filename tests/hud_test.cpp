@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include "core/globals.h"
+#include "core/input.h"
+#include "player/status_bar.h"
+#include "player/weapons.h"
+#include "world/progress.h"
+
+namespace {
+
+TEST(HudStatusBar, BossGaugeUsesTenForNoTotalAndClamps) {
+  struct Case {
+    int hp, total, width;
+  } cases[] = {{5, 0, 75}, {5, -3, 75}, {1, 1000, 1}, {0, 10, 1},
+               {30, 10, 150}, {100, 200, 75}, {2000000000, 1, 150}};
+  for (const Case& c : cases)
+    EXPECT_EQ(BossGaugeWidth(c.hp, c.total), c.width) << c.hp << "/" << c.total;
+}
+
+TEST(HudStatusBar, TimelineHidesInTheFirstFrameAndWhileLocked) {
+  g_stage_exit_timer = 0;
+  g_input_mode = INPUT_MODE_PAD;
+  g_frame_count = 1;
+  DrawHud();
+  EXPECT_EQ(g_status_bar_hidden, 2);
+  g_frame_count = 2;
+  DrawHud();
+  EXPECT_EQ(g_status_bar_hidden, 0);
+  g_input_mode = INPUT_MODE_LOCKED;
+  DrawHud();
+  EXPECT_EQ(g_status_bar_hidden, 2);
+  g_input_mode = INPUT_MODE_PAD;
+
+  g_frame_count = 15;
+  EXPECT_EQ(StatusBarContentsShown(), 0);
+  g_frame_count = 16;
+  EXPECT_EQ(StatusBarContentsShown(), 1);
+  g_stage_exit_timer = 143;
+  EXPECT_EQ(StatusBarContentsShown(), 1);
+  g_stage_exit_timer = 144;
+  EXPECT_EQ(StatusBarContentsShown(), 0);
+  // Past 160 the screen goes black and the timer jumps to its end value.
+  g_stage_exit_timer = 161;
+  DrawHud();
+  EXPECT_EQ(g_stage_exit_timer, 9920);
+  g_stage_exit_timer = 0;
+}
+
+TEST(HudShop, PricesCapsAndRefill) {
+  StartNewGame();
+  Progress& p = g_progress;
+  p.weapon_level[2] = 1;
+  p.weapon_charge[2] = 0;
+  p.weapon_level[3] = -1;
+  p.upgrade_points = 2;
+  EXPECT_EQ(ShopRowPrice(0), 2);
+  EXPECT_EQ(BuyShopRow(0), 1);  // weapon 2: level 1 -> 2, refilled
+  EXPECT_EQ(p.weapon_level[2], 2);
+  EXPECT_EQ(p.weapon_charge[2], GetWeaponCapacity(2));
+  EXPECT_EQ(p.upgrade_points, 0);
+  EXPECT_EQ(BuyShopRow(0), 0);  // too few points
+  p.upgrade_points = 50;
+  EXPECT_EQ(BuyShopRow(1), 0);  // not owned
+  p.weapon_level[2] = 5;
+  EXPECT_EQ(BuyShopRow(0), 0);  // at the cap
+  EXPECT_EQ(p.upgrade_points, 50);
+  p.max_hp = 540;
+  p.hp = 100;
+  EXPECT_EQ(ShopRowPrice(7), 5);
+  EXPECT_EQ(BuyShopRow(7), 1);
+  EXPECT_EQ(p.max_hp, 600);
+  EXPECT_EQ(p.hp, 160);
+  EXPECT_EQ(BuyShopRow(7), 0);
+  p.upgrade_level = 4;
+  EXPECT_EQ(BuyShopRow(6), 1);
+  EXPECT_EQ(BuyShopRow(6), 0);
+  EXPECT_EQ(p.upgrade_points, 50 - 5 - 5);
+}
+
+}  // namespace
