@@ -78,3 +78,35 @@ TEST(HudShop, PricesCapsAndRefill) {
 }
 
 }  // namespace
+
+#include "player/pause.h"
+
+namespace {
+
+TEST(HudPause, WeaponSelectionSkipsEmptyAndUnownedWeapons) {
+  StartNewGame();
+  Progress& p = g_progress;
+  for (int w = 0; w < 8; ++w) {
+    p.weapon_level[w] = -1;
+    p.weapon_charge[w] = 0;
+  }
+  p.weapon_level[1] = 0;                        // owned, no charge needed
+  p.weapon_level[3] = 0; p.weapon_charge[3] = 0;  // owned but empty
+  p.weapon_level[5] = 2; p.weapon_charge[5] = 10;
+  EXPECT_EQ(NextSelectableWeapon(1, 1), 5);
+  EXPECT_EQ(NextSelectableWeapon(5, 1), 1);
+  EXPECT_EQ(NextSelectableWeapon(1, -1), 5);
+  EXPECT_EQ(NextSelectableWeapon(5, -1), 1);
+  EXPECT_EQ(NextSelectableWeapon(40, 1), 1);  // out of range starts from 0
+}
+
+TEST(HudPause, AreaMapScrollBounds) {
+  struct Case {
+    int scroll, width, expect;
+  } cases[] = {{8, 40, 0}, {-100, 40, -100}, {-400, 40, -384}, {-384, 28, 0},
+               {-8, 20, 0}, {16, 20, 0}};
+  for (const Case& c : cases)
+    EXPECT_EQ(ClampAreaMapScroll(c.scroll, c.width), c.expect) << c.scroll << " " << c.width;
+}
+
+}  // namespace

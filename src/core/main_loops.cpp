@@ -8,6 +8,7 @@
 #include "core/images.h"
 #include "core/pending.h"
 #include "player/status_bar.h"
+#include "player/pause.h"
 #include "core/sound.h"
 #include "core/text.h"
 #include "core/stage_frame.h"

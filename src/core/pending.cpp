@@ -2,7 +2,6 @@
 #include "core/pending.h"
 
 
-void RunPauseScreenStep() {}
 
 
 void UpdateEnemyBand(int, int) {}

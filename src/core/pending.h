@@ -11,7 +11,6 @@
 void ResetCreditScroll();
 
 // --- status bar and pause screens (player module) ---
-void RunPauseScreenStep();         // pause screens: the step of g_pause_screen
 
 
 // --- enemies, bullets, missiles, effects (enemy and effect modules) ---
