@@ -380,7 +380,8 @@ TEST_F(LoopTest, PauseOpensAndIsRefused) {
       EXPECT_EQ(g_pause_screen, c.screen);
       EXPECT_EQ(g_pause_column, 3);
       EXPECT_EQ(g_pause_cursor, c.shop ? 8 : 0);
-      EXPECT_EQ(g_shop_input_delay, c.shop ? 32 : 0);
+      // the shop step of the opening frame already counted the delay down once
+      EXPECT_EQ(g_shop_input_delay, c.shop ? 31 : 0);
       EXPECT_EQ(g_open_shop_request, 0);
       EXPECT_EQ(Count("pause_open"), 1);
     }
