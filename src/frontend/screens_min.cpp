@@ -30,8 +30,6 @@ void SaveScreenshotNumber() {
   CommitNumberFile(&writer, "Option/savess.dat");
 }
 
-void LoadResults() {}
-
 void TakeScreenshotOnButton() {
   if (g_screenshot_blocked == 1) return;
   if (GetFunctionButtonHold(CONTROL_SCREENSHOT) != 1) return;
@@ -204,24 +202,6 @@ int RunLoadScreen(int* nothing_loaded) {
   // No save slots yet: nothing is ever loaded.
   if (nothing_loaded) *nothing_loaded = 1;
   return 1;
-}
-
-int RunGameEndScreen() {
-  StopAllSoundEffects();
-  g_current_save_slot = -1;
-  int result = 1;
-  for (int frame = 0; frame < 1000; ++frame) {
-    PollInput(1);
-    DrawCentredText(244, "GAME END");
-    PlayRequestedSounds();
-    result = EndFrame();
-    if (result == 0 || GetFunctionKeyHold(CONTROL_RESET) != 0 || GetKeyHold(KEY_ESCAPE) != 0) {
-      g_stage_code = 0;
-      return result;
-    }
-    if (frame >= 16 && OkPressed()) break;
-  }
-  return result;
 }
 
 void UpdateSaveTerminalPart(EnemyPart* part) {
