@@ -15,6 +15,7 @@
 #include "frontend/options.h"
 #include "lib/room_recipes.h"
 #include "platform/hooks_media.h"
+#include "platform/internal.h"
 #include "platform/kit.h"
 #include "player/player.h"
 #include "world/angle.h"
@@ -197,8 +198,13 @@ TEST_F(StageLoopTest, GameCompleteShowsTheEndScreenThenTheTitle) {
     g_next_stage_code = 101;
     g_stage_exit = 1;
     g_stage_exit_timer = 9999;
+    // The GAME END screen waits for OK: press Return a few times once its
+    // first frames (which ignore OK) are over.
+    int now = PlatformFrameIndex();
+    for (int k = 1; k <= 6; ++k) ScriptHoldKey(now + 20 * k, now + 20 * k, 28);
   };
   RunStageLoop();
+  ClearInputScript();
   EXPECT_EQ(Count("stage_load"), 1);
   EXPECT_EQ(g_stage_code, 0);
   EXPECT_EQ(g_keep_running, 1);
