@@ -224,29 +224,35 @@ void UpdateRocketBlastShot(int s) {
 // ---------------------------------------------------------------------------
 // rolling dash and its burst, slot 193
 
+// The dash and its burst start alike: a piercing additive disc on the player.
+void StartDashShot(int s, int radius, int alpha) {
+  PlayerShots& ps = S();
+  ps.cull_margin[s] = -1;
+  ps.size[s] = 64;
+  ps.state[s] = SHOT_STATE_ACTIVE;
+  ps.age[s] = 0;
+  ps.pierce_mode[s] = SHOT_PIERCE_THROUGH;
+  ps.can_hit[s] = 1;
+  ps.anim_frame[s] = 0;
+  ps.sprite_variant[s] = 0;
+  SetCentreCircle(s, radius);
+  ps.angle[s] = 0;
+  ps.flash_frame[s] = 100;
+  ps.scale[s] = 100;
+  ps.x[s] = g_player.x;
+  ps.y[s] = g_player.y;
+  ps.param[s] = 0;
+  ps.counter[s] = 0;
+  ps.blend[s] = DRAW_BLEND_ADD;
+  ps.alpha[s] = alpha;
+  ps.power[s] = 2000;
+}
+
 void UpdateDashShot(int s) {
   PlayerShots& ps = S();
   const Player& p = g_player;
   if (ps.state[s] == SHOT_STATE_NEW) {
-    ps.cull_margin[s] = -1;
-    ps.size[s] = 64;
-    ps.state[s] = SHOT_STATE_ACTIVE;
-    ps.age[s] = 0;
-    ps.pierce_mode[s] = SHOT_PIERCE_THROUGH;
-    ps.can_hit[s] = 1;
-    ps.anim_frame[s] = 0;
-    ps.sprite_variant[s] = 0;
-    SetCentreCircle(s, 75);
-    ps.angle[s] = 0;
-    ps.flash_frame[s] = 100;
-    ps.scale[s] = 100;
-    ps.x[s] = p.x;
-    ps.y[s] = p.y;
-    ps.param[s] = 0;
-    ps.counter[s] = 0;
-    ps.blend[s] = DRAW_BLEND_ADD;
-    ps.alpha[s] = 128;
-    ps.power[s] = 2000;
+    StartDashShot(s, 75, 128);
     RequestSound(SE_XBURST);
   } else if (ps.state[s] == SHOT_STATE_ACTIVE) {
     if (ps.age[s] % 2 == 0) ++ps.counter[s];
@@ -275,25 +281,7 @@ void UpdateDashBurst(int s) {
   PlayerShots& ps = S();
   const Player& p = g_player;
   if (ps.state[s] == SHOT_STATE_NEW) {
-    ps.cull_margin[s] = -1;
-    ps.size[s] = 64;
-    ps.state[s] = SHOT_STATE_ACTIVE;
-    ps.age[s] = 0;
-    ps.pierce_mode[s] = SHOT_PIERCE_THROUGH;
-    ps.can_hit[s] = 1;
-    ps.anim_frame[s] = 0;
-    ps.sprite_variant[s] = 0;
-    SetCentreCircle(s, 120);
-    ps.angle[s] = 0;
-    ps.flash_frame[s] = 100;
-    ps.scale[s] = 100;
-    ps.param[s] = 0;
-    ps.counter[s] = 0;
-    ps.blend[s] = DRAW_BLEND_ADD;
-    ps.alpha[s] = 255;
-    ps.power[s] = 2000;
-    ps.x[s] = p.x;
-    ps.y[s] = p.y;
+    StartDashShot(s, 120, 255);
   } else if (ps.state[s] == SHOT_STATE_ACTIVE) {
     if (ps.age[s] % 2 == 0) ++ps.anim_frame[s];
     if (ps.anim_frame[s] >= 8) {
