@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/kit.h"
@@ -107,9 +109,15 @@ double Median(std::vector<double> v) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // "ours" skips SDL's renderer (for profiling); a number sets the frame count
+  bool ours_only = false;
+  int frames = 40;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "ours") ours_only = true;
+    else if (atoi(argv[i]) > 0) frames = atoi(argv[i]);
+  }
   const DrawList list = MakeList();
-  const int frames = 40;
 
   // ---- ours
   int tiles[4], sprites[4], glows[4];
@@ -149,6 +157,11 @@ int main() {
     phase[4].push_back(Ms(a, e));
   }
   double ours = Median(phase[4]);
+  if (ours_only) {
+    printf("  ours: %.2f ms/frame (tiles %.2f, sprites %.2f, effects %.2f, present %.2f)\n", ours,
+           Median(phase[0]), Median(phase[1]), Median(phase[2]), Median(phase[3]));
+    return 0;
+  }
 
   // ---- SDL's software renderer on the same list
   SDL_Surface* back = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
