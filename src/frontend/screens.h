@@ -24,11 +24,27 @@ void LoadMenuTexts();
 int RunLogoSplash();
 // 1 to start the game in g_stage_code (a new game or a loaded save), 0 to quit.
 int RunTitleScreen();
-// nothing_loaded is set to 1 when no save was loaded.
+// The 60 save slots listed for loading. nothing_loaded is set to 0 at the
+// start and to 1 when the screen ends without loading (cancelled, or the
+// chosen file could not be read). Escape cancels too and is still held when
+// the caller looks at it.
 int RunLoadScreen(int* nothing_loaded);
+// The 60 save slots listed for saving the current game. saved is set to 0 at
+// the start and to 1 only when a slot was written successfully.
+int RunSaveScreen(int* saved);
 int RunGameEndScreen();
 
-// Menu input. MoveMenuCursor: up/down with auto-repeat after 16 frames,
+// Menu input on this frame's counters. OK: the SHOT pad button or Enter
+// pressed this frame; cancel: the JUMP pad button pressed this frame; the
+// Escape key pressed this frame or held at all; the RESET function's key
+// pressed this frame.
+bool MenuOkPressed();
+bool MenuCancelPressed();
+bool MenuEscapePressed();
+bool MenuEscapeHeld();
+bool MenuResetPressed();
+
+// Menu cursors. MoveMenuCursor: up/down with auto-repeat after 16 frames,
 // wrapping over count rows. MoveEquipmentColumnCursor: left/right over the 6
 // columns from g_pause_column, not stored. UpdateConfirmDialog: -1 undecided,
 // -2 cancelled, else the row chosen (0 YES, 1 NO).
