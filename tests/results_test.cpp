@@ -1,6 +1,7 @@
 // Results files and the GAME END screen.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -43,7 +44,12 @@ TEST(Results, FilesKeepTheBestAndStopAtAMissingOne) {
   SaveResult(3, 1, 1, 1, 1);                        // no such category
   EXPECT_FALSE(folder.Exists("Option/results7.dat"));
   EXPECT_EQ(folder.Read("Option/results1.dat"), "0 0 0 5000 90 80 0 0 0\r\n");
-  // results0 missing: NORMAL loads nothing although its file is there.
+  // The easier difficulty's missing file was written empty, so the record
+  // loads at the next start; higher ones are not needed for that.
+  EXPECT_EQ(folder.Read("Option/results0.dat"), "0 0 0 0 0 0 0 0 0\r\n");
+  EXPECT_FALSE(folder.Exists("Option/results2.dat"));
+  // results0 deleted by hand: NORMAL loads nothing although its file is there.
+  ASSERT_EQ(std::remove("Option/results0.dat"), 0);
   LoadResults();
   EXPECT_EQ(g_results[1].entries[1].best_time_frames, 0);
   folder.Write("Option/results0.dat", "1 2 3 4 x 6 7 8 9\r\n");

@@ -26,14 +26,7 @@ bool OkPressed() {
   return GetFunctionButtonHold(CONTROL_SHOT) == 1 || GetKeyHold(KEY_RETURN) == 1;
 }
 
-}  // namespace
-
-void SaveResult(int category, int time_frames, int difficulty, short item_percent, short map_percent) {
-  if (difficulty < 0 || difficulty > 3 || category < 0 || category > 2) return;
-  ResultsEntry& e = g_results[difficulty].entries[category];
-  e.best_time_frames = time_frames;
-  e.item_percent = item_percent;
-  e.map_percent = map_percent;
+void WriteResultsFile(int difficulty) {
   NumberWriter w;
   for (const ResultsEntry& r : g_results[difficulty].entries) {
     WriteNumberField(&w, r.best_time_frames);
@@ -43,6 +36,28 @@ void SaveResult(int category, int time_frames, int difficulty, short item_percen
   char path[32];
   ResultsPath(difficulty, path, sizeof path);
   CommitNumberFile(&w, path);  // a file that cannot be written is simply missing
+}
+
+}  // namespace
+
+void SaveResult(int category, int time_frames, int difficulty, short item_percent, short map_percent) {
+  if (difficulty < 0 || difficulty > 3 || category < 0 || category > 2) return;
+  ResultsEntry& e = g_results[difficulty].entries[category];
+  e.best_time_frames = time_frames;
+  e.item_percent = item_percent;
+  e.map_percent = map_percent;
+  WriteResultsFile(difficulty);
+  // LoadResults stops at the first missing file, so a record kept while an
+  // easier difficulty has no file yet (a fresh Option folder) would be lost
+  // at the next start. The missing files of the easier difficulties are
+  // written with their records (empty, as DATA RESET leaves them); files that
+  // exist are left alone.
+  for (int d = 0; d < difficulty; ++d) {
+    char path[32];
+    ResultsPath(d, path, sizeof path);
+    NumberReader probe;
+    if (!OpenNumberReader(&probe, path)) WriteResultsFile(d);
+  }
 }
 
 void LoadResults() {
