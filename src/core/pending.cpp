@@ -12,5 +12,4 @@ void DrawEnemyBullet(int) {}
 void UpdateMissiles() {}
 void DrawMissile(int) {}
 
-void ResetCreditScroll() {}
 

@@ -7,8 +7,6 @@
 #include <cstdint>
 
 
-// player (status bar): the rolling credits' line count and scroll back to 0.
-void ResetCreditScroll();
 
 // --- status bar and pause screens (player module) ---
 

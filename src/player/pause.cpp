@@ -2,6 +2,9 @@
 // menu step (a nested call).
 #include "player/pause.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "core/globals.h"
 #include "core/images.h"
 #include "core/input.h"
@@ -12,6 +15,7 @@
 #include "platform/kit.h"
 #include "player/player.h"
 #include "player/status_bar.h"
+#include "player/weapons.h"
 #include "world/camera.h"
 #include "world/progress.h"
 #include "world/stage_map.h"
@@ -29,6 +33,32 @@ void Veil() {
 }
 
 void ClosePause() { g_paused = 0; }
+
+int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+void Box(int x1, int y1, int x2, int y2, int r, int g, int b, int fill) {
+  DrawRect(x1, y1, x2, y2, PackColor(r, g, b), fill);
+}
+
+void DimBox(int x1, int y1, int x2, int y2) {
+  SelectBlendMode(BLEND_MODE_ALPHA, 128);
+  Box(x1, y1, x2, y2, 0, 24, 72, 1);
+  SelectBlendMode(BLEND_MODE_NONE, 0);
+}
+
+// A row of pips: count boxes of w x h, step px apart from x, filled and
+// outlined in grey.
+void Pips(int x, int y, int count, int w, int h, int step, int r, int g, int b, int outline) {
+  for (int i = 0; i < count; ++i) {
+    Box(x + step * i, y, x + step * i + w, y + h, r, g, b, 1);
+    if (outline) Box(x + step * i, y, x + step * i + w, y + h, 192, 192, 192, 0);
+  }
+}
+
+// Pip counts of the abilities, kept to the six a full upgrade reaches.
+int EnergyPips() { return Clamp((g_progress.max_energy - 30) / 30 + 1, 0, 6); }
+int UpgradePips() { return Clamp(g_progress.upgrade_level + 1, 0, 6); }
+int HealthPips() { return Clamp((g_progress.max_hp - 300) / 60 + 1, 0, 6); }
 
 void MenuStep() {
   if (!g_quit_confirm_open) {
@@ -59,11 +89,7 @@ void MenuStep() {
     }
     if (r >= 0) g_quit_confirm_open = 0;
   }
-  Veil();
-  DrawLargeText(88, " PAUSE", 1, 84);
-  DrawLargeText(88, " LOAD CHECKPOINT", g_pause_cursor == 0, 124);
-  DrawLargeText(88, " QUIT", g_pause_cursor == 1, 144);
-  DrawLargeText(84, ">", 1, 124 + 20 * g_pause_cursor);
+  DrawPauseMenu();
 }
 
 void EquipmentStep() {
@@ -76,7 +102,15 @@ void EquipmentStep() {
       if (Pressed(CONTROL_LEFT)) pl.selected_weapon = (short)NextSelectableWeapon(pl.selected_weapon, -1);
       if (Pressed(CONTROL_RIGHT)) pl.selected_weapon = (short)NextSelectableWeapon(pl.selected_weapon, 1);
       g_pause_column = pl.selected_weapon;
-    } else if (g_pause_cursor != 3) {
+    } else if (g_pause_cursor == 3) {
+      const short before_column = g_pause_column;
+      const short moved = MoveEquipmentColumnCursor();
+      if (moved != before_column) {
+        // A step to the right is +1 or the wrap from 5 to 0.
+        const int right = moved == before_column + 1 || (before_column >= 5 && moved == 0);
+        g_pause_column = (short)NextAbilityColumn(moved, right ? 1 : -1);
+      }
+    } else {
       g_pause_column = 0;
     }
   }
@@ -97,8 +131,7 @@ void EquipmentStep() {
       g_menu_input_latch = 0;
     }
   }
-  Veil();
-  DrawImage(0, 0, g_images.weapon_select, 1);
+  DrawEquipmentScreen();
 }
 
 }  // namespace
@@ -106,6 +139,7 @@ void EquipmentStep() {
 namespace {
 
 int RowDimmed(int row) {
+  if (row < 0 || row > 7) return 0;
   const Progress& p = g_progress;
   const int price = ShopRowPrice(row);
   if (row <= 5) {
@@ -144,20 +178,7 @@ void ShopStep() {
       g_shop_input_delay = 0;
     }
   }
-  Veil();
-  DrawImage(0, 0, g_images.upgrade_screen, 1);
-  for (int row = 0; row < 8; ++row) {
-    const int y0 = row <= 5 ? 97 + 36 * row : (row == 6 ? 313 : 349);
-    if (row <= 7 && !RowDimmed(row))
-      DrawLargeNumber(ShopRowPrice(row), 545, y0 - 3, 2, 1);
-    if (RowDimmed(row)) {
-      SelectBlendMode(BLEND_MODE_ALPHA, 128);
-      DrawRect(328, y0 - 9, 472, y0 + 23, PackColor(0, 24, 72), 1);
-      SelectBlendMode(BLEND_MODE_NONE, 0);
-    }
-  }
-  DrawLargeNumber(g_progress.upgrade_points, 545, 386, 2, 1);
-  if (g_shop_input_delay == 0) DrawLargeText(301, ">", 1, 95 + 36 * g_pause_cursor);
+  DrawUpgradeShop();
 }
 
 void AreaMapStep() {
@@ -203,4 +224,161 @@ void RunPauseScreenStep() {
     case PAUSE_SHOP_EVENT: ShopStep(); break;
     default: AreaMapStep(); break;
   }
+}
+
+int NextAbilityColumn(int column, int dir) {
+  const Progress& p = g_progress;
+  int c = Clamp(column, 0, 5);
+  // Columns 0..2 are always there; 3..5 need their item. Six steps reach a
+  // column that is always there.
+  for (int n = 0; n < 6; ++n) {
+    const int present = c <= 2 || (c == 3 && p.keys > 0) ||
+                        (c == 4 && (p.has_glasses || p.has_glasses_2)) || (c == 5 && p.has_rolling);
+    if (present) return c;
+    c = dir > 0 ? (c >= 5 ? 0 : c + 1) : c - 1;
+  }
+  return 0;
+}
+
+int EquipmentTextEntry(int row, int column) {
+  const Progress& p = g_progress;
+  switch (row) {
+    case 0: return Clamp(g_player.selected_weapon, 0, WEAPON_COUNT - 1);
+    case 1: return 8;
+    case 2: return 9;
+    default: break;
+  }
+  column = Clamp(column, 0, 5);
+  if (column <= 2) return 10 + column;
+  if (column == 3) return 12 + Clamp(p.keys, 0, 3);
+  if (column == 4) return p.has_glasses_2 ? 19 : 16;
+  return 17;
+}
+
+void FormatEquipmentLine(char* out, int size, const char* line, int weapon_level) {
+  if (size <= 0) return;
+  // The line holds at most 86 bytes; the level goes after it, and whatever
+  // does not fit the buffer is cut rather than written past it.
+  char text[EQUIPMENT_LINE_BYTES + 1];
+  const size_t n = strnlen(line, EQUIPMENT_LINE_BYTES);
+  memcpy(text, line, n);
+  text[n] = '\0';
+  if (weapon_level >= 0)
+    snprintf(out, (size_t)size, "%s %d", text, weapon_level);
+  else
+    snprintf(out, (size_t)size, "%s", text);
+}
+
+void DrawPauseMenu() {
+  Veil();
+  DrawLargeText(88, " PAUSE", 1, 84);
+  DrawLargeText(88, " LOAD CHECKPOINT", g_pause_cursor == 0, 124);
+  DrawLargeText(88, " QUIT", g_pause_cursor == 1, 144);
+  DrawLargeText(84, ">", 1, 124 + 20 * g_pause_cursor);
+  const int row = Clamp(g_pause_cursor, 0, 1);
+  const unsigned int white = PackColor(255, 255, 255);
+  for (int i = 0; i < 4; ++i) {
+    char line[EQUIPMENT_LINE_BYTES + 1];
+    FormatEquipmentLine(line, sizeof line, g_pause_help[row][i], -1);
+    DrawFontText(88, 204 + 20 * i, white, line);
+  }
+}
+
+void DrawEquipmentScreen() {
+  const Progress& p = g_progress;
+  Veil();
+  DrawImage(0, 0, g_images.weapon_select, 1);
+  for (int w = 0; w < WEAPON_COUNT; ++w) {
+    if (p.weapon_level[w] < 0) continue;
+    const int x = 104 + 88 * w;
+    DrawImage(x, 80, g_images.item_icons[w], 1);
+    if (w <= 1) {
+      Box(x, 121, x + 70, 135, 0, 192, 0, 1);
+      Box(x, 121, x + 70, 135, 192, 192, 192, 0);
+      Pips(x + 1, 145, 1, 6, 14, 13, 2, 218, 216, 0);
+      DrawImage(124 + 88 * w, 120, g_images.infinite_sign, 1);
+      continue;
+    }
+    const int cap = GetWeaponCapacity(w);
+    const int c = p.weapon_charge[w];
+    if (c > 0) {
+      Box(x, 121, x + c * 70 / 280, 135, 0, 192, 0, 1);
+      Box(x, 121, x + cap * 70 / 280, 135, 192, 192, 192, 0);
+    } else {
+      Box(x, 121, x + (c + cap / 2) * 70 / 140, 135, 255, 0, 0, 1);
+      Box(x, 121, x + (cap / 2) * 70 / 140, 135, 192, 192, 192, 0);
+      DrawImage(x, 80, g_images.status_overlay, 1);
+    }
+    Pips(x + 1, 145, Clamp(p.weapon_level[w], 0, 5) + 1, 6, 14, 13, 2, 218, 216, 0);
+  }
+  DrawImage(128, 236, g_images.item_icons[ICON_POINTS], 1);
+  DrawLargeNumber(p.upgrade_points, 178, 246, 2, 1);
+  DrawImage(128, 282, g_images.item_icons[ICON_ENERGY], 1);
+  DrawImage(249, 282, g_images.item_icons[ICON_UPGRADE], 1);
+  DrawImage(370, 282, g_images.item_icons[ICON_HEALTH], 1);
+  Pips(128, 318, EnergyPips(), 8, 16, 16, 0, 227, 241, 1);
+  Pips(249, 318, UpgradePips(), 8, 16, 16, 232, 253, 77, 1);
+  Pips(370, 318, HealthPips(), 8, 16, 16, 21, 255, 20, 1);
+  if (p.keys > 0) {
+    DrawImage(491, 282, g_images.item_icons[ICON_KEY], 1);
+    Pips(491, 318, Clamp(p.keys, 0, 3), 24, 16, 32, 255, 0, 0, 0);
+  }
+  if (p.has_glasses) DrawImage(612, 282, g_images.item_icons[ICON_GLASSES], 1);
+  if (p.has_glasses_2) DrawImage(612, 282, g_images.item_icons[ICON_GLASSES_2], 1);
+  if (p.has_rolling) DrawImage(733, 282, g_images.item_icons[ICON_ROLLING], 1);
+
+  const int selected = Clamp(g_player.selected_weapon, 0, WEAPON_COUNT - 1);
+  const int row = Clamp(g_pause_cursor, 0, 3);
+  const int column = Clamp(g_pause_column, 0, row == 0 ? WEAPON_COUNT - 1 : 5);
+  DrawImage(96 + 88 * selected, 72, g_images.select_cursor[1], 1);
+  if (g_pause_tick < 9) {
+    if (row == 0)
+      DrawImage(96 + 88 * column, 72, g_images.select_cursor[0], 1);
+    else if (row == 2)
+      DrawImage(104 + 242 * column, 238, g_images.item_icons[ICON_ROW_CURSOR], 1);
+    else
+      DrawImage(104 + 121 * column, 154 + 42 * row, g_images.item_icons[ICON_ROW_CURSOR], 1);
+  }
+
+  const int entry = EquipmentTextEntry(row, column);
+  const int level = row == 0 && entry >= 2 ? Clamp(p.weapon_level[entry], 0, 5) : -1;
+  const unsigned int white = PackColor(255, 255, 255);
+  for (int i = 0; i < 4; ++i) {
+    char line[EQUIPMENT_LINE_BYTES + 8];
+    FormatEquipmentLine(line, sizeof line, g_inventory_help[entry][i], i == 0 ? level : -1);
+    DrawFontText(96, 355 + 19 * i, white, line);
+  }
+  if (!p.map_hint_seen) {
+    const int tick = Clamp(g_pause_tick, 0, 11);
+    DrawImage(320 + (12 - tick) / 4, 192, g_images.check_boxes[(tick / 3) % 2], 1);
+  }
+}
+
+void DrawUpgradeShop() {
+  const Progress& p = g_progress;
+  const int points = p.upgrade_points;
+  Veil();
+  DrawImage(0, 0, g_images.upgrade_screen, 1);
+  for (int k = 0; k < 6; ++k) {
+    const int w = k + 2;
+    const int y0 = 97 + 36 * k;
+    const int level = p.weapon_level[w];
+    if (level >= 0) {
+      DrawImage(328, y0 - 9, g_images.item_icons[w], 1);
+      Pips(377, y0, Clamp(level, 0, 5) + 1, 6, 14, 16, 2, 218, 216, 0);
+      if (level < 5) DrawLargeNumber(ShopRowPrice(k), 545, y0 - 3, 2, points >= ShopRowPrice(k));
+    }
+    if (RowDimmed(k)) DimBox(328, y0 - 9, 472, y0 + 23);
+  }
+  DrawImage(328, 304, g_images.item_icons[ICON_UPGRADE], 1);
+  Pips(377, 313, UpgradePips(), 6, 14, 16, 232, 253, 77, 0);
+  if (p.upgrade_level < 5) DrawLargeNumber(ShopRowPrice(6), 545, 310, 2, points >= ShopRowPrice(6));
+  if (RowDimmed(6)) DimBox(328, 304, 472, 336);
+  DrawImage(328, 340, g_images.item_icons[ICON_HEALTH], 1);
+  Pips(377, 349, HealthPips(), 6, 14, 16, 21, 255, 20, 0);
+  if (p.max_hp < 600) DrawLargeNumber(ShopRowPrice(7), 545, 346, 2, points >= ShopRowPrice(7));
+  if (RowDimmed(7)) DimBox(328, 340, 472, 372);
+  DrawImage(495, 376, g_images.item_icons[ICON_POINTS], 1);
+  DrawLargeNumber(points, 545, 386, 2, 1);
+  if (g_shop_input_delay == 0) DrawLargeText(301, ">", !RowDimmed(g_pause_cursor), 95 + 36 * g_pause_cursor);
 }

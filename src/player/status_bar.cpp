@@ -2,6 +2,7 @@
 #include "player/status_bar.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "core/globals.h"
 #include "core/images.h"
@@ -15,6 +16,15 @@
 #include "world/camera.h"
 #include "world/pools.h"
 #include "world/progress.h"
+
+char g_credit_lines[CREDIT_LINES][CREDIT_LINE_BYTES];
+short g_credit_line_count = 0;
+short g_credit_scroll = 0;
+
+void ResetCreditScroll() {
+  g_credit_line_count = 0;
+  g_credit_scroll = 0;
+}
 
 namespace {
 
@@ -37,6 +47,23 @@ void DrawBossGauge() {
   Box(95, 429, 95 + w, 441, 255, v, v, 1);
   DrawImage(6, 424, g_images.boss_gauge_frame, 1);
   DrawImage(14, 423, g_images.boss_gauge, 1);
+}
+
+// The roll is drawn in 16-bit arithmetic, like the counters it reads.
+void DrawCredits() {
+  int count = g_credit_line_count;
+  if (count > CREDIT_LINES) count = CREDIT_LINES;
+  for (int i = 0; i < count; ++i) {
+    const short y = (short)(504 + 30 * i - g_credit_scroll);
+    if (y >= -9 && y <= 649) {
+      char line[CREDIT_LINE_BYTES];
+      memcpy(line, g_credit_lines[i], sizeof line);
+      line[CREDIT_LINE_BYTES - 1] = '\0';
+      DrawLargeText(32, line, 1, y);
+    }
+    if (i == count - 1 && y <= -10) g_credit_line_count = 0;
+  }
+  g_credit_scroll = (short)(g_credit_scroll + 1);
 }
 
 void DrawHealthAndEnergy() {
@@ -110,11 +137,56 @@ int StatusBarContentsShown() { return g_frame_count >= 16 && g_stage_exit_timer 
 
 void DrawFpsReadout() {
   DrawSmallText(810, 5, "FPS+");
-  DrawSmallNumber(g_fps + 1, 810, 5, 7);
+  DrawSmallNumber(g_fps + 1, 810, 5, 6);
+  if (g_difficulty >= 0 && g_difficulty < 5) DrawSmallText(822, 18, g_difficulty_labels[g_difficulty]);
+}
+
+void GetMessageWindowView(MessageWindowView* view) {
+  const MessageWindow& m = g_message;
+  view->first = 0;
+  view->typed = -1;
+  view->typed_column = -1;
+  const int p = m.shown_chars < m.total_chars ? m.shown_chars : m.total_chars;
+  if (p <= 0) return;
+  const int line_count = m.total_chars / MESSAGE_LINE_BYTES;
+  const int last = (line_count < MESSAGE_LINES ? line_count : MESSAGE_LINES) - 1;
+  int typed = p / MESSAGE_LINE_BYTES;
+  if (typed > last) typed = last;
+  view->typed = typed;
+  view->first = typed - 15 < 0 ? 0 : typed - 15;
+  if (p < m.total_chars) view->typed_column = p % MESSAGE_LINE_BYTES;
+}
+
+void DrawMessageWindow() {
+  const MessageWindow& m = g_message;
+  if (m.shown_chars <= 0) return;
+  const int item = m.item_text == 1;
+  SelectBlendMode(BLEND_MODE_ALPHA, 204);
+  if (item)
+    DrawImage(176, 176, g_images.item_text_window, 1);
+  else
+    DrawImage(176, 24, g_images.message_window, 1);
+  SelectBlendMode(BLEND_MODE_NONE, 0);
+  MessageWindowView view;
+  GetMessageWindowView(&view);
+  const unsigned int white = PackColor(255, 255, 255);
+  for (int i = view.first; i <= view.typed; ++i) {
+    char text[MESSAGE_LINE_BYTES + 1];
+    size_t n = strnlen(m.lines[i], MESSAGE_LINE_BYTES);
+    if (i == view.typed && view.typed_column >= 0 && (size_t)view.typed_column < n) n = view.typed_column;
+    memcpy(text, m.lines[i], n);
+    text[n] = '\0';
+    DrawFontText(220, (item ? 200 : 60) + 20 * (i - view.first), white, text);
+  }
+  if (!item) {
+    DrawSmallText(560, 410, "    OK BUTTON : FAST FORWARD");
+    DrawSmallText(560, 430, "CANCEL BUTTON : SKIP");
+  }
 }
 
 void DrawHud() {
   SetDrawClip(0, 0, SCREEN_W, SCREEN_H);
+  if (g_credit_line_count > 0 && g_message.active == 0) DrawCredits();
   if (g_stage_exit_timer > 160) {
     Box(0, 0, SCREEN_W, SCREEN_H, 0, 0, 0, 1);
     if (g_stage_exit_timer < 9920) g_stage_exit_timer = 9920;
@@ -122,6 +194,7 @@ void DrawHud() {
   }
   if (g_boss_hp > 0) DrawBossGauge();
   if (g_fade_alpha > 0) BlendBox(0, 0, SCREEN_W, SCREEN_H, 0, 0, 0, g_fade_alpha);
+  DrawMessageWindow();
   if (g_status_bar_hidden == 0) {
     Box(0, 448, 896, 504, 0, 0, 0, 1);
     DrawImage(0, 448, g_images.status_frame, 1);

@@ -3,8 +3,26 @@
 // tint and the frame-rate line; and the shop purchases of the pause screens.
 #pragma once
 
+constexpr int CREDIT_LINES = 64, CREDIT_LINE_BYTES = 64;
+
+// The credit roll: the ending fills the lines and sets the count; the status
+// bar draws them rising 1 px per frame, 30 px apart, until the last one has
+// left the top. Every stage load sets the count and the scroll back to 0.
+extern char g_credit_lines[CREDIT_LINES][CREDIT_LINE_BYTES];
+extern short g_credit_line_count;
+extern short g_credit_scroll;
+void ResetCreditScroll();
+
 void DrawHud();
 void DrawFpsReadout();
+// The message window with the lines typed so far (the last 16 shown).
+void DrawMessageWindow();
+// Which lines the message window shows: first..typed (typed -1: none), the
+// typed line cut at typed_column bytes (-1: whole, once everything is typed).
+struct MessageWindowView {
+  int first, typed, typed_column;
+};
+void GetMessageWindowView(MessageWindowView* view);
 // Width of the boss gauge in px (1..150).
 int BossGaugeWidth(int hp, int total);
 // 1 while the status bar contents show (room frame 16 on, before exit frame 144).

@@ -13,6 +13,7 @@
 #include "frontend/options.h"
 #include "world/camera.h"
 #include "platform/kit.h"
+#include "player/status_bar.h"
 #include "world/progress.h"
 #include "world/rooms.h"
 #include "world/stage_draw.h"
