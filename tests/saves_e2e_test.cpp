@@ -242,3 +242,56 @@ TEST_F(SavesE2E, ScreenshotOfTheGameEndScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+  std::vector<uint8_t> out;
+  FILE* f = fopen(path.c_str(), "rb");
+  if (!f) return out;
+  uint8_t buf[65536];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
+  fclose(f);
+  return out;
+}
+
+uint32_t Le32(const std::vector<uint8_t>& v, size_t at) {
+  return v[at] | (v[at + 1] << 8) | (v[at + 2] << 16) | ((uint32_t)v[at + 3] << 24);
+}
+
+}  // namespace
+
+// The pictures of a real run (tests/ctest/saves_screenshot): each screenshot
+// is a classic 24-bit 896 x 504 BMP equal, pixel for pixel, to the draw
+// screen a run without the key snapped in the same frame.
+TEST(SavesScreenshotRun, PicturesAreTheFramesOfTheirPress) {
+  const char* work = getenv("GLIMSPARK_SAVES_RUN");
+  if (!work) GTEST_SKIP() << "runs under tests/ctest/saves_screenshot";
+  struct Pair {
+    const char* shot;
+    const char* frame;
+  } pairs[] = {{"/ScreenShots/SS0001.bmp", "/plain/frame_000501.png"},
+               {"/ScreenShots/SS0002.bmp", "/plain/frame_000541.png"}};
+  for (const Pair& p : pairs) {
+    SCOPED_TRACE(p.shot);
+    std::vector<uint8_t> bmp = ReadBytes(work + std::string(p.shot));
+    std::vector<uint8_t> png = ReadBytes(work + std::string(p.frame));
+    ASSERT_EQ(bmp.size(), 54u + 896 * 3 * 504);
+    EXPECT_EQ(Le32(bmp, 18), 896u);
+    EXPECT_EQ(Le32(bmp, 22), 504u);
+    EXPECT_EQ(bmp[28], 24);
+    EXPECT_EQ(Le32(bmp, 30), 0u);  // uncompressed
+    DecodedImage shot, frame;
+    ASSERT_TRUE(DecodeBmp(bmp.data(), bmp.size(), &shot));
+    ASSERT_TRUE(DecodePng(png.data(), png.size(), &frame));
+    ASSERT_EQ(frame.w * 1000 + frame.h, 896504);
+    int differ = 0, lit = 0;
+    for (size_t i = 0; i < frame.px.size(); ++i) {
+      differ += (shot.px[i] & 0xFFFFFF) != (frame.px[i] & 0xFFFFFF);
+      lit += (frame.px[i] & 0xFFFFFF) != 0;
+    }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(lit, 896 * 504 / 4);  // a room, not a black frame
+  }
+}
