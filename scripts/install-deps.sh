@@ -7,7 +7,7 @@ pkgs=(
   libsdl2-dev libsdl2-ttf-dev libpng-dev zlib1g-dev libogg-dev libvorbis-dev
   fonts-ipafont-gothic libgtest-dev
   clang libclang-rt-14-dev
-  xvfb x11-apps xauth
+  xvfb x11-apps xauth libxtst-dev
 )
 missing=()
 for p in "${pkgs[@]}"; do

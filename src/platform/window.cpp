@@ -126,7 +126,21 @@ void ApplyWindowMode() {
   if (g_windowed) {
     SDL_SetWindowFullscreen(g_window, 0);
     SDL_SetWindowSize(g_window, w, h);
+    // A new size keeps the old top-left corner: centre the window again, so
+    // a window opened small and grown to 1280 x 720 stays on the screen.
+    SDL_SetWindowPosition(g_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   } else {
+    // On X without a window manager the full-screen flag alone leaves the
+    // window where and as large as it was (SDL then draws for the desktop
+    // size into it, cut off): cover the display first. A window manager
+    // places a full-screen window itself; this does no harm there.
+    SDL_Rect bounds;
+    int display = SDL_GetWindowDisplayIndex(g_window);
+    if (!(SDL_GetWindowFlags(g_window) & SDL_WINDOW_FULLSCREEN) && display >= 0 &&
+        SDL_GetDisplayBounds(display, &bounds) == 0) {
+      SDL_SetWindowPosition(g_window, bounds.x, bounds.y);
+      SDL_SetWindowSize(g_window, bounds.w, bounds.h);
+    }
     SDL_SetWindowFullscreen(g_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
   }
   if (g_renderer) SDL_RenderSetLogicalSize(g_renderer, w, h);
