@@ -13,6 +13,7 @@
 #include "frontend/options.h"
 #include "frontend/screens.h"
 #include "platform/kit.h"
+#include "player/confirm_dialog.h"
 #include "player/player.h"
 #include "player/status_bar.h"
 #include "player/weapons.h"
@@ -90,6 +91,7 @@ void MenuStep() {
     if (r >= 0) g_quit_confirm_open = 0;
   }
   DrawPauseMenu();
+  if (g_quit_confirm_open) DrawConfirmDialog(0);
 }
 
 void EquipmentStep() {

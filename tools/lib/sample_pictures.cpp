@@ -214,6 +214,25 @@ void DrawChipCell(RgbImage* img, int x, int y, int w, int h, int n, ChipLayer la
   if (layer == CHIP_FRONT) DrawNumber(img, n, x + 1, y + 1, w - 2, h - 2);
 }
 
+// Area-map cells: p a visited room, p + 4 the same room known from the map
+// item (columns 4..7 of the sheet, dimmer), 123 an empty cell, 127 the player.
+void DrawAreaMapCell(RgbImage* img, int x, int y, int w, int h, int n) {
+  if (n == 123) {
+    FillRect(img, x, y, w, h, 0x101828);
+    FrameRect(img, x, y, w, h, 0x1C2638);
+    return;
+  }
+  if (n == 127) {
+    FillRect(img, x + 8, y + 3, w - 16, h - 6, 0xFFE040);
+    return;
+  }
+  const bool known = (n % 8) >= 4;
+  const uint32_t fill = known ? 0x30506C : 0x4C90C8;
+  FillRect(img, x, y, w, h, fill);
+  FrameRect(img, x, y, w, h, known ? 0x6C8CA8 : 0xC8E8FF);
+  DrawNumber(img, n, x + 1, y + 1, w - 2, h - 2);
+}
+
 const char* BaseName(const std::string& p) {
   const char* b = strrchr(p.c_str(), '/');
   return b ? b + 1 : p.c_str();
@@ -325,6 +344,8 @@ RgbImage RenderPicture(const PictureSpec& s) {
         int x = c * s.cell_w, y = r * s.cell_h;
         if (chips) {
           DrawChipCell(&img, x, y, s.cell_w, s.cell_h, n, layer);
+        } else if (p == "data/map/areamap.bmp") {
+          DrawAreaMapCell(&img, x, y, s.cell_w, s.cell_h, n);
         } else {
           DrawSpriteCell(&img, x, y, s.cell_w, s.cell_h, n, colour);
         }
@@ -363,6 +384,10 @@ RgbImage RenderPicture(const PictureSpec& s) {
   FrameRect(&img, 0, 0, w, h, Shade(colour, 130));
   if (w > 4 && h > 4) FrameRect(&img, 1, 1, w - 2, h - 2, Shade(colour, 90));
   if (p.find("window") != std::string::npos || p.find("dialog") != std::string::npos) return img;
+  // the boss gauge's pictures leave a window where the bar (95..245, 429..441
+  // on the screen) shows through
+  if (p == "data/bossgeji_frame.bmp") FillRect(&img, 89, 5, 151, 12, kMagenta);
+  if (p == "data/bossgeji.png") FillRect(&img, 81, 6, 151, 12, kMagenta);
   std::string name = BaseName(p);
   size_t dot = name.rfind('.');
   if (dot != std::string::npos) name.resize(dot);

@@ -78,11 +78,55 @@ const Text4 kItems[] = {
     {{"LARGE LIFE", "Restores much health.", "", ""}, {"大ライフ", "体力を大きく回復する。", "", ""}},
 };
 
+// The pause menu's help, one entry per row (LOAD CHECKPOINT, QUIT).
 const Text4 kPauseHelp[2] = {
-    {{"PAUSE", "UP/DOWN choose, SHOT confirms.", "JUMP returns to the game.", ""},
-     {"ポーズ", "上下で選び、ショットで決定。", "ジャンプでゲームに戻る。", ""}},
-    {{"EQUIPMENT", "LEFT/RIGHT choose a weapon.", "SHOT selects it.", ""},
-     {"装備", "左右で武器を選ぶ。", "ショットで装備する。", ""}},
+    {{"LOAD CHECKPOINT", "Go back to a saved game.", "UP/DOWN choose, SHOT confirms.", ""},
+     {"チェックポイント", "セーブしたゲームに戻る。", "上下で選び、ショットで決定。", ""}},
+    {{"QUIT", "Leave the game for the title.", "Progress since the last save is lost.", ""},
+     {"終了", "タイトルに戻る。", "最後のセーブからの進行は失われる。", ""}},
+};
+
+// The equipment screen's entries: 0..7 the weapons (the first line ends
+// where the screen appends the level), 8 the area map, 9 the shop, 10
+// energy, 11 upgrades, 12 health, 13..15 one to three keys, 16 the goggles,
+// 17 the rolling dash, 18 unused, 19 the second goggles.
+const Text4 kInventory[20] = {
+    {{"DRILL", "Breaks blocks and foes up close.", "Never runs dry.", ""},
+     {"ドリル", "近くのブロックと敵を砕く。", "弾切れなし。", ""}},
+    {{"HANDGUN", "A reliable sidearm.", "Never runs dry.", ""},
+     {"ハンドガン", "頼れる拳銃。", "弾切れなし。", ""}},
+    {{"MACHINE GUN  LV", "Rapid fire. Hold SHOT.", "", ""},
+     {"マシンガン  LV", "連射する。ショットを押し続ける。", "", ""}},
+    {{"SHOTGUN  LV", "A wide spread at close range.", "", ""},
+     {"ショットガン  LV", "近距離で広く撃つ。", "", ""}},
+    {{"ROCKET  LV", "Blasts everything near the impact.", "", ""},
+     {"ロケット  LV", "着弾点の周りを吹き飛ばす。", "", ""}},
+    {{"HOMING  LV", "Seeks out the nearest target.", "", ""},
+     {"ホーミング  LV", "一番近い敵を追いかける。", "", ""}},
+    {{"LIGHTNING  LV", "A beam that chains between foes.", "", ""},
+     {"ライトニング  LV", "敵から敵へ伝わるビーム。", "", ""}},
+    {{"DISRUPTER  LV", "Breaks armour and shields.", "", ""},
+     {"ディスラプター  LV", "装甲とシールドを破る。", "", ""}},
+    {{"AREA MAP", "SHOT shows the map of this area.", "LEFT/RIGHT scroll it.", ""},
+     {"エリアマップ", "ショットでこのエリアの地図を見る。", "左右でスクロール。", ""}},
+    {{"UPGRADE SHOP", "SHOT opens the shop.", "Spend points on levels.", ""},
+     {"アップグレードショップ", "ショットでショップを開く。", "ポイントでレベルを上げる。", ""}},
+    {{"ENERGY", "The boost and the rolling dash", "draw on it.", ""},
+     {"エネルギー", "ブーストとローリングダッシュが", "使う。", ""}},
+    {{"UPGRADES", "Armour and boost improvements.", "", ""},
+     {"アップグレード", "装甲とブーストの強化。", "", ""}},
+    {{"HEALTH", "The most health you can have.", "", ""},
+     {"体力", "最大体力。", "", ""}},
+    {{"KEY CARD", "Opens one locked door.", "", ""}, {"キーカード", "扉を一つ開ける。", "", ""}},
+    {{"KEY CARDS", "Two doors can be opened.", "", ""}, {"キーカード", "扉を二つ開けられる。", "", ""}},
+    {{"KEY CARDS", "Three doors can be opened.", "", ""}, {"キーカード", "扉を三つ開けられる。", "", ""}},
+    {{"GOGGLES", "Hidden passages show", "through the walls.", ""},
+     {"ゴーグル", "隠し通路が", "透けて見える。", ""}},
+    {{"ROLLING DASH", "Boost while crouching", "to roll through bullets.", ""},
+     {"ローリングダッシュ", "しゃがみながらブーストで", "弾をすり抜ける。", ""}},
+    {{"", "", "", ""}, {"", "", "", ""}},
+    {{"GOGGLES II", "Even the deepest", "passages show.", ""},
+     {"ゴーグルII", "深い隠し通路も", "見える。", ""}},
 };
 
 struct Message {
@@ -182,7 +226,7 @@ bool WriteSampleTexts(const std::string& root) {
     // inventory.txt: 20 entries of a heading and four lines
     std::vector<std::string> inv;
     for (int i = 0; i < 20; i++) {
-      const Text4& t = kItems[i % (sizeof kItems / sizeof kItems[0])];
+      const Text4& t = kInventory[i];
       const char* const* l = jp ? t.jp : t.en;
       inv.push_back("#" + std::to_string(i));
       for (int k = 0; k < 4; k++) inv.push_back(enc(l[k]));
