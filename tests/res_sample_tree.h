@@ -22,7 +22,7 @@
 
 inline std::string SampleTreeFingerprint() {
   std::ostringstream s;
-  s << "v6\n";  // raise when the pictures or texts are written differently
+  s << "v7\n";  // raise when the pictures or texts are written differently
   for (const PictureSpec& p : CollectPictureSpecs()) {
     s << p.path << ' ' << p.sheet << ' ' << p.cols << ' ' << p.rows << ' ' << p.cell_w << ' '
       << p.cell_h << '\n';

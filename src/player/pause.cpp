@@ -27,9 +27,11 @@ int Pressed(int function) { return GetButtonHold(g_settings.pad_button[function]
 int Held(int function) { return GetButtonHold(g_settings.pad_button[function]) > 0; }
 int OkPressed() { return Pressed(CONTROL_SHOT) || g_input.key_hold[28] == 1; }
 
+// The black veil of the pause screens covers the play view; the status bar
+// below it stays as it is.
 void Veil() {
   SelectBlendMode(BLEND_MODE_ALPHA, 192);
-  DrawRect(0, 0, SCREEN_W, SCREEN_H, PackColor(0, 0, 0), 1);
+  DrawRect(0, 0, SCREEN_W, g_status_bar_hidden != 0 ? SCREEN_H : VIEW_H, PackColor(0, 0, 0), 1);
   SelectBlendMode(BLEND_MODE_NONE, 0);
 }
 

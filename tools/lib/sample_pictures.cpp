@@ -233,6 +233,45 @@ void DrawAreaMapCell(RgbImage* img, int x, int y, int w, int h, int n) {
   DrawNumber(img, n, x + 1, y + 1, w - 2, h - 2);
 }
 
+// The status bar's and the equipment screen's sheets: labelled icons, slot
+// frames and cursors that leave what lies under them visible.
+bool DrawStatusCell(RgbImage* img, const std::string& p, int x, int y, int w, int h, int n) {
+  if (p == "data/item/icons.bmp") {
+    static const char* const kLabels[16] = {"DRL", "GUN", "MG", "SG", "RKT", "HOM", "LTN", "DSR",
+                                            "PTS", "EN",  "UP", "HP", "KEY", "GGL", "GG2", "RD"};
+    FillEllipse(img, x + 1, y + 1, w - 2, h - 2, n < 8 ? 0x2C8C3C : 0x3C5CB4);
+    FillEllipse(img, x + 5, y + 4, w - 10, h - 10, n < 8 ? 0x3CC850 : 0x5C84E8);
+    const int len = (int)strlen(kLabels[n % 16]);
+    DrawPixelTextOutlined(img, kLabels[n % 16], x + (w - 6 * len) / 2 + 1, y + h / 2 - 3, 1,
+                          0xFFFFFF, 0x101010);
+    return true;
+  }
+  if (p == "data/item/icons2.bmp") {  // slot frames: plain, then two blink phases
+    static const uint32_t kFrame[3] = {0x808080, 0xFFFFFF, 0xFFD040};
+    const uint32_t c = kFrame[n % 3];
+    FrameRect(img, x, y, w, h, c);
+    FrameRect(img, x + 1, y + 1, w - 2, h - 2, c);
+    return true;
+  }
+  if (p == "data/item/icons5.bmp") {  // the weapon-ready blink above a slot
+    FillRect(img, x + 4, y + 4, w - 8, 14, n == 0 ? 0xFFFFFF : 0xFFD040);
+    DrawPixelTextOutlined(img, "OK", x + w / 2 - 6, y + 8, 1, 0x101010, n == 0 ? 0xFFFFFF : 0xFFD040);
+    return true;
+  }
+  if (p == "data/weapon/sel_cursor.bmp") {  // 0 the blinking cursor, 1 the selected weapon
+    const uint32_t c = n == 0 ? 0xFFFFFF : 0xFFD040;
+    for (int k = 0; k < (n == 0 ? 2 : 3); ++k) FrameRect(img, x + k, y + k, w - 2 * k, h - 2 * k, c);
+    return true;
+  }
+  if (p == "data/weapon/check.bmp") {  // the map hint, two blink phases
+    FillRect(img, x, y, w, h, n == 0 ? 0xC03030 : 0x802020);
+    FrameRect(img, x, y, w, h, 0xFFFFFF);
+    DrawPixelTextOutlined(img, "CHECK THE AREA MAP", x + 8, y + 9, 2, 0xFFFFFF, 0x101010);
+    return true;
+  }
+  return false;
+}
+
 const char* BaseName(const std::string& p) {
   const char* b = strrchr(p.c_str(), '/');
   return b ? b + 1 : p.c_str();
@@ -346,6 +385,7 @@ RgbImage RenderPicture(const PictureSpec& s) {
           DrawChipCell(&img, x, y, s.cell_w, s.cell_h, n, layer);
         } else if (p == "data/map/areamap.bmp") {
           DrawAreaMapCell(&img, x, y, s.cell_w, s.cell_h, n);
+        } else if (DrawStatusCell(&img, p, x, y, s.cell_w, s.cell_h, n)) {
         } else {
           DrawSpriteCell(&img, x, y, s.cell_w, s.cell_h, n, colour);
         }
@@ -387,6 +427,19 @@ RgbImage RenderPicture(const PictureSpec& s) {
   // the boss gauge's pictures leave a window where the bar (95..245, 429..441
   // on the screen) shows through
   if (p == "data/bossgeji_frame.bmp") FillRect(&img, 89, 5, 151, 12, kMagenta);
+  if (p == "data/item/icons3.bmp") {  // over an empty weapon's icon: a red cross
+    img = RgbImage(w, h, kMagenta);
+    DrawLine(&img, 3, 3, w - 4, h - 4, 0xFF2020);
+    DrawLine(&img, 4, 3, w - 3, h - 4, 0xFF2020);
+    DrawLine(&img, w - 4, 3, 3, h - 4, 0xFF2020);
+    DrawLine(&img, w - 3, 3, 4, h - 4, 0xFF2020);
+    return img;
+  }
+  if (p == "data/item/icons4.bmp") {  // the row cursor: an arrow pointing right
+    img = RgbImage(w, h, kMagenta);
+    for (int c = 0; c < 16; ++c) FillRect(&img, 8 + c, h / 2 - 8 + c / 2, 1, 16 - c, 0xFFFFFF);
+    return img;
+  }
   if (p == "data/bossgeji.png") FillRect(&img, 81, 6, 151, 12, kMagenta);
   std::string name = BaseName(p);
   size_t dot = name.rfind('.');
