@@ -40,47 +40,6 @@ void TakeScreenshotOnButton() {
   SaveDrawScreen(0, 0, SCREEN_W, SCREEN_H, path, IMAGE_FILE_BMP, 80, 1, -1);
 }
 
-namespace {
-
-bool OkPressed() {
-  return GetFunctionButtonHold(CONTROL_SHOT) == 1 || GetKeyHold(KEY_RETURN) == 1;
-}
-
-void DrawCentredText(int y, const char* text) {
-  int width = static_cast<int>(strlen(text)) * 8;
-  DrawFontText((SCREEN_W - width) / 2, y, PackColor(255, 255, 255), text);
-}
-
-}  // namespace
-
-int RunTitleScreen() {
-  g_restart_graphics = 0;
-  g_reopen_config = 0;
-  g_fade_alpha = 0;
-  for (int frame = 0;; ++frame) {
-    PollInput(1);
-    g_screenshot_blocked = 0;
-    DrawCentredText(200, "GLIMSPARK");
-    DrawCentredText(280, "PRESS ENTER TO START (NORMAL)");
-    DrawCentredText(300, "ESC TO QUIT");
-    PlayRequestedSounds();
-    int result = EndFrame();
-    if (result == 0 || g_restart_graphics == 1 || GetKeyHold(KEY_ESCAPE) != 0) {
-      g_stage_code = 0;
-      return 0;
-    }
-    if (frame >= 2 && OkPressed()) {
-      g_difficulty = DIFFICULTY_NORMAL;
-      g_stage_code = 1;
-      g_keep_checkpoint = 0;
-      g_previous_stage_code = 0;
-      g_current_save_slot = -1;
-      g_frame_count = 0;
-      return 1;
-    }
-  }
-}
-
 int RunLoadScreen(int* nothing_loaded) {
   // No save slots yet: nothing is ever loaded.
   if (nothing_loaded) *nothing_loaded = 1;

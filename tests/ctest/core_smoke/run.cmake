@@ -22,7 +22,8 @@ endif()
 # line on standard error that names the map, status 1, options still written.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/Option)
-file(WRITE ${WORK}/input.txt "5 key 28\n100 key 28\n")
+# Enter skips the logo, the title's drop, then NEW GAME and NORMAL.
+file(WRITE ${WORK}/input.txt "5 key 28\n60 key 28\n80 key 28\n100 key 28\n")
 set(ENV{GLIMSPARK_INPUT} ${WORK}/input.txt)
 execute_process(COMMAND ${GAME} RESULT_VARIABLE rc ERROR_VARIABLE err)
 if(NOT rc EQUAL 1)

@@ -10,8 +10,9 @@ execute_process(COMMAND ${MKDATA} ${WORK} RESULT_VARIABLE rc ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "glimspark-mkdata ended with ${rc}: ${err}")
 endif()
-# Enter on the logo and the title, then hold the right arrow.
-file(WRITE ${WORK}/input.txt "150 key 28\n200 key 28\n300-700 key 205\n")
+# Enter on the logo, the title's drop, NEW GAME and NORMAL, then hold the
+# right arrow.
+file(WRITE ${WORK}/input.txt "150 key 28\n200 key 28\n220 key 28\n240 key 28\n300-700 key 205\n")
 set(ENV{GLIMSPARK_HEADLESS} 1)
 set(ENV{GLIMSPARK_FRAMES} 700)
 set(ENV{GLIMSPARK_HOME} ${WORK})
