@@ -10,8 +10,9 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "glimspark-mkdata ended with ${rc}: ${err}")
 endif()
 
-# Enter on the logo and the title, then walk right through the first room.
-set(walk "150 key 28\n200 key 28\n300-560 key 205\n")
+# Enter on the logo, the title's drop, NEW GAME and NORMAL, then walk right
+# through the first room.
+set(walk "150 key 28\n200 key 28\n220 key 28\n240 key 28\n300-560 key 205\n")
 set(ENV{GLIMSPARK_HEADLESS} 1)
 set(ENV{GLIMSPARK_FRAMES} 560)
 set(ENV{GLIMSPARK_HOME} ${WORK})
