@@ -67,8 +67,23 @@ class WindowModes : public testing::Test {
 }  // namespace
 
 TEST_F(WindowModes, FullScreenDesktopLetterboxesThePicture) {
+  // The window opens at 640 x 480 and grows with the screen mode: centred
+  // again, so all of it is on the X screen.
   ASSERT_EQ(SetScreenMode(1280, 720, 32, 60), 0);
-  PresentPattern(1280, 720, 5);
+  PresentPattern(1280, 720, 20);
+  {
+    int wx = -1, wy = -1, ww = 0, wh = 0;
+    ASSERT_TRUE(GetWindowScreenRect(&wx, &wy, &ww, &wh));
+    EXPECT_EQ(wx * 1000 + wy, 40);
+    Capture cap;
+    ASSERT_TRUE(CaptureScreen(&cap));
+    int first = 0, last = 0;
+    LitSpan(cap, false, 100, &first, &last);
+    EXPECT_EQ(first, 40);
+    EXPECT_EQ(last, 759);
+    EXPECT_EQ(cap.At(100, 45), kRed);
+    EXPECT_EQ(cap.At(1200, 755), kBlue);
+  }
 
   // Each screen mode over the whole 1280 x 800 X screen, switched while the
   // window runs as the DISPLAY option does: scaled with its shape kept and

@@ -127,8 +127,11 @@ void ApplyWindowMode() {
     SDL_SetWindowFullscreen(g_window, 0);
     SDL_SetWindowSize(g_window, w, h);
     // A new size keeps the old top-left corner: centre the window again, so
-    // a window opened small and grown to 1280 x 720 stays on the screen.
-    SDL_SetWindowPosition(g_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    // a window opened small and grown to 1280 x 720 stays on its screen.
+    int display = SDL_GetWindowDisplayIndex(g_window);
+    if (display < 0) display = 0;
+    SDL_SetWindowPosition(g_window, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                          SDL_WINDOWPOS_CENTERED_DISPLAY(display));
   } else {
     // On X without a window manager the full-screen flag alone leaves the
     // window where and as large as it was (SDL then draws for the desktop
