@@ -137,13 +137,14 @@ TEST_F(LogoSplash, RunsItsFramesAndSkipsToTheFadeOut) {
   EXPECT_EQ(Run(-1), 3 + 32);
 }
 
-TEST_F(LogoSplash, MissingLogoStillRunsAndAClosedWindowEndsIt) {
+TEST_F(LogoSplash, MissingLogoStillRunsAndEndFrameOfZeroEndsIt) {
   StartDrawRecording(false);
   EXPECT_EQ(Run(-1), 160);
   for (const DrawCall& c : RecordedDrawCalls()) EXPECT_NE(c.op, DRAW_OP_ROTATED);
-  RequestClose();
+  g_restart_graphics = 1;  // EndFrame returns 0, as for a closed window
   EXPECT_EQ(RunLogoSplash(), 0);
   EXPECT_EQ(g_fade_alpha, 255);
+  g_restart_graphics = 0;
 }
 
 TEST(ConfirmDialogPicture, QuestionAndCursor) {

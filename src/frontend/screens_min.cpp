@@ -40,12 +40,6 @@ void TakeScreenshotOnButton() {
   SaveDrawScreen(0, 0, SCREEN_W, SCREEN_H, path, IMAGE_FILE_BMP, 80, 1, -1);
 }
 
-int RunLoadScreen(int* nothing_loaded) {
-  // No save slots yet: nothing is ever loaded.
-  if (nothing_loaded) *nothing_loaded = 1;
-  return 1;
-}
-
 void UpdateSaveTerminalPart(EnemyPart* part) {
   if (part && part->state == 1) part->state = 2;
 }
