@@ -130,6 +130,30 @@ TEST(HudEquipment, AbilitiesRowMovesWithTheDirectionButtons) {
   EXPECT_EQ(g_pause_cursor, 3);
 }
 
+TEST(HudPause, ArmingWaitsForTheDirectionsEachScreenNames) {
+  // Pad entries: 0 down, 1 left, 2 right, 3 up. The menu and the shop arm
+  // once right and up are released, the equipment screen once all four are.
+  struct Case {
+    int screen, entry, armed;
+  } cases[] = {
+      {PAUSE_MENU, BUTTON_UP, 0},      {PAUSE_MENU, BUTTON_RIGHT, 0},
+      {PAUSE_MENU, BUTTON_DOWN, 1},    {PAUSE_MENU, BUTTON_LEFT, 1},
+      {PAUSE_SHOP, BUTTON_UP, 0},      {PAUSE_SHOP, BUTTON_DOWN, 1},
+      {PAUSE_EQUIPMENT, BUTTON_DOWN, 0}, {PAUSE_EQUIPMENT, BUTTON_LEFT, 0},
+      {PAUSE_EQUIPMENT, 4, 1},  // SHOT's entry is no direction
+  };
+  for (const Case& c : cases) {
+    ResetScreens();
+    g_pause_screen = (short)c.screen;
+    g_pause_cursor = c.screen == PAUSE_SHOP ? 8 : 0;
+    g_menu_input_latch = 0;
+    g_input.button_hold[c.entry] = 40;  // held since before the screen opened
+    RunPauseScreenStep();
+    EXPECT_EQ(g_menu_input_latch, c.armed) << c.screen << " entry " << c.entry;
+  }
+  g_paused = 0;
+}
+
 TEST(HudEquipment, DrawingKeepsSaveValuesInsideTheirRanges) {
   ResetScreens();
   Progress& p = g_progress;

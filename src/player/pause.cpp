@@ -26,6 +26,13 @@ namespace {
 int Pressed(int function) { return GetButtonHold(g_settings.pad_button[function]) == 1; }
 int Held(int function) { return GetButtonHold(g_settings.pad_button[function]) > 0; }
 int OkPressed() { return Pressed(CONTROL_SHOT) || g_input.key_hold[28] == 1; }
+// Arming reads the direction entries of the pad state themselves: the menu
+// and the shop wait for right and up only (down takes no part), the
+// equipment screen for all four.
+int RightAndUpReleased() { return GetPadEntryHold(BUTTON_RIGHT) == 0 && GetPadEntryHold(BUTTON_UP) == 0; }
+int DirectionsReleased() {
+  return RightAndUpReleased() && GetPadEntryHold(BUTTON_DOWN) == 0 && GetPadEntryHold(BUTTON_LEFT) == 0;
+}
 
 // The black veil of the pause screens covers the play view; the status bar
 // below it stays as it is.
@@ -66,7 +73,7 @@ int HealthPips() { return Clamp((g_progress.max_hp - 300) / 60 + 1, 0, 6); }
 void MenuStep() {
   if (!g_quit_confirm_open) {
     if (g_menu_input_latch) g_pause_cursor = MoveMenuCursor(g_pause_cursor, 2);
-    if (!Held(CONTROL_UP) && !Held(CONTROL_DOWN)) g_menu_input_latch = 1;
+    if (RightAndUpReleased()) g_menu_input_latch = 1;
     if (OkPressed()) {
       if (g_pause_cursor == 0) {
         int nothing_loaded = 1;
@@ -118,8 +125,7 @@ void EquipmentStep() {
       g_pause_column = 0;
     }
   }
-  if (!Held(CONTROL_LEFT) && !Held(CONTROL_RIGHT) && !Held(CONTROL_UP) && !Held(CONTROL_DOWN))
-    g_menu_input_latch = 1;
+  if (DirectionsReleased()) g_menu_input_latch = 1;
   if (OkPressed()) {
     if (g_pause_cursor == 0) {
       ClosePause();
@@ -168,7 +174,7 @@ void ShopStep() {
     }
     g_pause_cursor = c;
   }
-  if (!Held(CONTROL_UP) && !Held(CONTROL_DOWN)) g_menu_input_latch = 1;
+  if (RightAndUpReleased()) g_menu_input_latch = 1;
   if (OkPressed() && g_shop_input_delay == 0) {
     if (g_pause_cursor <= 7) {
       BuyShopRow(g_pause_cursor);
