@@ -19,6 +19,7 @@
 #include "platform/hooks_draw.h"
 #include "platform/hooks_media.h"
 #include "platform/internal.h"
+#include "platform/crt.h"
 #include "platform/kit.h"
 #include "world/progress.h"
 
@@ -217,9 +218,11 @@ TEST_F(SaveScreens, LoadWrapsScrollsAndLoadsTheChosenSlot) {
   for (int i = 0; i < 9; ++i) Pad(8 + 2 * i, 8 + 2 * i, BUTTON_DOWN);
   Key(27, 27, KEY_RETURN);
   int not_loaded = 7;
+  const unsigned long long draws = GameRandCount();
   StartDrawRecording(false);
   EXPECT_EQ(RunLoad(&not_loaded), 27);
   StopDrawRecording();
+  EXPECT_EQ(GameRandCount(), draws);  // the seeded sequences of the game do not move
   EXPECT_EQ(not_loaded, 0);
   EXPECT_EQ(g_current_save_slot, 10);
   EXPECT_EQ(g_stage_code, 105);
@@ -345,9 +348,11 @@ TEST_F(SaveScreens, EmptySlotIsWrittenAtOnceAndTheListStays) {
   Key(1, 1, KEY_RETURN);  // ignored: second frame
   Key(3, 3, KEY_RETURN);  // slot 1, empty
   int saved = 0;
+  const unsigned long long draws = GameRandCount();
   StartDrawRecording(false);
   EXPECT_EQ(RunSave(&saved), 4 + 64);
   StopDrawRecording();
+  EXPECT_EQ(GameRandCount(), draws);
   EXPECT_EQ(saved, 1);
   EXPECT_EQ(g_current_save_slot, 0);
   EXPECT_EQ(Field(SaveText(0), 7), "203");

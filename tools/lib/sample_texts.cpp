@@ -196,7 +196,8 @@ bool WriteSampleTexts(const std::string& root) {
   for (int a = 0; a < 6; a++) {
     char path[64];
     snprintf(path, sizeof path, "data/txt/area%02d.txt", a + 1);
-    ok = WriteDataText(root, path, Lines({kAreaNames[a][0], kAreaNames[a][1], ""})) && ok;
+    // The third line is the name the save and load screens list.
+    ok = WriteDataText(root, path, Lines({kAreaNames[a][0], kAreaNames[a][1], kAreaNames[a][1]})) && ok;
   }
   std::vector<std::string> bal;
   for (int b = 0; b < 6; b++) {
