@@ -115,6 +115,7 @@ int main(int argc, char** argv) {
   int frames = 40;
   for (int i = 1; i < argc; ++i) {
     if (std::string(argv[i]) == "ours") ours_only = true;
+    else if (std::string(argv[i]) == "sse2") UseWideRasterKernels(false);
     else if (atoi(argv[i]) > 0) frames = atoi(argv[i]);
   }
   const DrawList list = MakeList();

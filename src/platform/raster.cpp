@@ -44,6 +44,11 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define RASTER_WIDE 1  // AVX2 kernels, chosen at run time
+#define WIDE __attribute__((target("avx2")))
+#endif
 
 #include "platform/handles.h"
 #include "platform/hooks_draw.h"
@@ -163,81 +168,313 @@ inline uint32_t BlendPixel(uint32_t d, uint32_t s, const Blend& b, uint32_t mode
   return 0xFF000000u | (out[0] << 16) | (out[1] << 8) | out[2];
 }
 
+// The row kernels below are specialised by blend mode, tint and "every
+// texel counts as opaque" (transparent = 0, or a span known to hold no keyed
+// texel); each computes exactly what BlendPixel computes.
 #if defined(__SSE2__)
-inline __m128i Div255x8(__m128i x) {  // x / 255 in each 16-bit lane, x < 65535
-  x = _mm_add_epi16(x, _mm_add_epi16(_mm_srli_epi16(x, 8), _mm_set1_epi16(1)));
-  return _mm_srli_epi16(x, 8);
+inline __m128i Div255x8(__m128i x) {  // x / 255 in each 16-bit lane, exact for any lane value
+  return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16((short)0x8081)), 7);
 }
 inline __m128i AlphaLanes(__m128i x) {  // each pixel's alpha in its four lanes
   return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xFF), 0xFF);
 }
+
+struct BlendVec {  // per-draw constants of the vector kernels
+  __m128i param;   // the clamped parameter in every 16-bit lane
+  __m128i tint;    // (255, r, g, b) per pixel
+};
+
+BlendVec MakeBlendVec(const Blend& b, int param) {
+  BlendVec k;
+  k.param = _mm_set1_epi16((short)param);
+  k.tint = _mm_set_epi16(255, (short)b.tint[0], (short)b.tint[1], (short)b.tint[2], 255,
+                         (short)b.tint[0], (short)b.tint[1], (short)b.tint[2]);
+  return k;
+}
+
+inline bool AllKeyed(__m128i s) {
+  const __m128i amask = _mm_set1_epi32((int)0xFF000000u);
+  return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, amask), _mm_setzero_si128())) == 0xFFFF;
+}
+
+// New values of four target pixels d under four texels s.
+template <int MODE, bool TINT, bool OPAQUE>
+inline __m128i Blend4(__m128i s, __m128i d, const BlendVec& k) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i amask = _mm_set1_epi32((int)0xFF000000u);
+  const __m128i c127 = _mm_set1_epi16(127);
+  if (OPAQUE) s = _mm_or_si128(s, amask);
+  if (MODE == BLEND_MODE_NONE && !TINT) {
+    if (OPAQUE) return s;
+    __m128i keyed = _mm_cmpeq_epi32(_mm_and_si128(s, amask), zero);
+    return _mm_or_si128(_mm_andnot_si128(keyed, _mm_or_si128(s, amask)), _mm_and_si128(keyed, d));
+  }
+  __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
+  if (TINT) {
+    slo = Div255x8(_mm_add_epi16(_mm_mullo_epi16(slo, k.tint), c127));
+    shi = Div255x8(_mm_add_epi16(_mm_mullo_epi16(shi, k.tint), c127));
+  }
+  __m128i r;
+  if (MODE == BLEND_MODE_NONE) {
+    r = _mm_or_si128(_mm_packus_epi16(slo, shi), amask);
+  } else {
+    __m128i plo = k.param, phi = k.param;  // P is the parameter where alpha is 255
+    if (!OPAQUE && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, amask), amask)) != 0xFFFF) {
+      plo = Div255x8(_mm_add_epi16(_mm_mullo_epi16(AlphaLanes(slo), k.param), c127));
+      phi = Div255x8(_mm_add_epi16(_mm_mullo_epi16(AlphaLanes(shi), k.param), c127));
+    }
+    if (MODE == BLEND_MODE_ALPHA) {
+      const __m128i c255 = _mm_set1_epi16(255);
+      __m128i dlo = _mm_unpacklo_epi8(d, zero), dhi = _mm_unpackhi_epi8(d, zero);
+      __m128i lo = _mm_add_epi16(
+          _mm_add_epi16(_mm_mullo_epi16(slo, plo), _mm_mullo_epi16(dlo, _mm_sub_epi16(c255, plo))), c127);
+      __m128i hi = _mm_add_epi16(
+          _mm_add_epi16(_mm_mullo_epi16(shi, phi), _mm_mullo_epi16(dhi, _mm_sub_epi16(c255, phi))), c127);
+      r = _mm_or_si128(_mm_packus_epi16(Div255x8(lo), Div255x8(hi)), amask);
+    } else {
+      __m128i qlo = Div255x8(_mm_add_epi16(_mm_mullo_epi16(slo, plo), c127));
+      __m128i qhi = Div255x8(_mm_add_epi16(_mm_mullo_epi16(shi, phi), c127));
+      r = _mm_or_si128(_mm_adds_epu8(d, _mm_packus_epi16(qlo, qhi)), amask);
+    }
+  }
+  if (OPAQUE) return r;
+  // keyed texels leave the target as it was
+  __m128i keyed = _mm_cmpeq_epi32(_mm_and_si128(s, amask), zero);
+  return _mm_or_si128(_mm_andnot_si128(keyed, r), _mm_and_si128(keyed, d));
+}
+#else
+struct BlendVec {};
+BlendVec MakeBlendVec(const Blend&, int) { return BlendVec(); }
 #endif
+
+template <int MODE, bool TINT, bool OPAQUE>
+void BlendRowT(uint32_t* __restrict dst, const uint32_t* __restrict src, int n, const Blend& b,
+               const BlendVec& k) {
+  int i = 0;
+#if defined(__SSE2__)
+  for (; i + 4 <= n; i += 4) {
+    __m128i s = _mm_loadu_si128((const __m128i*)(src + i));
+    if (!OPAQUE && AllKeyed(s)) continue;
+    __m128i d = MODE == BLEND_MODE_NONE && !TINT && OPAQUE ? s : _mm_loadu_si128((const __m128i*)(dst + i));
+    _mm_storeu_si128((__m128i*)(dst + i), Blend4<MODE, TINT, OPAQUE>(s, d, k));
+  }
+#endif
+  for (; i < n; ++i) dst[i] = BlendPixel(dst[i], src[i], b, MODE);
+}
+
+// Texels of a row of a turned or scaled draw: texel (U >> 32, V >> 32) for
+// pixel i, the map stepping by (dU, dV); a mirrored draw reads column w-1-u
+// (row points at column w-1 then).
+template <int MODE, bool TINT, bool OPAQUE, bool MIRROR>
+void MappedRowT(uint32_t* __restrict dst, const uint32_t* row, ptrdiff_t stride, int64_t U,
+                int64_t V, int64_t dU, int64_t dV, int n, const Blend& b, const BlendVec& k) {
+  auto fetch = [&]() {
+    const ptrdiff_t u = (ptrdiff_t)(U >> 32);
+    uint32_t c = row[(ptrdiff_t)(V >> 32) * stride + (MIRROR ? -u : u)];
+    U += dU;
+    V += dV;
+    return c;
+  };
+  int i = 0;
+#if defined(__SSE2__)
+  for (; i + 4 <= n; i += 4) {
+    uint32_t t0 = fetch();
+    uint32_t t1 = fetch();
+    uint32_t t2 = fetch();
+    uint32_t t3 = fetch();
+    __m128i s = _mm_set_epi32((int)t3, (int)t2, (int)t1, (int)t0);
+    if (!OPAQUE && AllKeyed(s)) continue;
+    __m128i d = MODE == BLEND_MODE_NONE && !TINT && OPAQUE ? s : _mm_loadu_si128((const __m128i*)(dst + i));
+    _mm_storeu_si128((__m128i*)(dst + i), Blend4<MODE, TINT, OPAQUE>(s, d, k));
+  }
+#endif
+  for (; i < n; ++i) {
+    uint32_t c = fetch();
+    dst[i] = BlendPixel(dst[i], c, b, MODE);
+  }
+}
+
+using BlendRowFn = void (*)(uint32_t*, const uint32_t*, int, const Blend&, const BlendVec&);
+using MappedRowFn = void (*)(uint32_t*, const uint32_t*, ptrdiff_t, int64_t, int64_t, int64_t,
+                             int64_t, int, const Blend&, const BlendVec&);
+
+template <int MODE>
+BlendRowFn PickBlendRowFor(bool tinted, bool opaque) {
+  if (tinted) return opaque ? BlendRowT<MODE, true, true> : BlendRowT<MODE, true, false>;
+  return opaque ? BlendRowT<MODE, false, true> : BlendRowT<MODE, false, false>;
+}
+#if defined(RASTER_WIDE)
+// The same kernels eight pixels at a time, for processors with AVX2.
+WIDE inline __m256i Div255x16(__m256i x) {
+  return _mm256_srli_epi16(_mm256_mulhi_epu16(x, _mm256_set1_epi16((short)0x8081)), 7);
+}
+WIDE inline __m256i AlphaLanes16(__m256i x) {
+  return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(x, 0xFF), 0xFF);
+}
+
+struct BlendVecWide {
+  __m256i param, tint;
+};
+
+template <int MODE, bool TINT, bool OPAQUE>
+WIDE inline __m256i Blend8(__m256i s, __m256i d, const BlendVecWide& k) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i amask = _mm256_set1_epi32((int)0xFF000000u);
+  const __m256i c127 = _mm256_set1_epi16(127);
+  if (OPAQUE) s = _mm256_or_si256(s, amask);
+  if (MODE == BLEND_MODE_NONE && !TINT) {
+    if (OPAQUE) return s;
+    __m256i keyed = _mm256_cmpeq_epi32(_mm256_and_si256(s, amask), zero);
+    return _mm256_blendv_epi8(_mm256_or_si256(s, amask), d, keyed);
+  }
+  __m256i slo = _mm256_unpacklo_epi8(s, zero), shi = _mm256_unpackhi_epi8(s, zero);
+  if (TINT) {
+    slo = Div255x16(_mm256_add_epi16(_mm256_mullo_epi16(slo, k.tint), c127));
+    shi = Div255x16(_mm256_add_epi16(_mm256_mullo_epi16(shi, k.tint), c127));
+  }
+  __m256i r;
+  if (MODE == BLEND_MODE_NONE) {
+    r = _mm256_or_si256(_mm256_packus_epi16(slo, shi), amask);
+  } else {
+    __m256i plo = k.param, phi = k.param;  // P is the parameter where alpha is 255
+    if (!OPAQUE && _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, amask), amask)) != -1) {
+      plo = Div255x16(_mm256_add_epi16(_mm256_mullo_epi16(AlphaLanes16(slo), k.param), c127));
+      phi = Div255x16(_mm256_add_epi16(_mm256_mullo_epi16(AlphaLanes16(shi), k.param), c127));
+    }
+    if (MODE == BLEND_MODE_ALPHA) {
+      const __m256i c255 = _mm256_set1_epi16(255);
+      __m256i dlo = _mm256_unpacklo_epi8(d, zero), dhi = _mm256_unpackhi_epi8(d, zero);
+      __m256i lo = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(slo, plo),
+                                                     _mm256_mullo_epi16(dlo, _mm256_sub_epi16(c255, plo))), c127);
+      __m256i hi = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(shi, phi),
+                                                     _mm256_mullo_epi16(dhi, _mm256_sub_epi16(c255, phi))), c127);
+      r = _mm256_or_si256(_mm256_packus_epi16(Div255x16(lo), Div255x16(hi)), amask);
+    } else {
+      __m256i qlo = Div255x16(_mm256_add_epi16(_mm256_mullo_epi16(slo, plo), c127));
+      __m256i qhi = Div255x16(_mm256_add_epi16(_mm256_mullo_epi16(shi, phi), c127));
+      r = _mm256_or_si256(_mm256_adds_epu8(d, _mm256_packus_epi16(qlo, qhi)), amask);
+    }
+  }
+  if (OPAQUE) return r;
+  __m256i keyed = _mm256_cmpeq_epi32(_mm256_and_si256(s, amask), zero);
+  return _mm256_blendv_epi8(r, d, keyed);
+}
+
+// Eight texel indices per step: the map of pixels (0 1 4 5) and (2 3 6 7)
+// in 64-bit lanes, whose high halves interleave to pixels 0..7.
+template <int MODE, bool TINT, bool OPAQUE, bool MIRROR>
+WIDE void MappedRowWide(uint32_t* __restrict dst, const uint32_t* row, ptrdiff_t stride, int64_t U,
+                        int64_t V, int64_t dU, int64_t dV, int n, const Blend& b, const BlendVec&) {
+  int i = 0;
+  if (n >= 8) {
+    BlendVecWide k;
+    k.param = _mm256_set1_epi16((short)b.param);
+    k.tint = _mm256_set_epi16(255, (short)b.tint[0], (short)b.tint[1], (short)b.tint[2], 255,
+                              (short)b.tint[0], (short)b.tint[1], (short)b.tint[2], 255,
+                              (short)b.tint[0], (short)b.tint[1], (short)b.tint[2], 255,
+                              (short)b.tint[0], (short)b.tint[1], (short)b.tint[2]);
+    __m256i ua = _mm256_set_epi64x(U + 5 * dU, U + 4 * dU, U + dU, U);
+    __m256i ub = _mm256_set_epi64x(U + 7 * dU, U + 6 * dU, U + 3 * dU, U + 2 * dU);
+    __m256i va = _mm256_set_epi64x(V + 5 * dV, V + 4 * dV, V + dV, V);
+    __m256i vb = _mm256_set_epi64x(V + 7 * dV, V + 6 * dV, V + 3 * dV, V + 2 * dV);
+    const __m256i su = _mm256_set1_epi64x(8 * dU), sv = _mm256_set1_epi64x(8 * dV);
+    const __m256i vstride = _mm256_set1_epi32((int)stride);
+    const __m256i amask = _mm256_set1_epi32((int)0xFF000000u);
+    for (; i + 8 <= n; i += 8) {
+      __m256i ui = _mm256_castps_si256(
+          _mm256_shuffle_ps(_mm256_castsi256_ps(ua), _mm256_castsi256_ps(ub), _MM_SHUFFLE(3, 1, 3, 1)));
+      __m256i vi = _mm256_castps_si256(
+          _mm256_shuffle_ps(_mm256_castsi256_ps(va), _mm256_castsi256_ps(vb), _MM_SHUFFLE(3, 1, 3, 1)));
+      __m256i idx = _mm256_mullo_epi32(vi, vstride);
+      idx = MIRROR ? _mm256_sub_epi32(idx, ui) : _mm256_add_epi32(idx, ui);
+      ua = _mm256_add_epi64(ua, su);
+      ub = _mm256_add_epi64(ub, su);
+      va = _mm256_add_epi64(va, sv);
+      vb = _mm256_add_epi64(vb, sv);
+      __m256i s = _mm256_i32gather_epi32((const int*)row, idx, 4);
+      if (!OPAQUE &&
+          _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, amask), _mm256_setzero_si256())) == -1)
+        continue;
+      __m256i d = MODE == BLEND_MODE_NONE && !TINT && OPAQUE ? s : _mm256_loadu_si256((const __m256i*)(dst + i));
+      _mm256_storeu_si256((__m256i*)(dst + i), Blend8<MODE, TINT, OPAQUE>(s, d, k));
+    }
+    U += (int64_t)i * dU;
+    V += (int64_t)i * dV;
+  }
+  for (; i < n; ++i) {
+    const ptrdiff_t u = (ptrdiff_t)(U >> 32);
+    uint32_t c = row[(ptrdiff_t)(V >> 32) * stride + (MIRROR ? -u : u)];
+    U += dU;
+    V += dV;
+    dst[i] = BlendPixel(dst[i], c, b, MODE);
+  }
+}
+
+bool g_wide = __builtin_cpu_supports("avx2");
+#endif
+
+template <int MODE, bool MIRROR>
+MappedRowFn PickMappedRowFor(bool tinted, bool opaque) {
+#if defined(RASTER_WIDE)
+  if (g_wide) {
+    if (tinted)
+      return opaque ? MappedRowWide<MODE, true, true, MIRROR> : MappedRowWide<MODE, true, false, MIRROR>;
+    return opaque ? MappedRowWide<MODE, false, true, MIRROR> : MappedRowWide<MODE, false, false, MIRROR>;
+  }
+#endif
+  if (tinted) return opaque ? MappedRowT<MODE, true, true, MIRROR> : MappedRowT<MODE, true, false, MIRROR>;
+  return opaque ? MappedRowT<MODE, false, true, MIRROR> : MappedRowT<MODE, false, false, MIRROR>;
+}
+
+// The effective mode and parameter of a blend (text in NONE blends as ALPHA 255).
+int EffectiveMode(const Blend& b) { return b.coverage && b.mode == BLEND_MODE_NONE ? BLEND_MODE_ALPHA : b.mode; }
+Blend EffectiveBlend(const Blend& b) {
+  Blend bb = b;
+  bb.mode = EffectiveMode(b);
+  if (b.coverage && b.mode == BLEND_MODE_NONE) bb.param = 255;
+  return bb;
+}
+
+// A row kernel bound to one draw's blend.
+struct RowBlender {
+  Blend b;
+  BlendVec k;
+  BlendRowFn row;       // texels as they are
+  BlendRowFn row_solid; // a span without keyed texels (or alpha 255 only: see Blit)
+  explicit RowBlender(const Blend& blend) {
+    b = EffectiveBlend(blend);
+    k = MakeBlendVec(b, b.param);
+    row = Pick(b.force_opaque);
+    row_solid = Pick(true);
+  }
+  BlendRowFn Pick(bool opaque) const {
+    switch (b.mode) {
+      case BLEND_MODE_NONE: return PickBlendRowFor<BLEND_MODE_NONE>(b.tinted, opaque);
+      case BLEND_MODE_ALPHA: return PickBlendRowFor<BLEND_MODE_ALPHA>(b.tinted, opaque);
+      default: return PickBlendRowFor<BLEND_MODE_ADD>(b.tinted, opaque);
+    }
+  }
+  void operator()(uint32_t* dst, const uint32_t* src, int n) const {
+    if (n > 0) row(dst, src, n, b, k);
+  }
+};
+
+MappedRowFn PickMappedRow(const Blend& b, bool mirror) {
+  const bool o = b.force_opaque, t = b.tinted;
+  switch (b.mode) {
+    case BLEND_MODE_NONE:
+      return mirror ? PickMappedRowFor<BLEND_MODE_NONE, true>(t, o) : PickMappedRowFor<BLEND_MODE_NONE, false>(t, o);
+    case BLEND_MODE_ALPHA:
+      return mirror ? PickMappedRowFor<BLEND_MODE_ALPHA, true>(t, o) : PickMappedRowFor<BLEND_MODE_ALPHA, false>(t, o);
+    default:
+      return mirror ? PickMappedRowFor<BLEND_MODE_ADD, true>(t, o) : PickMappedRowFor<BLEND_MODE_ADD, false>(t, o);
+  }
+}
 
 // Blends n source texels over n target pixels.
 void BlendRow(uint32_t* __restrict dst, const uint32_t* __restrict src, int n, const Blend& b) {
-  if (n <= 0) return;
-  uint32_t mode = b.coverage && b.mode == BLEND_MODE_NONE ? BLEND_MODE_ALPHA : b.mode;
-  Blend bb = b;
-  if (b.coverage && b.mode == BLEND_MODE_NONE) bb.param = 255;
-  int i = 0;
-#if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i amask = _mm_set1_epi32((int)0xFF000000u);
-  const __m128i c127 = _mm_set1_epi16(127), c255 = _mm_set1_epi16(255);
-  const __m128i param = _mm_set1_epi16((short)bb.param);
-  const __m128i tint = _mm_set_epi16(255, (short)b.tint[0], (short)b.tint[1], (short)b.tint[2], 255,
-                                     (short)b.tint[0], (short)b.tint[1], (short)b.tint[2]);
-  const bool tinted = b.tinted, opaque = b.force_opaque;
-  if (mode == BLEND_MODE_NONE && !tinted) {
-    for (; i + 4 <= n; i += 4) {
-      __m128i s = _mm_loadu_si128((const __m128i*)(src + i));
-      if (opaque) {
-        _mm_storeu_si128((__m128i*)(dst + i), _mm_or_si128(s, amask));
-        continue;
-      }
-      __m128i d = _mm_loadu_si128((const __m128i*)(dst + i));
-      __m128i keyed = _mm_cmpeq_epi32(_mm_and_si128(s, amask), zero);
-      __m128i r = _mm_or_si128(_mm_andnot_si128(keyed, _mm_or_si128(s, amask)), _mm_and_si128(keyed, d));
-      _mm_storeu_si128((__m128i*)(dst + i), r);
-    }
-  } else {
-    for (; i + 4 <= n; i += 4) {
-      __m128i s = _mm_loadu_si128((const __m128i*)(src + i));
-      if (opaque) s = _mm_or_si128(s, amask);
-      __m128i keyed = _mm_cmpeq_epi32(_mm_and_si128(s, amask), zero);
-      if (_mm_movemask_epi8(keyed) == 0xFFFF) continue;
-      __m128i d = _mm_loadu_si128((const __m128i*)(dst + i));
-      __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
-      if (tinted) {
-        slo = Div255x8(_mm_add_epi16(_mm_mullo_epi16(slo, tint), c127));
-        shi = Div255x8(_mm_add_epi16(_mm_mullo_epi16(shi, tint), c127));
-      }
-      __m128i r;
-      if (mode == BLEND_MODE_NONE) {
-        r = _mm_or_si128(_mm_packus_epi16(slo, shi), amask);
-      } else {
-        __m128i plo = Div255x8(_mm_add_epi16(_mm_mullo_epi16(AlphaLanes(slo), param), c127));
-        __m128i phi = Div255x8(_mm_add_epi16(_mm_mullo_epi16(AlphaLanes(shi), param), c127));
-        if (mode == BLEND_MODE_ALPHA) {
-          __m128i dlo = _mm_unpacklo_epi8(d, zero), dhi = _mm_unpackhi_epi8(d, zero);
-          __m128i lo = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(slo, plo),
-                                                   _mm_mullo_epi16(dlo, _mm_sub_epi16(c255, plo))), c127);
-          __m128i hi = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(shi, phi),
-                                                   _mm_mullo_epi16(dhi, _mm_sub_epi16(c255, phi))), c127);
-          r = _mm_or_si128(_mm_packus_epi16(Div255x8(lo), Div255x8(hi)), amask);
-        } else {
-          __m128i qlo = Div255x8(_mm_add_epi16(_mm_mullo_epi16(slo, plo), c127));
-          __m128i qhi = Div255x8(_mm_add_epi16(_mm_mullo_epi16(shi, phi), c127));
-          r = _mm_or_si128(_mm_adds_epu8(d, _mm_packus_epi16(qlo, qhi)), amask);
-        }
-      }
-      // keyed texels leave the target as it was
-      r = _mm_or_si128(_mm_andnot_si128(keyed, r), _mm_and_si128(keyed, d));
-      _mm_storeu_si128((__m128i*)(dst + i), r);
-    }
-  }
-#endif
-  for (; i < n; ++i) dst[i] = BlendPixel(dst[i], src[i], bb, mode);
+  const RowBlender blender(b);
+  blender(dst, src, n);
 }
 
 // ---------------------------------------------------------------- helpers
@@ -279,18 +516,40 @@ void Blit(Target& t, const Picture& src, int x, int y, bool mirror, const Blend&
   int64_t x1 = std::max<int64_t>(t.x1, x), x2 = std::min<int64_t>(t.x2, (int64_t)x + src.w);
   int64_t y1 = std::max<int64_t>(t.y1, y), y2 = std::min<int64_t>(t.y2, (int64_t)y + src.h);
   if (x1 >= x2 || y1 >= y2) return;
-  int n = (int)(x2 - x1);
+  const RowBlender blender(b);
+  // a span of texels without alpha 0 draws as if opaque in NONE; the other
+  // modes need alpha 255 throughout for that
+  const uint8_t solid_flag = blender.b.mode == BLEND_MODE_NONE ? RowSpan::SOLID : RowSpan::FULL;
+  const bool use_spans = !b.force_opaque && !src.spans.empty();
+  const bool all_solid = !b.force_opaque && src.spans.empty();  // a draw target
+  // offsets from x of the pixels to draw
+  const int off1 = (int)(x1 - x), off2 = (int)(x2 - x);
   for (int64_t py = y1; py < y2; ++py) {
-    const uint32_t* srow = src.Row((int)(py - y));
-    uint32_t* drow = t.Row((int)py) + x1;
+    const int row = (int)(py - y);
+    const uint32_t* srow = src.Row(row);
+    int a = off1, e = off2;
+    BlendRowFn fn = all_solid ? blender.row_solid : blender.row;
+    if (use_spans) {
+      const RowSpan& sp = src.spans[row];
+      if (!mirror) {
+        a = std::max(a, (int)sp.lo);
+        e = std::min(e, (int)sp.hi);
+      } else {  // offset k shows texel w-1-k
+        a = std::max(a, src.w - (int)sp.hi);
+        e = std::min(e, src.w - (int)sp.lo);
+      }
+      if (a >= e) continue;
+      if (sp.flags & solid_flag) fn = blender.row_solid;
+    }
+    const int n = e - a;
+    uint32_t* drow = t.Row((int)py) + x + a;
     if (!mirror) {
-      BlendRow(drow, srow + (x1 - x), n, b);
+      fn(drow, srow + a, n, blender.b, blender.k);
     } else {
       uint32_t* tmp = ScratchA(n);
-      // pixel px shows texel w-1-(px-x)
-      const uint32_t* s = srow + (src.w - 1 - (x1 - x));
+      const uint32_t* s = srow + (src.w - 1 - a);
       for (int i = 0; i < n; ++i) tmp[i] = s[-i];
-      BlendRow(drow, tmp, n, b);
+      fn(drow, tmp, n, blender.b, blender.k);
     }
   }
 }
@@ -304,7 +563,34 @@ struct InverseMap {
   double cx, cy;
 };
 
-int64_t ToFixed(double v) { return (int64_t)std::floor(v * FIX_ONE + 0.5); }
+// floor(v * 2^32 + 0.5) without a library call (|v| stays far below 2^31 here)
+inline int64_t ToFixed(double v) {
+  const double t = v * FIX_ONE + 0.5;
+  int64_t i = (int64_t)t;
+  return i - (int64_t)((double)i > t);
+}
+
+struct MappedRun {  // n pixels of row y from column x, the map at the first
+  int y, x, n;
+  int64_t U, V;
+};
+
+// Narrows [j1, j2) to the steps j with 0 <= P + j * dP < size.
+inline void StepsInside(int64_t P, int64_t dP, int64_t size, int64_t* j1, int64_t* j2) {
+  int64_t lo, hi;
+  if (dP > 0) {
+    lo = CeilDiv(-P, dP);
+    hi = FloorDiv(size - 1 - P, dP) + 1;
+  } else if (dP < 0) {
+    lo = CeilDiv(P - (size - 1), -dP);
+    hi = FloorDiv(P, -dP) + 1;
+  } else {
+    if (P >= 0 && P < size) return;
+    lo = hi = 0;
+  }
+  *j1 = std::max(*j1, lo);
+  *j2 = std::min(*j2, hi);
+}
 
 void DrawMapped(Target& t, const Picture& src, const InverseMap& m, double bx1, double by1,
                 double bx2, double by2, bool mirror, const Blend& b) {
@@ -318,8 +604,13 @@ void DrawMapped(Target& t, const Picture& src, const InverseMap& m, double bx1, 
   const double du = m.m00 / m.div_x, dv = m.m10 / m.div_y;
   const int64_t dU = ToFixed(du), dV = ToFixed(dv);
   const int64_t W = (int64_t)src.w << 32, H = (int64_t)src.h << 32;
-  auto inside = [&](int64_t U, int64_t V) { return U >= 0 && U < W && V >= 0 && V < H; };
-  uint32_t* tmp = ScratchA((size_t)(rx2 - rx1));
+  const Blend eb = EffectiveBlend(b);
+  const BlendVec k = MakeBlendVec(eb, eb.param);
+  const MappedRowFn row_fn = PickMappedRow(eb, mirror);
+  const uint32_t* base = src.Row(0);
+  const ptrdiff_t stride = src.Stride();
+  static std::vector<MappedRun> jobs;
+  jobs.clear();
   // The span of each row is found with reciprocals (with a margin); the map
   // itself starts exactly at the span's first pixel.
   const double rx = 1.0 / m.div_x, ry = 1.0 / m.div_y;
@@ -344,30 +635,26 @@ void DrawMapped(Target& t, const Picture& src, const InverseMap& m, double bx1, 
     limit(ua, rdu, src.w);
     limit(va, rdv, src.h);
     if (!(lo < hi)) continue;
-    int ka = (int)std::max(0.0, std::floor(lo));
-    int kb = (int)std::min<double>(rx2 - rx1, std::ceil(hi));
+    // lo < hi <= rx2 - rx1 here: floor and ceil by truncation
+    int ka = lo > 0 ? (int)lo : 0;
+    int kb = (int)hi;
+    kb += (double)kb < hi;
+    kb = std::min(kb, rx2 - rx1);
     if (ka >= kb) continue;
     double dxa = rx1 + ka + 0.5 - m.ox;
     int64_t U = ToFixed((m.m00 * dxa + m.m01 * dy) / m.div_x + m.cx);
     int64_t V = ToFixed((m.m10 * dxa + m.m11 * dy) / m.div_y + m.cy);
-    while (ka < kb && !inside(U, V)) {
-      ++ka;
-      U += dU;
-      V += dV;
-    }
-    if (ka >= kb) continue;
-    while (kb > ka && !inside(U + dU * (kb - 1 - ka), V + dV * (kb - 1 - ka))) --kb;
-    int n = kb - ka;
-    const uint32_t* base = src.Row(0);
-    const ptrdiff_t stride = src.Stride();
-    if (!mirror) {
-      for (int i = 0; i < n; ++i, U += dU, V += dV) tmp[i] = base[(V >> 32) * stride + (U >> 32)];
-    } else {  // column k shows texel w-1-k
-      const uint32_t* last = base + (src.w - 1);
-      for (int i = 0; i < n; ++i, U += dU, V += dV) tmp[i] = last[(V >> 32) * stride - (U >> 32)];
-    }
-    BlendRow(t.Row(py) + rx1 + ka, tmp, n, b);
+    // the pixels whose stepped map falls inside the picture: one run
+    int64_t j1 = 0, j2 = kb - ka;
+    StepsInside(U, dU, W, &j1, &j2);
+    StepsInside(V, dV, H, &j1, &j2);
+    if (j1 >= j2) continue;
+    jobs.push_back({py, rx1 + ka + (int)j1, (int)(j2 - j1), U + dU * j1, V + dV * j1});
   }
+  // the rows are set up first, then drawn: the set-up of one row does not
+  // wait for the drawing of the row before
+  const uint32_t* row = mirror ? base + (src.w - 1) : base;
+  for (const MappedRun& r : jobs) row_fn(t.Row(r.y) + r.x, row, stride, r.U, r.V, dU, dV, r.n, eb, k);
 }
 
 int DrawTransformed(int x, int y, int cx, int cy, double sx, double sy, double angle, int image,
@@ -532,27 +819,59 @@ void LerpRows(uint32_t* __restrict out, const uint32_t* r0, const uint32_t* r1, 
   for (; i <= hi; ++i) out[i] = Lerp2(r0[i], r1[i], f);
 }
 
-// dst[i] = Lerp2(v[i0[i]], v[i1[i]], f[i]) with alpha 255.
-void LerpColumns(uint32_t* __restrict dst, const uint32_t* v, const int* i0, const int* i1,
-                 const uint32_t* f, int n) {
+// The columns of a bilinear row: pixel i blends v[col[i]] and v[col[i] + 1]
+// with weight f[i] (0..256) on the second. Where the two neighbours are one
+// clamped texel the weight is 0, which gives the same value.
+struct LerpCols {
+  std::vector<int> col;
+  std::vector<uint32_t> f;
+#if defined(__SSE2__)
+  std::vector<uint32_t> w;  // (256 - f, f) in each 32-bit lane of a 4-lane group
+#endif
+  void Build(const std::vector<int>& i0, const std::vector<int>& i1, const std::vector<uint32_t>& fw) {
+    const size_t n = i0.size();
+    col.resize(n);
+    f.resize(n);
+#if defined(__SSE2__)
+    w.resize(4 * n);
+#endif
+    for (size_t i = 0; i < n; ++i) {
+      col[i] = i0[i];
+      f[i] = i1[i] == i0[i] ? 0 : fw[i];
+#if defined(__SSE2__)
+      for (int k = 0; k < 4; ++k) w[4 * i + k] = (f[i] << 16) | (256 - f[i]);
+#endif
+    }
+  }
+};
+
+// dst[i] = Lerp2(v[col], v[col + 1], f) with alpha 255; v[col + 1] must be
+// readable for every column.
+void LerpColumns(uint32_t* __restrict dst, const uint32_t* v, const LerpCols& c, int n) {
   int i = 0;
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi32(128);
   const __m128i amask = _mm_set1_epi32((int)0xFF000000u);
+  const int* col = c.col.data();
+  const uint32_t* w = c.w.data();
+  // two pixels: bytes of each texel pair interleaved, one madd per pixel
+  auto two = [&](int k) {
+    __m128i p = _mm_unpacklo_epi64(_mm_loadl_epi64((const __m128i*)(v + col[k])),
+                                   _mm_loadl_epi64((const __m128i*)(v + col[k + 1])));
+    p = _mm_shuffle_epi32(p, _MM_SHUFFLE(3, 1, 2, 0));         // a0 a1 b0 b1
+    __m128i ab = _mm_unpacklo_epi8(p, _mm_srli_si128(p, 8));  // a0 b0 a1 b1 byte by byte
+    __m128i s0 = _mm_madd_epi16(_mm_unpacklo_epi8(ab, zero), _mm_loadu_si128((const __m128i*)(w + 4 * k)));
+    __m128i s1 = _mm_madd_epi16(_mm_unpackhi_epi8(ab, zero), _mm_loadu_si128((const __m128i*)(w + 4 * k + 4)));
+    s0 = _mm_srli_epi32(_mm_add_epi32(s0, half), 8);
+    s1 = _mm_srli_epi32(_mm_add_epi32(s1, half), 8);
+    return _mm_packs_epi32(s0, s1);
+  };
   for (; i + 4 <= n; i += 4) {
-    __m128i a = _mm_set_epi32((int)v[i0[i + 3]], (int)v[i0[i + 2]], (int)v[i0[i + 1]], (int)v[i0[i]]);
-    __m128i b = _mm_set_epi32((int)v[i1[i + 3]], (int)v[i1[i + 2]], (int)v[i1[i + 1]], (int)v[i1[i]]);
-    __m128i l = _mm_unpacklo_epi8(a, b), h = _mm_unpackhi_epi8(a, b);
-    auto pair = [&](int k) { return _mm_set1_epi32((int)((f[i + k] << 16) | (256 - f[i + k]))); };
-    __m128i s0 = _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(l, zero), pair(0)), half), 8);
-    __m128i s1 = _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi8(l, zero), pair(1)), half), 8);
-    __m128i s2 = _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(h, zero), pair(2)), half), 8);
-    __m128i s3 = _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi8(h, zero), pair(3)), half), 8);
-    __m128i r = _mm_packus_epi16(_mm_packs_epi32(s0, s1), _mm_packs_epi32(s2, s3));
+    __m128i r = _mm_packus_epi16(two(i), two(i + 2));
     _mm_storeu_si128((__m128i*)(dst + i), _mm_or_si128(r, amask));
   }
 #endif
-  for (; i < n; ++i) dst[i] = Lerp2(v[i0[i]], v[i1[i]], f[i]) | 0xFF000000u;
+  for (; i < n; ++i) dst[i] = Lerp2(v[c.col[i]], v[c.col[i] + 1], c.f[i]) | 0xFF000000u;
 }
 
 // Bilinear sample positions along one axis: p = 0..n-1 of a span of
@@ -609,8 +928,10 @@ void DrawStretchedPixels(Target& t, const Picture& src, int x1, int y1, int x2, 
   // interpolated premultiplied so keyed texels add no colour.
   const bool premul = !src.target && !b.force_opaque;
   static std::vector<uint32_t> vrow_store;  // vertical blend of the two source rows
-  vrow_store.resize(sw);
+  vrow_store.resize(sw + 1);
   uint32_t* vrow = vrow_store.data();
+  static LerpCols cols;
+  cols.Build(xi0, xi1, xf);
   std::vector<uint32_t> out_row(n);
   std::vector<uint32_t> prow0, prow1;
   const bool direct = b.mode == BLEND_MODE_NONE && !b.tinted && !premul && !b.coverage;
@@ -630,9 +951,10 @@ void DrawStretchedPixels(Target& t, const Picture& src, int x1, int y1, int x2, 
       r1 = prow1.data();
     }
     LerpRows(vrow, r0, r1, lo, hi, yf[k]);
+    vrow[hi + 1] = 0;  // read with weight 0 beside a clamped edge
     uint32_t* dst = t.Row((int)(cy1 + k)) + cx1;
     if (direct) {  // an opaque picture (a draw target) or transparent = 0
-      LerpColumns(dst, vrow, xi0.data(), xi1.data(), xf.data(), n);
+      LerpColumns(dst, vrow, cols, n);
       continue;
     }
     for (int i = 0; i < n; ++i) {
@@ -647,6 +969,32 @@ void DrawStretchedPixels(Target& t, const Picture& src, int x1, int y1, int x2, 
 
 // ---------------------------------------------------------------- store
 
+namespace {
+
+void FindRowSpans(Picture* p) {
+  p->spans.clear();
+  if (p->target || !p->block) return;
+  p->spans.resize(p->h);
+  for (int y = 0; y < p->h; ++y) {
+    const uint32_t* r = p->Row(y);
+    RowSpan& sp = p->spans[y];
+    int lo = 0, hi = p->w;
+    while (lo < hi && (r[lo] >> 24) == 0) ++lo;
+    while (hi > lo && (r[hi - 1] >> 24) == 0) --hi;
+    uint32_t and_alpha = 255, any_zero = 0;
+    for (int x = lo; x < hi; ++x) {
+      const uint32_t a = r[x] >> 24;
+      and_alpha &= a;
+      any_zero |= a == 0;
+    }
+    sp.lo = lo;
+    sp.hi = hi;
+    sp.flags = (uint8_t)((any_zero ? 0 : RowSpan::SOLID) | (and_alpha == 255 ? RowSpan::FULL : 0));
+  }
+}
+
+}  // namespace
+
 int AddPicture(const Picture& p) {
   int index;
   if (!g_free_slots.empty()) {
@@ -657,6 +1005,7 @@ int AddPicture(const Picture& p) {
     g_pictures.emplace_back();
   }
   g_pictures[index].reset(new Picture(p));
+  FindRowSpans(g_pictures[index].get());
   int h = NewHandle(HANDLE_IMAGE, index);
   g_pictures[index]->handle = h;
   return h;
@@ -688,6 +1037,15 @@ void RemoveAllPictures() {
 }
 
 Picture* BackBufferPicture() { return &g_back_buffer; }
+
+bool UseWideRasterKernels(bool on) {
+#if defined(RASTER_WIDE)
+  g_wide = on && __builtin_cpu_supports("avx2");
+  return g_wide;
+#else
+  return false;
+#endif
+}
 
 void ResizeBackBuffer(int w, int h) {
   if (w < 0 || h < 0 || w > MAX_PICTURE_SIDE || h > MAX_PICTURE_SIDE) return;

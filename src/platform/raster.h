@@ -12,6 +12,15 @@ struct PixelBlock {
   std::vector<uint32_t> px;
 };
 
+// The texels of one picture row that can show: every texel outside
+// [lo, hi) has alpha 0. SOLID: none inside has alpha 0; FULL: all inside
+// have alpha 255.
+struct RowSpan {
+  int32_t lo = 0, hi = 0;
+  uint8_t flags = 0;
+  enum { SOLID = 1, FULL = 2 };
+};
+
 // A picture is a rectangle of a pixel block; the cells of a sheet share one
 // block. Draw targets own their block and are always opaque.
 struct Picture {
@@ -19,6 +28,10 @@ struct Picture {
   int x0 = 0, y0 = 0, w = 0, h = 0;
   bool target = false;
   int handle = 0;
+  // One per row for pictures that are not draw targets (filled by
+  // AddPicture; their pixels never change afterwards). Empty for draw
+  // targets, whose pixels all have alpha 255.
+  std::vector<RowSpan> spans;
   const uint32_t* Row(int y) const { return block->px.data() + (size_t)(y0 + y) * block->w + x0; }
   uint32_t* MutRow(int y) { return block->px.data() + (size_t)(y0 + y) * block->w + x0; }
   int Stride() const { return block->w; }
@@ -40,6 +53,10 @@ void RemoveAllPictures();
 // The back buffer, a CPU picture of the SetScreenMode size (0 x 0 before).
 Picture* BackBufferPicture();
 void ResizeBackBuffer(int w, int h);
+
+// Chooses the AVX2 kernels (on by default where the processor has them) or
+// the SSE2 ones; both give the same pixels. Returns whether AVX2 is in use.
+bool UseWideRasterKernels(bool on);
 
 // Resets the drawing state: target back buffer, no clip, NONE, white tint,
 // nearest sampling.
