@@ -349,6 +349,7 @@ TEST_F(SaveScreens, EmptySlotIsWrittenAtOnceAndTheListStays) {
   Key(3, 3, KEY_RETURN);  // slot 1, empty
   int saved = 0;
   const unsigned long long draws = GameRandCount();
+  SetDrawClip(0, 0, SCREEN_W, 448);  // the stage frame's clip
   StartDrawRecording(false);
   EXPECT_EQ(RunSave(&saved), 4 + 64);
   StopDrawRecording();
@@ -359,6 +360,8 @@ TEST_F(SaveScreens, EmptySlotIsWrittenAtOnceAndTheListStays) {
   // The slot that was current got the play time first.
   EXPECT_EQ(Field(SaveText(5), SAVE_PLAY_TIME_FIELD), "9876");
   // After the save: no cursor bar, the new slot listed.
+  // Row 9 and the down arrow of the first frame are not cut off.
+  EXPECT_EQ(RecordedDrawCalls().at(0).clip[3], SCREEN_H);
   std::vector<int> rows = BarRows();
   ASSERT_EQ(rows.size(), 68u);
   EXPECT_EQ(rows[3], 0);

@@ -163,6 +163,10 @@ int ScrollToCursor(int first_row, int cursor) {
   return first_row;
 }
 
+// The screens draw on the whole picture, also when they open inside a stage
+// frame whose clip leaves out the status bar.
+void ClipToWholeScreen() { SetDrawClip(0, 0, SCREEN_W, SCREEN_H); }
+
 // The window closed or the graphics must restart: the stage loop ends too.
 void LeaveOnClosedWindow() {
   g_leave_stage = 1;
@@ -183,6 +187,7 @@ int RunLoadScreen(int* nothing_loaded) {
   int frames = 0;
   char hold_off = DirectionHeld() ? 1 : 0;
   StopAllSoundEffects();
+  ClipToWholeScreen();
   int result = 1;
   for (;;) {
     PollInput(1);
@@ -257,6 +262,7 @@ int RunSaveScreen(int* saved) {
   short cursor = 0;
   int frames = 0;
   int result = 1;
+  ClipToWholeScreen();
   for (;;) {
     PollInput(1);
     switch (mode) {
