@@ -349,6 +349,7 @@ TEST_F(SaveScreens, EmptySlotIsWrittenAtOnceAndTheListStays) {
   Key(3, 3, KEY_RETURN);  // slot 1, empty
   int saved = 0;
   const unsigned long long draws = GameRandCount();
+  SelectDrawTarget(g_draw_screen);
   SetDrawClip(0, 0, SCREEN_W, 448);  // the stage frame's clip
   StartDrawRecording(false);
   EXPECT_EQ(RunSave(&saved), 4 + 64);
