@@ -9,13 +9,16 @@
 #include "core/input.h"
 #include "core/sound.h"
 #include "front_title_rig.h"
+#include "core_folder.h"
 #include "frontend/results.h"
+#include "frontend/save_slot.h"
 #include "frontend/screens.h"
 #include "frontend/title.h"
 #include "platform/crt.h"
 #include "platform/hooks_draw.h"
 #include "platform/hooks_media.h"
 #include "platform/internal.h"
+#include "world/progress.h"
 
 namespace {
 
@@ -195,6 +198,66 @@ TEST_F(Title, OpensWhereTheRestartAsks) {
     EXPECT_EQ(heading->highlight, 1);
     EXPECT_EQ(heading->y, c.restart == 0 && c.reopen == 0 ? 280 : 136);
   }
+}
+
+// LOAD from the title: the load screen runs inside the title's frame 8 and
+// takes input from its own third frame (10) on.
+class TitleLoad : public Title {
+ protected:
+  void SetUp() override {
+    Title::SetUp();
+    folder_.MakeDir("Option/sav");
+    StartNewGame();
+    g_area = 2;
+    g_difficulty = DIFFICULTY_HARD;
+    g_stage_code = 105;
+    g_progress.checkpoint_index = 3;
+    g_checkpoint = g_progress;
+    ASSERT_EQ(WriteSaveSlot(0), 1);
+    StartNewGame();
+    g_difficulty = DIFFICULTY_NORMAL;
+    g_stage_code = 0;
+    g_current_save_slot = -1;
+    Begin();
+    Press(2, KEY_RETURN);
+    Press(3, KEY_DOWN_ARROW);
+    Press(8, KEY_RETURN);
+  }
+  ScopedGameFolder folder_;
+};
+
+TEST_F(TitleLoad, LoadsTheChosenSaveAtItsStageAndCheckpoint) {
+  Press(10, KEY_RETURN);
+  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(frames_, 11);
+  EXPECT_EQ(g_stage_code, 105);
+  EXPECT_EQ(g_difficulty, DIFFICULTY_HARD);
+  EXPECT_EQ(g_progress.checkpoint_index, 3);
+  EXPECT_EQ(g_current_save_slot, 0);
+  EXPECT_EQ(g_keep_checkpoint, 1);
+  EXPECT_EQ(g_previous_stage_code, 0);
+}
+
+TEST_F(TitleLoad, CancelledLoadStaysOnTheMenuWithBothSounds) {
+  PressPad(10, kDefaultPadButton[CONTROL_JUMP]);
+  Press(30, KEY_ESCAPE);
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(frames_, 31);  // still on the title until Escape
+  EXPECT_EQ(title_rig::SoundStarts(SE_OK, Frame(10)), 1);
+  EXPECT_EQ(title_rig::SoundStarts(SE_CANCEL, Frame(10)), 1);
+  EXPECT_EQ(g_current_save_slot, -1);
+  EXPECT_EQ(g_progress.checkpoint_index, 0);
+}
+
+// Escape cancels the load screen and, still held when the title's frame
+// ends, ends the title and with it the program.
+TEST_F(TitleLoad, EscapeOnTheLoadScreenEndsTheProgram) {
+  g_stage_code = 9;
+  Press(10, KEY_ESCAPE);
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(frames_, 11);
+  EXPECT_EQ(g_stage_code, 0);
+  EXPECT_EQ(title_rig::SoundStarts(SE_CANCEL, Frame(10)), 1);
 }
 
 }  // namespace
