@@ -1,5 +1,6 @@
 #include "lib/sample_pictures.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -350,6 +351,57 @@ std::vector<PictureSpec> CollectPictureSpecs() {
   return out;
 }
 
+namespace {
+
+// A ridge line across the picture from y0 down, filled below: the height
+// wanders by a few sines so each layer has its own skyline.
+void FillRidge(RgbImage* img, int y0, int amplitude, int period, uint32_t colour) {
+  for (int x = 0; x < img->w; x++) {
+    int h = (int)(amplitude * (0.6 * std::sin(x * 6.2832 / period) + 0.4 * std::sin(x * 6.2832 / (period / 3 + 1))));
+    FillRect(img, x, y0 + h, 1, img->h - (y0 + h), colour);
+  }
+}
+
+// The title's layers: the sky behind, then towers, hills and the ground in
+// front on magenta (transparent), the logo, the menu bars and the arrows.
+bool DrawTitlePicture(RgbImage* img, const std::string& p) {
+  if (p == "data/titleback.bmp") {
+    DrawSky(img, 2);
+    for (int i = 0; i < 60; i++) img->Set((i * 149) % img->w, (i * 83) % (img->h / 2), 0xFFF0DC);
+    return true;
+  }
+  if (p == "data/titleback_2.bmp") {  // far towers, drawn at x 480
+    for (int i = 0; i < 7; i++) {
+      int w = 28 + (i * 17) % 30, h = 120 + (i * 53) % 150;
+      FillRect(img, i * 60, img->h - 120 - h, w, h + 120, 0x3C3250);
+      for (int y = img->h - 110 - h; y < img->h - 140; y += 18) FillRect(img, i * 60 + 8, y, 6, 6, 0xE6C878);
+    }
+    return true;
+  }
+  if (p == "data/titleback_3.bmp") {
+    FillRidge(img, 360, 30, 420, 0x2D2841);
+    return true;
+  }
+  if (p == "data/titleback2.bmp") {
+    FillRidge(img, 440, 14, 260, 0x16121E);
+    return true;
+  }
+  if (p == "data/titlelogo.bmp") {
+    DrawPixelTextOutlined(img, "GLIMSPARK", (img->w - 9 * 6 * 8) / 2, (img->h - 7 * 8) / 2, 8,
+                          0xFFF0B4, 0x3C1414);
+    return true;
+  }
+  if (p == "data/menu_bg.png" || p == "data/menu_bg_.png") {
+    bool selected = p == "data/menu_bg_.png";
+    FillRect(img, 0, 0, img->w, img->h, selected ? 0x5A4682 : 0x282337);
+    FrameRect(img, 0, 0, img->w, img->h, selected ? 0xDCC8FF : 0x504664);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 RgbImage RenderPicture(const PictureSpec& s) {
   int w = s.sheet ? s.cols * s.cell_w : s.cell_w;
   int h = s.sheet ? s.rows * s.cell_h : s.cell_h;
@@ -385,6 +437,13 @@ RgbImage RenderPicture(const PictureSpec& s) {
           DrawChipCell(&img, x, y, s.cell_w, s.cell_h, n, layer);
         } else if (p == "data/map/areamap.bmp") {
           DrawAreaMapCell(&img, x, y, s.cell_w, s.cell_h, n);
+        } else if (p == "data/select.png" || p == "data/selectR.png") {
+          // an arrow pointing left (select) or right (selectR)
+          bool right = p == "data/selectR.png";
+          for (int c = 0; c < 12; ++c) {
+            int col = right ? x + 10 + c : x + 21 - c;
+            FillRect(&img, col, y + 10 + c / 2, 1, 12 - c, n == 0 ? 0xFFFFFF : 0x8C8CA0);
+          }
         } else if (DrawStatusCell(&img, p, x, y, s.cell_w, s.cell_h, n)) {
         } else {
           DrawSpriteCell(&img, x, y, s.cell_w, s.cell_h, n, colour);
@@ -394,6 +453,7 @@ RgbImage RenderPicture(const PictureSpec& s) {
     return img;
   }
   // single pictures
+  if (DrawTitlePicture(&img, p)) return img;
   if (p.find("/sky") != std::string::npos || p.find("titleback") != std::string::npos) {
     unsigned variant = 0;
     for (char ch : p) variant = variant * 31u + (unsigned char)ch;
