@@ -155,6 +155,33 @@ TEST_F(OptionPages, KeyAssignmentSwapsAndCancelWaits) {
   EXPECT_EQ(g_sounds.requests[SE_OK], 1);
 }
 
+// Through the title loop: on KEY CONFIG the configured direction keys do
+// not move the cursor, so DOWN's key S lands on the LEFT row.
+TEST_F(OptionPages, DirectionKeysAssignWithoutMovingTheCursor) {
+  g_reopen_config = 1;
+  int start = PlatformFrameIndex();
+  ScriptHoldKey(start + 2, start + 2, KEY_RETURN);  // skips the drop and opens KEY CONFIG
+  ScriptHoldKey(start + 6, start + 6, 31);
+  ScriptHoldKey(start + 9, start + 9, KEY_ESCAPE);
+  ScriptHoldKey(start + 300, start + 300, KEY_ESCAPE);
+  ApplyInputFrame(start);
+  StartDrawRecording(false);
+  EXPECT_EQ(RunTitleScreen(), 0);
+  std::vector<TextLine> texts = Texts();
+  StopDrawRecording();
+  EXPECT_EQ(PlatformFrameIndex() - start, 10);
+  EXPECT_EQ(g_settings.key_code[CONTROL_LEFT], 31);
+  EXPECT_EQ(g_settings.key_code[CONTROL_DOWN], 30);
+  int left_lit = 0, others_lit = 0;
+  for (const TextLine& l : texts) {
+    if (l.x != 96 || l.highlight != 1 || l.text == "KEY CONFIG") continue;
+    if (l.text == "LEFT") ++left_lit;
+    else ++others_lit;
+  }
+  EXPECT_EQ(left_lit, 4);  // frames 5-8 (Escape in 9 leaves the page)
+  EXPECT_EQ(others_lit, 0);
+}
+
 TEST_F(OptionPages, KeyNamesBlinkOnTheCursorRow) {
   for (int frame_count : {0, 8, 15, 16}) {
     SCOPED_TRACE(frame_count);
