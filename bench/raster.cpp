@@ -116,6 +116,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::string(argv[i]) == "ours") ours_only = true;
     else if (std::string(argv[i]) == "sse2") UseWideRasterKernels(false);
+    else if (std::string(argv[i]) == "notrim") TrimKeyedEnds(false);
     else if (atoi(argv[i]) > 0) frames = atoi(argv[i]);
   }
   const DrawList list = MakeList();

@@ -186,6 +186,54 @@ TEST_F(DrawFastPaths, WideAndNarrowKernelsDrawTheSamePixels) {
     ASSERT_EQ(result[0][k], result[1][k]) << "pixel " << k % 61 << "," << k / 61;
 }
 
+TEST_F(DrawFastPaths, TurnedDrawsSkipOnlyKeyedTexels) {
+  // Shapes whose unkeyed texels leave keyed margins and corners: a disc, a
+  // diagonal band, an L, a single texel, a sheet cell. Drawn turned, scaled
+  // and mirrored, with and without skipping the keyed ends of rows.
+  auto shape = [](int kind, int w, int h) {
+    std::vector<uint32_t> px((size_t)w * h, KEY);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const int dx = 2 * x + 1 - w, dy = 2 * y + 1 - h;
+        bool on = false;
+        switch (kind) {
+          case 0: on = dx * dx + dy * dy <= (w - 3) * (h - 3); break;
+          case 1: on = std::abs(x - y) <= 1; break;
+          case 2: on = (x >= 2 && x <= 4 && y >= 1) || (y >= h - 3 && x >= 2 && y < h - 1); break;
+          case 3: on = x == w / 3 && y == h / 2; break;
+          case 4: on = x + y >= w / 2 && x - y <= w / 3 && y < h - 2; break;
+        }
+        if (on) px[(size_t)y * w + x] = Argb(20 + 9 * x, 30 + 7 * y, 200 - x * y % 150);
+      }
+    return px;
+  };
+  std::vector<uint32_t> result[2];
+  for (int trim = 0; trim < 2; ++trim) {
+    RemoveAllPictures();
+    ResetDrawState();
+    TrimKeyedEnds(trim != 0);
+    int pics[5];
+    for (int k = 0; k < 5; ++k) pics[k] = MakePicture(11 + k % 2, 9 + k % 3, shape(k, 11 + k % 2, 9 + k % 3));
+    int t = PatternTarget(64, 64);
+    int i = 0;
+    for (int k = 0; k < 5; ++k)
+      for (double scale : {0.8, 1.0, 2.7})
+        for (int mirror = 0; mirror < 2; ++mirror) {
+          const double angle = (i * 97 % 1024) * 0.006135;
+          SelectBlendMode(i % 3 == 0 ? BLEND_MODE_ADD : BLEND_MODE_NONE, 200);
+          DrawImageRotated(8 + i * 13 % 50, 8 + i * 29 % 50, scale, angle, pics[k], 1, mirror);
+          DrawImageRotatedAtPivot(6 + i * 7 % 52, 6 + i * 17 % 52, 3, 7, scale, 1.5, -angle, pics[k], 1,
+                                  mirror);
+          ++i;
+        }
+    result[trim] = Pixels(t);
+  }
+  TrimKeyedEnds(true);
+  ASSERT_EQ(result[0].size(), result[1].size());
+  for (size_t k = 0; k < result[0].size(); ++k)
+    ASSERT_EQ(result[0][k], result[1][k]) << "pixel " << k % 64 << "," << k / 64;
+}
+
 TEST_F(DrawFastPaths, BilinearPresentMatchesTheRule) {
   // A draw target stretched bilinearly, up and down, partly clipped: vertical
   // blend of the two rows, then of the two columns, 8-bit weights, neighbours

@@ -413,6 +413,8 @@ WIDE void MappedRowWide(uint32_t* __restrict dst, const uint32_t* row, ptrdiff_t
 bool g_wide = __builtin_cpu_supports("avx2");
 #endif
 
+bool g_trim_keyed = true;  // turned draws skip the keyed ends of rows
+
 template <int MODE, bool MIRROR>
 MappedRowFn PickMappedRowFor(bool tinted, bool opaque) {
 #if defined(RASTER_WIDE)
@@ -607,6 +609,25 @@ void DrawMapped(Target& t, const Picture& src, const InverseMap& m, double bx1, 
   const Blend eb = EffectiveBlend(b);
   const BlendVec k = MakeBlendVec(eb, eb.param);
   const MappedRowFn row_fn = PickMappedRow(eb, mirror);
+  // Bounds of the unkeyed texels in the map's own columns (u = w-1-c when
+  // mirrored); only a draw that leaves keyed texels out may use them.
+  const bool trim = g_trim_keyed && !b.force_opaque && !src.spans.empty();
+  if (trim && src.c0 > src.c1) return;  // every texel keyed
+  const int64_t ONE = (int64_t)1 << 32;
+  int u0 = src.c0, u1 = src.c1;                                   // u range
+  int sum0 = src.s0, sum1 = src.s1, dif0 = src.d0, dif1 = src.d1;  // u + v, u - v
+  if (mirror) {  // c = w-1-u: c + v = w-1 - (u - v), c - v = w-1 - (u + v)
+    u0 = src.w - 1 - src.c1, u1 = src.w - 1 - src.c0;
+    sum0 = src.w - 1 - src.d1, sum1 = src.w - 1 - src.d0;
+    dif0 = src.w - 1 - src.s1, dif1 = src.w - 1 - src.s0;
+  }
+  const int64_t tu0 = u0 * ONE, tuw = (int64_t)(u1 - u0 + 1) * ONE;
+  const int64_t tv0 = src.r0 * ONE, tvh = (int64_t)(src.r1 - src.r0 + 1) * ONE;
+  const int64_t ts0 = sum0 * ONE, tsw = (int64_t)(sum1 - sum0 + 2) * ONE;
+  const int64_t td0 = (dif0 - 1) * ONE + 1, tdw = (int64_t)(dif1 - dif0 + 2) * ONE - 1;
+  // the corner cuts pay off only where they cut into the box
+  const bool cut_sums = sum0 > u0 + src.r0 || sum1 < u1 + src.r1;
+  const bool cut_diffs = dif0 > u0 - src.r1 || dif1 < u1 - src.r0;
   const uint32_t* base = src.Row(0);
   const ptrdiff_t stride = src.Stride();
   static std::vector<MappedRun> jobs;
@@ -648,6 +669,16 @@ void DrawMapped(Target& t, const Picture& src, const InverseMap& m, double bx1, 
     int64_t j1 = 0, j2 = kb - ka;
     StepsInside(U, dU, W, &j1, &j2);
     StepsInside(V, dV, H, &j1, &j2);
+    if (trim && j1 < j2) {
+      // leave out the ends where every texel is keyed: the box of the
+      // unkeyed texels exactly, its corners where the texel sums and
+      // differences surely fall outside (floor(U) + floor(V) lies in
+      // (S - 2, S], floor(U) - floor(V) in (D - 1, D + 1))
+      StepsInside(U - tu0, dU, tuw, &j1, &j2);
+      StepsInside(V - tv0, dV, tvh, &j1, &j2);
+      if (cut_sums) StepsInside(U + V - ts0, dU + dV, tsw, &j1, &j2);
+      if (cut_diffs) StepsInside(U - V - td0, dU - dV, tdw, &j1, &j2);
+    }
     if (j1 >= j2) continue;
     jobs.push_back({py, rx1 + ka + (int)j1, (int)(j2 - j1), U + dU * j1, V + dV * j1});
   }
@@ -973,7 +1004,10 @@ namespace {
 
 void FindRowSpans(Picture* p) {
   p->spans.clear();
+  p->c0 = 0, p->c1 = p->w - 1, p->r0 = 0, p->r1 = p->h - 1;
+  p->s0 = 0, p->s1 = p->w + p->h - 2, p->d0 = 1 - p->h, p->d1 = p->w - 1;
   if (p->target || !p->block) return;
+  p->c0 = 0, p->c1 = -1;
   p->spans.resize(p->h);
   for (int y = 0; y < p->h; ++y) {
     const uint32_t* r = p->Row(y);
@@ -990,6 +1024,16 @@ void FindRowSpans(Picture* p) {
     sp.lo = lo;
     sp.hi = hi;
     sp.flags = (uint8_t)((any_zero ? 0 : RowSpan::SOLID) | (and_alpha == 255 ? RowSpan::FULL : 0));
+    if (lo >= hi) continue;
+    // texels lo and hi - 1 are not keyed: they hold the row's extremes
+    if (p->c0 > p->c1) {
+      p->c0 = lo, p->c1 = hi - 1, p->r0 = p->r1 = y;
+      p->s0 = lo + y, p->s1 = hi - 1 + y, p->d0 = lo - y, p->d1 = hi - 1 - y;
+      continue;
+    }
+    p->c0 = std::min(p->c0, lo), p->c1 = std::max(p->c1, hi - 1), p->r1 = y;
+    p->s0 = std::min(p->s0, lo + y), p->s1 = std::max(p->s1, hi - 1 + y);
+    p->d0 = std::min(p->d0, lo - y), p->d1 = std::max(p->d1, hi - 1 - y);
   }
 }
 
@@ -1037,6 +1081,8 @@ void RemoveAllPictures() {
 }
 
 Picture* BackBufferPicture() { return &g_back_buffer; }
+
+void TrimKeyedEnds(bool on) { g_trim_keyed = on; }
 
 bool UseWideRasterKernels(bool on) {
 #if defined(RASTER_WIDE)

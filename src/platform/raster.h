@@ -32,6 +32,10 @@ struct Picture {
   // AddPicture; their pixels never change afterwards). Empty for draw
   // targets, whose pixels all have alpha 255.
   std::vector<RowSpan> spans;
+  // Bounds of the texels (c, r) with alpha > 0, found with the spans: c in
+  // [c0, c1], r in [r0, r1], c + r in [s0, s1], c - r in [d0, d1]; c0 > c1
+  // when every texel is keyed. For draw targets: the whole picture.
+  int c0 = 0, c1 = -1, r0 = 0, r1 = -1, s0 = 0, s1 = -1, d0 = 0, d1 = -1;
   const uint32_t* Row(int y) const { return block->px.data() + (size_t)(y0 + y) * block->w + x0; }
   uint32_t* MutRow(int y) { return block->px.data() + (size_t)(y0 + y) * block->w + x0; }
   int Stride() const { return block->w; }
@@ -57,6 +61,10 @@ void ResizeBackBuffer(int w, int h);
 // Chooses the AVX2 kernels (on by default where the processor has them) or
 // the SSE2 ones; both give the same pixels. Returns whether AVX2 is in use.
 bool UseWideRasterKernels(bool on);
+
+// Turned and scaled draws skip the ends of rows where every texel is keyed
+// (on by default; the pixels are the same either way).
+void TrimKeyedEnds(bool on);
 
 // Resets the drawing state: target back buffer, no clip, NONE, white tint,
 // nearest sampling.
