@@ -122,4 +122,21 @@ TEST_F(GameEnd, OkWaitsSixteenFramesThenEndsEightLater) {
   EXPECT_LT(frames, 40 + 12);
 }
 
+TEST_F(GameEnd, OkCountsFromTheFrameThatBringsTheCounterToSixteen) {
+  // Frames 0-14 ignore OK; frame 15 (the last with the heading alone) takes
+  // it, like every later frame; the screen then runs 8 more frames.
+  struct Case {
+    int press, frames;
+  } cases[] = {{14, 60 + 1 + 8}, {15, 15 + 1 + 8}, {16, 16 + 1 + 8}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.press);
+    ClearInputScript();
+    ClearInputState();
+    g_stage_code = 101;
+    int start = PlatformFrameIndex();
+    ScriptHoldKey(start + 60, start + 60, KEY_RETURN);  // ends a screen that ignored the first press
+    EXPECT_EQ(Run(c.press, c.press), c.frames);
+  }
+}
+
 }  // namespace

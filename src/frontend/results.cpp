@@ -132,7 +132,9 @@ int RunGameEndScreen() {
     }
     PlayRequestedSounds();
     result = EndFrame();
-    if (times_shown && OkPressed()) {
+    // n as it stands after this frame's count: OK is taken from the frame
+    // that brings n to 16, the one before the times first show.
+    if (n >= 16 && n < 992 && OkPressed()) {
       n = 992;
       g_stage_code = 0;
     }
