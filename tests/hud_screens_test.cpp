@@ -219,6 +219,46 @@ TEST(HudShop, DrawingDimsRowsThatCannotBeBought) {
   EXPECT_EQ(CountRects(calls, 21, 255, 20), 6);
 }
 
+TEST(HudShop, CursorSkipsUnownedRowsAndLeavingDependsOnTheShop) {
+  // owned: bit k set = the weapon of row k (weapon k + 2) is owned.
+  struct Case {
+    const char* name;
+    int screen, delay, cursor, owned, function;  // function -1: OK (SHOT)
+    int cursor_after, screen_after, paused_after;
+  } cases[] = {
+      {"down to the next owned", PAUSE_SHOP, 0, 0, 0x09, CONTROL_DOWN, 3, PAUSE_SHOP, 1},
+      {"down past the last owned", PAUSE_SHOP, 0, 3, 0x09, CONTROL_DOWN, 6, PAUSE_SHOP, 1},
+      {"up to the previous owned", PAUSE_SHOP, 0, 3, 0x09, CONTROL_UP, 0, PAUSE_SHOP, 1},
+      {"up past row 0 to leave", PAUSE_SHOP, 0, 3, 0x08, CONTROL_UP, 8, PAUSE_SHOP, 1},
+      {"wrap from leave", PAUSE_SHOP, 0, 8, 0x08, CONTROL_DOWN, 3, PAUSE_SHOP, 1},
+      {"delay holds the cursor", PAUSE_SHOP_EVENT, 32, 8, 0x01, CONTROL_DOWN, 8, PAUSE_SHOP_EVENT, 1},
+      {"OK leaves during the delay", PAUSE_SHOP_EVENT, 32, 8, 0x01, -1, 8, PAUSE_SHOP_EVENT, 0},
+      {"leave to equipment", PAUSE_SHOP, 0, 8, 0x01, -1, 2, PAUSE_EQUIPMENT, 1},
+  };
+  for (const Case& c : cases) {
+    ResetScreens();
+    for (int k = 0; k < 6; ++k) g_progress.weapon_level[k + 2] = (c.owned >> k) & 1 ? 1 : -1;
+    g_pause_screen = (short)c.screen;
+    g_shop_input_delay = (short)c.delay;
+    g_pause_cursor = (short)c.cursor;
+    g_pause_column = 4;
+    const int function = c.function < 0 ? CONTROL_SHOT : c.function;
+    g_input.button_hold[g_settings.pad_button[function]] = 1;
+    RunPauseScreenStep();
+    EXPECT_EQ(g_pause_cursor, c.cursor_after) << c.name;
+    EXPECT_EQ(g_paused, c.paused_after) << c.name;
+    if (c.paused_after) {
+      EXPECT_EQ(g_pause_screen, c.screen_after) << c.name;
+    }
+    if (c.function < 0) {
+      EXPECT_EQ(g_shop_input_delay, 0) << c.name;
+      if (c.screen_after == PAUSE_EQUIPMENT) {
+        EXPECT_EQ(g_pause_column, 0) << c.name;
+      }
+    }
+  }
+}
+
 TEST(HudCredits, RollRisesAndEndsWhenTheLastLineLeaves) {
   ResetScreens();
   ResetMessageWindow();

@@ -126,6 +126,37 @@ TEST(Pickups, PlacedItemsGiveTheirEffectAndRefuseUnknownKinds) {
   EXPECT_EQ(g_items[0].x, 600);
 }
 
+TEST(Pickups, HeldItemOpensTheMessageOfItsStateAfterCollection) {
+  struct Case {
+    short kind;
+    char glasses, glasses_2;
+    short keys;
+    int message;
+  } cases[] = {
+      {ITEM_KIND_GLASSES, 0, 0, 0, 103},   {ITEM_KIND_GLASSES, 0, 1, 0, 114},
+      {ITEM_KIND_GLASSES_2, 1, 0, 0, 117}, {ITEM_KIND_KEY, 0, 0, 0, 112},
+      {ITEM_KIND_KEY, 0, 0, 1, 120},       {ITEM_KIND_KEY, 0, 0, 2, 121},
+      {ITEM_KIND_KEY, 0, 0, 3, 121},       {ITEM_KIND_ROLLING, 0, 0, 0, 116},
+  };
+  for (const Case& c : cases) {
+    PlayerRig rig;
+    Room(&rig);
+    g_progress.has_glasses = c.glasses;
+    g_progress.has_glasses_2 = c.glasses_2;
+    g_progress.keys = c.keys;
+    ASSERT_EQ(SpawnItem(200, 210, nullptr, 1, c.kind), 1);
+    for (int f = 0; f < 4; ++f) UpdateItems();
+    int signs = 0, message = -1;
+    for (const Enemy& e : g_enemies) {
+      if (e.state == 0 || e.kind != 15) continue;
+      ++signs;
+      message = e.frame;
+    }
+    EXPECT_EQ(signs, 1) << c.kind;
+    EXPECT_EQ(message, c.message) << c.kind << " keys " << c.keys;
+  }
+}
+
 TEST(Pickups, DroppedLifeExpiresAtAge896) {
   PlayerRig rig;
   Room(&rig);

@@ -175,7 +175,9 @@ void ShopStep() {
     g_pause_cursor = c;
   }
   if (RightAndUpReleased()) g_menu_input_latch = 1;
-  if (OkPressed() && g_shop_input_delay == 0) {
+  // The delay holds only the cursor: OK is taken at once, so an OK in the
+  // first frames of the event shop leaves it from its opening row 8.
+  if (OkPressed()) {
     if (g_pause_cursor <= 7) {
       BuyShopRow(g_pause_cursor);
     } else if (g_pause_screen == PAUSE_SHOP_EVENT) {
