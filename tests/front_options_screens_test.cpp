@@ -153,6 +153,8 @@ TEST_F(OptionPages, KeyAssignmentSwapsAndCancelWaits) {
   EXPECT_EQ(t.state, TITLE_STATE_CONFIG);
   EXPECT_EQ(t.cursor, 0);
   EXPECT_EQ(g_sounds.requests[SE_OK], 1);
+  // Enter leaving the page is not assigned to the row the cursor returns to.
+  for (int f = 0; f < CONTROL_FUNCTION_COUNT; ++f) EXPECT_EQ(g_settings.key_code[f], kDefaultKeyCode[f]) << f;
 }
 
 // Through the title loop: on KEY CONFIG the configured direction keys do

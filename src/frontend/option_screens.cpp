@@ -212,7 +212,10 @@ void UpdateKeyConfigPage(TitleScreen* t) {
   }
   int k = t->held_key;
   int row = t->cursor;
-  if (k > 0 && row >= 0 && row < CONTROL_FUNCTION_COUNT && GetKeyHold(k) == 1) {
+  // Only while the page stays open: Enter on RETURN has just put the cursor
+  // on row 0 of CONFIG, and Enter is itself an assignable key.
+  const bool on_page = t->state == TITLE_STATE_KEY_CONFIG;
+  if (on_page && k > 0 && row >= 0 && row < CONTROL_FUNCTION_COUNT && GetKeyHold(k) == 1) {
     // A key another function has swaps the two.
     int old = g_settings.key_code[row];
     g_settings.key_code[row] = k;
