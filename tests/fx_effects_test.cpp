@@ -162,6 +162,46 @@ TEST(FxEffects, BurstDebrisMovesExactlyLikePlainDebris) {
   }
 }
 
+TEST(FxEffects, CasingBouncesOffOneWallHopsOnceAndGoesAtTheSecondContact) {
+  FreshRoom();
+  BuildMap({"#......#", "#......#", "#......#", "########"});
+  const int slot = SpawnEffect(190, 40, 0, 4.0, 1, EFFECT_LAYER_MIDDLE, EFFECT_SHELL_CASING, 0);
+  Effect& e = g_effects[slot];
+  UpdateEffectLayer(EFFECT_LAYER_MIDDLE);
+  EXPECT_EQ(e.draw_angle, 896 - 8);  // flying right: spins back by 8 a frame
+  int bounced_at = -1, hopped_at = -1, freed_at = -1;
+  double vx_before = e.vx;
+  for (int n = 2; n < 200 && freed_at < 0; ++n) {
+    vx_before = e.vx;
+    UpdateEffectLayer(EFFECT_LAYER_MIDDLE);
+    if (e.state == EFFECT_STATE_FREE) freed_at = n;
+    if (bounced_at < 0 && e.wall_bounced == 1) {
+      bounced_at = n;
+      EXPECT_DOUBLE_EQ(e.vx, -vx_before / 4);
+    }
+    if (hopped_at < 0 && e.phase == 1) {
+      hopped_at = n;
+      EXPECT_EQ(e.vx, 0.0);
+      EXPECT_DOUBLE_EQ(e.vy, -1.9);
+      EXPECT_EQ(e.direction, 8);  // the spin turned round
+      EXPECT_EQ(e.draw_angle, 960);
+    }
+  }
+  EXPECT_GT(bounced_at, 0);
+  EXPECT_GT(hopped_at, bounced_at);
+  EXPECT_GT(freed_at, hopped_at);  // the landing after the hop
+
+  // A second wall contact frees it at once.
+  FreshRoom();
+  BuildMap({"#......#", "#......#", "#......#", "########"});
+  const int again = SpawnEffect(200, 40, 0, 6.0, 1, EFFECT_LAYER_MIDDLE, EFFECT_SHELL_CASING, 0);
+  g_effects[again].wall_bounced = 1;
+  for (int n = 0; n < 10 && g_effects[again].state != EFFECT_STATE_FREE; ++n)
+    UpdateEffectLayer(EFFECT_LAYER_MIDDLE);
+  EXPECT_EQ(g_effects[again].state, EFFECT_STATE_FREE);
+  EXPECT_LT(g_effects[again].x, 224.0);
+}
+
 TEST(FxEffects, SplashFollowsTheLiquidSurfaceInTheWaterArea) {
   FreshRoom();
   g_area = 3;
