@@ -30,7 +30,11 @@ int FixedDate(LocalDateTime* out) {
   return 0;
 }
 
-bool FailingWriter(const char*, const void*, size_t) { return false; }
+int g_failed_writes = 0;
+bool FailingWriter(const char*, const void*, size_t) {
+  ++g_failed_writes;
+  return false;
+}
 
 // The n-th (1-based) number of a save file's line.
 std::string Field(const std::string& text, int n) {
@@ -403,6 +407,9 @@ TEST_F(SaveScreens, UsedSlotAsksFirstWithNoPreselected) {
 }
 
 TEST_F(SaveScreens, FailedWriteShowsNoSuccess) {
+  MakeSave(1, 105, 50);
+  const std::string before = SaveText(1);
+  g_current_save_slot = -1;
   g_save_file_writer = FailingWriter;
   Begin();
   Key(2, 2, KEY_RETURN);  // slot 1, empty: the write fails
@@ -412,6 +419,21 @@ TEST_F(SaveScreens, FailedWriteShowsNoSuccess) {
   EXPECT_EQ(saved, 0);
   EXPECT_EQ(g_current_save_slot, -1);
   EXPECT_EQ(g_slot_summaries[0].used, 0);
+
+  // Overwriting slot 2 with YES fails too: back on the list, nothing saved.
+  ClearInputScript();
+  Begin();
+  Pad(2, 2, BUTTON_DOWN);
+  Key(3, 3, KEY_RETURN);   // used: the question
+  Pad(6, 6, BUTTON_UP);    // onto YES once the dialog is armed
+  Key(7, 7, KEY_RETURN);   // YES: the write fails
+  Key(9, 9, KEY_ESCAPE);   // the list takes input again two frames later
+  g_failed_writes = 0;
+  EXPECT_EQ(RunSave(&saved), 10);
+  EXPECT_EQ(g_failed_writes, 1);
+  EXPECT_EQ(saved, 0);
+  EXPECT_EQ(g_current_save_slot, -1);
+  EXPECT_EQ(SaveText(1), before);
 }
 
 }  // namespace
