@@ -262,10 +262,12 @@ TEST_F(DrawFastPaths, BilinearPresentMatchesTheRule) {
     int x1, y1, x2, y2;
   };
   const Case cases[] = {{0, 0, 40, 23}, {-3, 2, 30, 20}, {1, 1, 8, 5}, {5, 0, 45, 25}};
+  for (int wide = 0; wide < 2; ++wide)
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2);
+    SCOPED_TRACE(testing::Message() << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2 << " wide " << wide);
     RemoveAllPictures();
     ResetDrawState();
+    UseWideRasterKernels(wide != 0);
     int src = PatternTarget(sw, sh);
     std::vector<uint32_t> spx = Pixels(src);
     int t = MakeTarget(42, 24, BG);
@@ -284,4 +286,5 @@ TEST_F(DrawFastPaths, BilinearPresentMatchesTheRule) {
         ASSERT_EQ(PixelAt(t, pxl, py), want) << "at " << pxl << "," << py;
       }
   }
+  UseWideRasterKernels(true);
 }

@@ -364,7 +364,7 @@ WIDE inline __m256i Blend8(__m256i s, __m256i d, const BlendVecWide& k) {
 // in 64-bit lanes, whose high halves interleave to pixels 0..7.
 template <int MODE, bool TINT, bool OPAQUE, bool MIRROR>
 WIDE void MappedRowWide(uint32_t* __restrict dst, const uint32_t* row, ptrdiff_t stride, int64_t U,
-                        int64_t V, int64_t dU, int64_t dV, int n, const Blend& b, const BlendVec&) {
+                        int64_t V, int64_t dU, int64_t dV, int n, const Blend& b, const BlendVec& k4) {
   int i = 0;
   if (n >= 8) {
     BlendVecWide k;
@@ -400,6 +400,19 @@ WIDE void MappedRowWide(uint32_t* __restrict dst, const uint32_t* row, ptrdiff_t
     }
     U += (int64_t)i * dU;
     V += (int64_t)i * dV;
+  }
+  if (i + 4 <= n) {  // four more with the SSE2 kernel
+    uint32_t t[4];
+    for (int k = 0; k < 4; ++k, U += dU, V += dV) {
+      const ptrdiff_t u = (ptrdiff_t)(U >> 32);
+      t[k] = row[(ptrdiff_t)(V >> 32) * stride + (MIRROR ? -u : u)];
+    }
+    __m128i s = _mm_loadu_si128((const __m128i*)t);
+    if (OPAQUE || !AllKeyed(s)) {
+      __m128i d = _mm_loadu_si128((const __m128i*)(dst + i));
+      _mm_storeu_si128((__m128i*)(dst + i), Blend4<MODE, TINT, OPAQUE>(s, d, k4));
+    }
+    i += 4;
   }
   for (; i < n; ++i) {
     const ptrdiff_t u = (ptrdiff_t)(U >> 32);
@@ -577,22 +590,47 @@ struct MappedRun {  // n pixels of row y from column x, the map at the first
   int64_t U, V;
 };
 
-// Narrows [j1, j2) to the steps j with 0 <= P + j * dP < size.
-inline void StepsInside(int64_t P, int64_t dP, int64_t size, int64_t* j1, int64_t* j2) {
-  int64_t lo, hi;
-  if (dP > 0) {
-    lo = CeilDiv(-P, dP);
-    hi = FloorDiv(size - 1 - P, dP) + 1;
-  } else if (dP < 0) {
-    lo = CeilDiv(P - (size - 1), -dP);
-    hi = FloorDiv(P, -dP) + 1;
-  } else {
-    if (P >= 0 && P < size) return;
-    lo = hi = 0;
+// Steps j of a row with 0 <= P + j * dP < size, P stepping by dP per pixel.
+struct StepRange {
+  int64_t dP = 0, size = 0;
+  double inv = 0;  // 1 / dP
+  StepRange(int64_t step, int64_t sz) : dP(step), size(sz), inv(step != 0 ? 1.0 / (double)step : 0.0) {}
+  bool Inside(int64_t P, int64_t j) const {
+    const int64_t q = P + j * dP;
+    return q >= 0 && q < size;
   }
-  *j1 = std::max(*j1, lo);
-  *j2 = std::min(*j2, hi);
-}
+  // Narrows [*j1, *j2) to the steps inside (one run, as P is linear in j).
+  // The ends are estimated in floating point and then settled exactly.
+  __attribute__((always_inline)) void Narrow(int64_t P, int64_t* j1, int64_t* j2) const {
+    const int64_t a = *j1, b = *j2;
+    if (a >= b) return;
+    if (dP == 0) {
+      if (P < 0 || P >= size) *j2 = a;
+      return;
+    }
+    // the real steps where P + t dP crosses 0 and size
+    const double t0 = (double)(-P) * inv, t1 = (double)(size - P) * inv;
+    const double first = dP > 0 ? t0 : t1, last = dP > 0 ? t1 : t0;  // inside for first <= t < last
+    auto clamp_ceil = [a, b](double t) -> int64_t {
+      if (!(t > (double)a)) return a;
+      if (!(t < (double)b)) return b;
+      int64_t i = (int64_t)t;
+      return i + ((double)i < t);
+    };
+    int64_t lo = clamp_ceil(first), hi = clamp_ceil(last);
+    while (lo > a && Inside(P, lo - 1)) --lo;
+    while (lo < b && !Inside(P, lo)) ++lo;
+    if (lo >= b) {
+      *j2 = a;  // none inside
+      return;
+    }
+    if (hi < lo + 1) hi = lo + 1;
+    while (hi < b && Inside(P, hi)) ++hi;
+    while (hi > lo + 1 && !Inside(P, hi - 1)) --hi;
+    *j1 = lo;
+    *j2 = hi;
+  }
+};
 
 void DrawMapped(Target& t, const Picture& src, const InverseMap& m, double bx1, double by1,
                 double bx2, double by2, bool mirror, const Blend& b) {
@@ -628,6 +666,8 @@ void DrawMapped(Target& t, const Picture& src, const InverseMap& m, double bx1, 
   // the corner cuts pay off only where they cut into the box
   const bool cut_sums = sum0 > u0 + src.r0 || sum1 < u1 + src.r1;
   const bool cut_diffs = dif0 > u0 - src.r1 || dif1 < u1 - src.r0;
+  const StepRange in_u(dU, W), in_v(dV, H), box_u(dU, tuw), box_v(dV, tvh);
+  const StepRange sums(dU + dV, tsw), diffs(dU - dV, tdw);
   const uint32_t* base = src.Row(0);
   const ptrdiff_t stride = src.Stride();
   static std::vector<MappedRun> jobs;
@@ -667,17 +707,19 @@ void DrawMapped(Target& t, const Picture& src, const InverseMap& m, double bx1, 
     int64_t V = ToFixed((m.m10 * dxa + m.m11 * dy) / m.div_y + m.cy);
     // the pixels whose stepped map falls inside the picture: one run
     int64_t j1 = 0, j2 = kb - ka;
-    StepsInside(U, dU, W, &j1, &j2);
-    StepsInside(V, dV, H, &j1, &j2);
-    if (trim && j1 < j2) {
+    if (!trim) {
+      in_u.Narrow(U, &j1, &j2);
+      in_v.Narrow(V, &j1, &j2);
+    } else {
       // leave out the ends where every texel is keyed: the box of the
       // unkeyed texels exactly, its corners where the texel sums and
       // differences surely fall outside (floor(U) + floor(V) lies in
       // (S - 2, S], floor(U) - floor(V) in (D - 1, D + 1))
-      StepsInside(U - tu0, dU, tuw, &j1, &j2);
-      StepsInside(V - tv0, dV, tvh, &j1, &j2);
-      if (cut_sums) StepsInside(U + V - ts0, dU + dV, tsw, &j1, &j2);
-      if (cut_diffs) StepsInside(U - V - td0, dU - dV, tdw, &j1, &j2);
+      // (the box lies inside the picture)
+      box_u.Narrow(U - tu0, &j1, &j2);
+      box_v.Narrow(V - tv0, &j1, &j2);
+      if (cut_sums) sums.Narrow(U + V - ts0, &j1, &j2);
+      if (cut_diffs) diffs.Narrow(U - V - td0, &j1, &j2);
     }
     if (j1 >= j2) continue;
     jobs.push_back({py, rx1 + ka + (int)j1, (int)(j2 - j1), U + dU * j1, V + dV * j1});
@@ -905,6 +947,62 @@ void LerpColumns(uint32_t* __restrict dst, const uint32_t* v, const LerpCols& c,
   for (; i < n; ++i) dst[i] = Lerp2(v[c.col[i]], v[c.col[i] + 1], c.f[i]) | 0xFF000000u;
 }
 
+#if defined(RASTER_WIDE)
+// LerpRows and LerpColumns eight pixels at a time (AVX2), the same values.
+WIDE void LerpRowsWide(uint32_t* __restrict out, const uint32_t* r0, const uint32_t* r1, int lo,
+                       int hi, uint32_t f) {
+  int i = lo;
+  const __m256i zero = _mm256_setzero_si256(), half = _mm256_set1_epi32(128);
+  const __m256i w = _mm256_set1_epi32((int)((f << 16) | (256 - f)));
+  for (; i + 8 <= hi + 1; i += 8) {
+    __m256i a = _mm256_loadu_si256((const __m256i*)(r0 + i)), b = _mm256_loadu_si256((const __m256i*)(r1 + i));
+    __m256i l = _mm256_unpacklo_epi8(a, b), h = _mm256_unpackhi_epi8(a, b);
+    __m256i s0 = _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi8(l, zero), w), half), 8);
+    __m256i s1 = _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi8(l, zero), w), half), 8);
+    __m256i s2 = _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi8(h, zero), w), half), 8);
+    __m256i s3 = _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi8(h, zero), w), half), 8);
+    _mm256_storeu_si256((__m256i*)(out + i),
+                        _mm256_packus_epi16(_mm256_packs_epi32(s0, s1), _mm256_packs_epi32(s2, s3)));
+  }
+  for (; i <= hi; ++i) out[i] = Lerp2(r0[i], r1[i], f);
+}
+
+WIDE inline __m256i LerpPairsWide(const uint32_t* v, const int* col, const uint32_t* w, int k) {
+  // pixels k, k+1 in the low lane and k+4, k+5 in the high lane, as in LerpColumns
+  const __m256i zero = _mm256_setzero_si256(), half = _mm256_set1_epi32(128);
+  __m128i lo = _mm_unpacklo_epi64(_mm_loadl_epi64((const __m128i*)(v + col[k])),
+                                  _mm_loadl_epi64((const __m128i*)(v + col[k + 1])));
+  __m128i hi = _mm_unpacklo_epi64(_mm_loadl_epi64((const __m128i*)(v + col[k + 4])),
+                                  _mm_loadl_epi64((const __m128i*)(v + col[k + 5])));
+  __m256i p = _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+  p = _mm256_shuffle_epi32(p, _MM_SHUFFLE(3, 1, 2, 0));
+  __m256i ab = _mm256_unpacklo_epi8(p, _mm256_srli_si256(p, 8));
+  __m256i w0 = _mm256_inserti128_si256(
+      _mm256_castsi128_si256(_mm_loadu_si128((const __m128i*)(w + 4 * k))),
+      _mm_loadu_si128((const __m128i*)(w + 4 * (k + 4))), 1);
+  __m256i w1 = _mm256_inserti128_si256(
+      _mm256_castsi128_si256(_mm_loadu_si128((const __m128i*)(w + 4 * (k + 1)))),
+      _mm_loadu_si128((const __m128i*)(w + 4 * (k + 5))), 1);
+  __m256i s0 = _mm256_madd_epi16(_mm256_unpacklo_epi8(ab, zero), w0);
+  __m256i s1 = _mm256_madd_epi16(_mm256_unpackhi_epi8(ab, zero), w1);
+  s0 = _mm256_srli_epi32(_mm256_add_epi32(s0, half), 8);
+  s1 = _mm256_srli_epi32(_mm256_add_epi32(s1, half), 8);
+  return _mm256_packs_epi32(s0, s1);
+}
+
+WIDE void LerpColumnsWide(uint32_t* __restrict dst, const uint32_t* v, const LerpCols& c, int n) {
+  int i = 0;
+  const __m256i amask = _mm256_set1_epi32((int)0xFF000000u);
+  const int* col = c.col.data();
+  const uint32_t* w = c.w.data();
+  for (; i + 8 <= n; i += 8) {
+    __m256i r = _mm256_packus_epi16(LerpPairsWide(v, col, w, i), LerpPairsWide(v, col, w, i + 2));
+    _mm256_storeu_si256((__m256i*)(dst + i), _mm256_or_si256(r, amask));
+  }
+  for (; i < n; ++i) dst[i] = Lerp2(v[c.col[i]], v[c.col[i] + 1], c.f[i]) | 0xFF000000u;
+}
+#endif
+
 // Bilinear sample positions along one axis: p = 0..n-1 of a span of
 // length len starting at offset off from x1, source size size.
 void BilinearAxis(int n, int64_t off, int64_t len, int size, std::vector<int>& i0,
@@ -981,10 +1079,21 @@ void DrawStretchedPixels(Target& t, const Picture& src, int x1, int y1, int x2, 
       r0 = prow0.data();
       r1 = prow1.data();
     }
-    LerpRows(vrow, r0, r1, lo, hi, yf[k]);
+#if defined(RASTER_WIDE)
+    if (g_wide)
+      LerpRowsWide(vrow, r0, r1, lo, hi, yf[k]);
+    else
+#endif
+      LerpRows(vrow, r0, r1, lo, hi, yf[k]);
     vrow[hi + 1] = 0;  // read with weight 0 beside a clamped edge
     uint32_t* dst = t.Row((int)(cy1 + k)) + cx1;
     if (direct) {  // an opaque picture (a draw target) or transparent = 0
+#if defined(RASTER_WIDE)
+      if (g_wide) {
+        LerpColumnsWide(dst, vrow, cols, n);
+        continue;
+      }
+#endif
       LerpColumns(dst, vrow, cols, n);
       continue;
     }
