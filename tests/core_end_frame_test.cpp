@@ -5,18 +5,14 @@
 #include "platform/hooks_media.h"
 #include "platform/kit.h"
 #include "player/player.h"
+#include "support/headless_rig.h"
 
 namespace {
 
 class EndFrameTest : public testing::Test {
  protected:
   void SetUp() override {
-    static bool platform_started = [] {
-      InitPlatform();
-      return true;
-    }();
-    (void)platform_started;
-    if (g_draw_screen == 0) g_draw_screen = CreateDrawTargetImage(SCREEN_W, SCREEN_H, 0);
+    StartHeadlessScreens();
     g_restart_graphics = 0;
     g_frame_ms = 17;
     g_frame_pending = 0;

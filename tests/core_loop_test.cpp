@@ -18,6 +18,7 @@
 #include "platform/internal.h"
 #include "platform/kit.h"
 #include "player/player.h"
+#include "support/headless_rig.h"
 #include "world/angle.h"
 #include "world/camera.h"
 #include "world/pools.h"
@@ -54,18 +55,9 @@ void Release() { Hold({}); }
 class LoopTest : public testing::Test {
  protected:
   void SetUp() override {
-    static bool platform_started = [] {
-      InitPlatform();
-      return true;
-    }();
-    (void)platform_started;
-    if (g_draw_screen == 0) g_draw_screen = CreateDrawTargetImage(SCREEN_W, SCREEN_H, 0);
+    StartHeadlessScreens();
     BuildTrigTables();
-    memset(&g_settings, 0, sizeof g_settings);
-    for (int f = 0; f < CONTROL_FUNCTION_COUNT; ++f) {
-      g_settings.key_code[f] = kDefaultKeyCode[f];
-      g_settings.pad_button[f] = kDefaultPadButton[f];
-    }
+    ResetSettings();
     ClearInputState();
     memset(&g_player, 0, sizeof g_player);
     memset(&g_progress, 0, sizeof g_progress);

@@ -18,6 +18,7 @@
 #include "platform/internal.h"
 #include "platform/kit.h"
 #include "player/player.h"
+#include "support/headless_rig.h"
 #include "world/angle.h"
 #include "world/progress.h"
 
@@ -63,14 +64,9 @@ const Event* Nth(const char* step, int n) {
 class StageLoopTest : public testing::Test {
  protected:
   void SetUp() override {
-    static bool platform_started = [] {
-      InitPlatform();
-      return true;
-    }();
-    (void)platform_started;
+    StartHeadlessScreens();
     std::string error;
     ASSERT_TRUE(WriteAllMaps(DefaultRecipeDir(), folder_.path(), &error)) << error;
-    if (g_draw_screen == 0) g_draw_screen = CreateDrawTargetImage(896, 504, 0);
     BuildTrigTables();
     memset(&g_settings, 0, sizeof g_settings);
     LoadOptions();

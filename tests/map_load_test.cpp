@@ -12,6 +12,7 @@
 #include "core/sound.h"
 #include "frontend/options.h"
 #include "lib/room_recipes.h"
+#include "support/room_folder.h"
 #include "world/camera.h"
 #include "world/progress.h"
 #include "world/rooms.h"
@@ -24,29 +25,12 @@ namespace {
 class StageLoad : public ::testing::Test {
  protected:
   void SetUp() override {
-    char cwd[4096];
-    ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
-    old_cwd_ = cwd;
-    dir_ = std::string(GLIMSPARK_BINARY_DIR) + "/test_stage_load_" + std::to_string(getpid());
-    fs::remove_all(dir_);
     std::string error;
-    ASSERT_TRUE(WriteAllMaps(std::string(GLIMSPARK_SOURCE_DIR) + "/tools/rooms", dir_, &error)) << error;
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
-    ResetImageBank();
-    ResetSoundBank();
-    g_settings.music_volume = 100;
-    g_difficulty = 1;
-    g_area = -1;
-    g_keep_checkpoint = 0;
-    g_reuse_stage_assets = 0;
-    g_previous_stage_code = 0;
-    StartNewGame();
+    ASSERT_TRUE(folder_.Enter("test_stage_load", "", &error)) << error;
+    ResetForStageLoad(100);
   }
-  void TearDown() override {
-    EXPECT_EQ(chdir(old_cwd_.c_str()), 0);
-    fs::remove_all(dir_);
-  }
-  std::string old_cwd_, dir_;
+  void TearDown() override { EXPECT_TRUE(folder_.Leave()); }
+  GeneratedRoomFolder folder_;
 };
 
 TEST_F(StageLoad, FirstRoom) {

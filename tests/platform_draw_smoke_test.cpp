@@ -1,5 +1,5 @@
 // The real window: frames presented into an X window and read back from a
-// capture of the X screen (xwd). Runs only inside tests/ctest/window_smoke.sh
+// capture of the X screen (xwd). Runs only inside tests/ctest/common/xvfb_tests.sh
 // (Xvfb, SDL's x11 driver); skipped in the plain test run.
 #include <unistd.h>
 
@@ -11,7 +11,7 @@
 #include "x_capture.h"
 
 TEST(WindowSmoke, FramesReachTheXScreen) {
-  if (!getenv("GLIMSPARK_WINDOW_SMOKE")) GTEST_SKIP() << "runs under tests/ctest/window_smoke.sh";
+  if (!getenv("GLIMSPARK_WINDOW_SMOKE")) GTEST_SKIP() << "runs under tests/ctest/common/xvfb_tests.sh";
   HeadlessOptions o;
   o.headless = false;
   ConfigureHeadless(o);

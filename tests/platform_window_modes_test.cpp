@@ -1,6 +1,6 @@
 // The real window beyond the smoke test: the full-screen desktop mode and the
 // keyboard fed by real X key events. Runs only inside
-// tests/ctest/window_modes/run.sh (Xvfb at 1280 x 800, SDL's x11 driver; the
+// tests/ctest/common/xvfb_tests.sh (Xvfb at 1280 x 800, SDL's x11 driver; the
 // key test also needs the XTest program named by GLIMSPARK_XPRESS); skipped in
 // the plain test run.
 #include <unistd.h>
@@ -49,7 +49,7 @@ void LitSpan(const Capture& cap, bool row, int at, int* first, int* last) {
 class WindowModes : public testing::Test {
  protected:
   void SetUp() override {
-    if (!getenv("GLIMSPARK_WINDOW_MODES")) GTEST_SKIP() << "runs under tests/ctest/window_modes/run.sh";
+    if (!getenv("GLIMSPARK_WINDOW_MODES")) GTEST_SKIP() << "runs under tests/ctest/common/xvfb_tests.sh";
     HeadlessOptions o;
     o.headless = false;
     ConfigureHeadless(o);

@@ -16,6 +16,7 @@
 #include "platform/hooks_media.h"
 #include "platform/internal.h"
 #include "platform/kit.h"
+#include "support/headless_rig.h"
 #include "world/progress.h"
 
 namespace {
@@ -63,16 +64,8 @@ TEST(Results, FilesKeepTheBestAndStopAtAMissingOne) {
 class GameEnd : public testing::Test {
  protected:
   void SetUp() override {
-    static bool started = [] {
-      InitPlatform();
-      return true;
-    }();
-    (void)started;
-    if (g_draw_screen == 0) g_draw_screen = CreateDrawTargetImage(SCREEN_W, SCREEN_H, 0);
-    for (int f = 0; f < CONTROL_FUNCTION_COUNT; ++f) {
-      g_settings.key_code[f] = kDefaultKeyCode[f];
-      g_settings.pad_button[f] = kDefaultPadButton[f];
-    }
+    StartHeadlessScreens();
+    SetDefaultControls();
     ClearInputScript();
     ClearInputState();
     folder_.MakeDir("Option");

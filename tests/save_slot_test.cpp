@@ -13,6 +13,7 @@
 #include "frontend/screens.h"
 #include "platform/kit.h"
 #include "player/player.h"
+#include "support/save_run.h"
 #include "world/progress.h"
 
 namespace {
@@ -45,21 +46,9 @@ class SaveSlots : public ::testing::Test {
  protected:
   void SetUp() override {
     folder_.MakeDir("Option/sav");
-    g_save_date_source = FixedDate;
-    g_save_file_writer = WriteFileAtomic;
-    memset(&g_area_map, 0, sizeof g_area_map);  // no rooms: map percent 0
-    StartNewGame();
-    g_checkpoint = g_progress;
-    g_difficulty = 1;
-    g_stage_code = 203;
-    g_area = 3;
-    g_current_save_slot = -1;
+    StartSaveRun(FixedDate);
   }
-  void TearDown() override {
-    g_save_date_source = GetLocalDateTime;
-    g_save_file_writer = WriteFileAtomic;
-    g_current_save_slot = -1;
-  }
+  void TearDown() override { EndSaveRun(); }
   // A run whose fields all differ from a new game and from each other.
   void FillDistinct() {
     Progress& p = g_progress;

@@ -34,6 +34,7 @@
 #include "platform/kit.h"
 #include "player/player.h"
 #include "res_sample_tree.h"
+#include "support/headless_rig.h"
 #include "world/angle.h"
 #include "world/progress.h"
 
@@ -70,22 +71,12 @@ struct Completion {
 class SavesE2E : public testing::Test {
  protected:
   void SetUp() override {
-    static bool platform_started = [] {
-      InitPlatform();
-      return true;
-    }();
-    (void)platform_started;
+    StartHeadlessScreens(true);
     std::string error;
     ASSERT_TRUE(WriteAllMaps(DefaultRecipeDir(), folder_.path(), &error)) << error;
     folder_.MakeDir("Option");
-    if (g_draw_screen == 0) g_draw_screen = CreateDrawTargetImage(SCREEN_W, SCREEN_H, 0);
-    if (g_copy_screen == 0) g_copy_screen = CreateDrawTargetImage(SCREEN_W, SCREEN_H, 0);
     BuildTrigTables();
-    memset(&g_settings, 0, sizeof g_settings);
-    for (int f = 0; f < CONTROL_FUNCTION_COUNT; ++f) {
-      g_settings.key_code[f] = kDefaultKeyCode[f];
-      g_settings.pad_button[f] = kDefaultPadButton[f];
-    }
+    ResetSettings();
     g_settings.screenshot_number = -1;
     g_screenshot_blocked = 0;
     ClearInputState();

@@ -18,6 +18,7 @@
 #include "platform/hooks_draw.h"
 #include "platform/kit.h"
 #include "res_sample_tree.h"
+#include "support/room_folder.h"
 #include "world/angle.h"
 #include "world/camera.h"
 #include "world/pools.h"
@@ -32,34 +33,15 @@ namespace {
 class RoomSnapshot : public ::testing::Test {
  protected:
   void SetUp() override {
-    char cwd[4096];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    old_cwd_ = cwd;
-    const std::string pictures = SampleTree();
-    dir_ = std::string(GLIMSPARK_BINARY_DIR) + "/test_room_snapshot_" + std::to_string(getpid());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     std::string error;
-    ASSERT_TRUE(WriteAllMaps(std::string(GLIMSPARK_SOURCE_DIR) + "/tools/rooms", dir_, &error))
-        << error;
-    fs::create_directory_symlink(pictures + "/data", dir_ + "/data");
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    ASSERT_TRUE(folder_.Enter("test_room_snapshot", SampleTree(), &error)) << error;
     BuildTrigTables();
-    ResetImageBank();
-    ResetSoundBank();
-    g_settings.music_volume = 0;
-    g_difficulty = 1;
-    g_area = -1;
-    g_keep_checkpoint = 0;
-    g_reuse_stage_assets = 0;
-    g_previous_stage_code = 0;
-    StartNewGame();
+    ResetForStageLoad(0);
     target_ = CreateDrawTargetImage(896, 504, 0);
   }
   void TearDown() override {
     DeleteHandle(target_, 0);
-    EXPECT_EQ(chdir(old_cwd_.c_str()), 0);
-    fs::remove_all(dir_);
+    EXPECT_TRUE(folder_.Leave());
   }
 
   // Loads the room, starts it at its entry checkpoint and draws one frame of
@@ -93,7 +75,7 @@ class RoomSnapshot : public ::testing::Test {
     return (int)colours.size();
   }
 
-  std::string old_cwd_, dir_;
+  GeneratedRoomFolder folder_;
   int target_ = 0;
 };
 

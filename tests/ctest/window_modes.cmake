@@ -11,10 +11,10 @@ else()
   set(GLIMSPARK_XPRESS "")
 endif()
 add_test(NAME window_fullscreen
-         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/window_modes/run.sh $<TARGET_FILE:glimspark_tests>
-                 "WindowModes.FullScreen*" "")
+         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/common/xvfb_tests.sh $<TARGET_FILE:glimspark_tests>
+                 "WindowModes.FullScreen*" GLIMSPARK_WINDOW_MODES --one)
 add_test(NAME window_keys
-         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/window_modes/run.sh $<TARGET_FILE:glimspark_tests>
-                 "WindowModes.Keys*" "${GLIMSPARK_XPRESS}")
+         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/common/xvfb_tests.sh $<TARGET_FILE:glimspark_tests>
+                 "WindowModes.Keys*" GLIMSPARK_WINDOW_MODES --one --xpress "${GLIMSPARK_XPRESS}")
 set_tests_properties(window_fullscreen window_keys PROPERTIES
                      SKIP_RETURN_CODE 77 TIMEOUT 180 RUN_SERIAL TRUE)

@@ -3,20 +3,11 @@ if(NOT EXISTS ${MKDATA} OR NOT EXISTS ${GAME} OR NOT EXISTS ${TESTS})
   message(STATUS "glimspark, glimspark-mkdata or the test binary not built: skipped")
   return()
 endif()
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK}/Option)
-execute_process(COMMAND ${MKDATA} ${WORK} RESULT_VARIABLE rc ERROR_VARIABLE err)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "glimspark-mkdata ended with ${rc}: ${err}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/../common/generated_game.cmake)
+prepare_generated_game(${WORK} 560)
 
-# Enter on the logo, the title's drop, NEW GAME and NORMAL, then walk right
-# through the first room.
-set(walk "150 key 28\n200 key 28\n220 key 28\n240 key 28\n300-560 key 205\n")
-set(ENV{GLIMSPARK_HEADLESS} 1)
-set(ENV{GLIMSPARK_FRAMES} 560)
-set(ENV{GLIMSPARK_HOME} ${WORK})
-set(ENV{GLIMSPARK_INPUT} ${WORK}/input.txt)
+# A new game, then walk right through the first room.
+set(walk "${NEW_GAME_INPUT}300-560 key 205\n")
 
 # run: NAME, the input lines, the counter before; leaves the counter after.
 function(run name input counter)
