@@ -21,6 +21,8 @@
 #include "platform/internal.h"
 #include "platform/crt.h"
 #include "platform/kit.h"
+#include "support/headless_rig.h"
+#include "support/save_run.h"
 #include "world/progress.h"
 
 namespace {
@@ -48,45 +50,27 @@ std::string Field(const std::string& text, int n) {
 class SaveScreens : public testing::Test {
  protected:
   void SetUp() override {
-    static bool started = [] {
-      InitPlatform();
-      return true;
-    }();
-    (void)started;
-    if (g_draw_screen == 0) g_draw_screen = CreateDrawTargetImage(SCREEN_W, SCREEN_H, 0);
+    StartHeadlessScreens();
     if (bar_ == 0) bar_ = CreateDrawTargetImage(620, 32, 0);
     g_images.save_select = bar_;
     g_images.confirm_dialog = 0;
-    for (int f = 0; f < CONTROL_FUNCTION_COUNT; ++f) {
-      g_settings.key_code[f] = kDefaultKeyCode[f];
-      g_settings.pad_button[f] = kDefaultPadButton[f];
-    }
+    SetDefaultControls();
     g_settings.se_volume = 0;
     ClearInputScript();
     ClearInputState();
     folder_.MakeDir("Option/sav");
-    g_save_date_source = FixedDate;
-    g_save_file_writer = WriteFileAtomic;
-    memset(&g_area_map, 0, sizeof g_area_map);
     static const char* const labels[5] = {"  EASY", "NORMAL", "  HARD", "INSANE", ""};
     for (int d = 0; d < 5; ++d) snprintf(g_difficulty_labels[d], 8, "%s", labels[d]);
     memset(g_area_names, 0, sizeof g_area_names);
     for (int a = 0; a < 6; ++a) snprintf(g_area_names[a][2], 64, "AREA NAME %d", a + 1);
-    StartNewGame();
-    g_checkpoint = g_progress;
-    g_difficulty = 1;
-    g_stage_code = 203;
-    g_area = 3;
-    g_current_save_slot = -1;
+    StartSaveRun(FixedDate);
     g_leave_stage = 0;
   }
   void TearDown() override {
     StopDrawRecording();
     ClearInputScript();
     ClearInputState();
-    g_save_date_source = GetLocalDateTime;
-    g_save_file_writer = WriteFileAtomic;
-    g_current_save_slot = -1;
+    EndSaveRun();
     g_images.save_select = 0;
     g_leave_stage = 0;
     ResetSoundBank();

@@ -29,6 +29,7 @@
 #include "player/status_bar.h"
 #include "player/weapons.h"
 #include "res_sample_tree.h"
+#include "support/room_folder.h"
 #include "world/angle.h"
 #include "world/camera.h"
 #include "world/effects.h"
@@ -44,35 +45,17 @@ namespace {
 class HudSnapshot : public ::testing::Test {
  protected:
   void SetUp() override {
-    char cwd[4096];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    old_cwd_ = cwd;
-    const std::string pictures = SampleTree();
-    dir_ = std::string(GLIMSPARK_BINARY_DIR) + "/test_hud_snapshot_" + std::to_string(getpid());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     std::string error;
-    ASSERT_TRUE(WriteAllMaps(std::string(GLIMSPARK_SOURCE_DIR) + "/tools/rooms", dir_, &error))
-        << error;
-    fs::create_directory_symlink(pictures + "/data", dir_ + "/data");
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    ASSERT_TRUE(folder_.Enter("test_hud_snapshot", SampleTree(), &error)) << error;
     BuildTrigTables();
-    ResetImageBank();
-    ResetSoundBank();
+    ResetForStageLoad(0);
     SetImageColorKey(255, 0, 255);
     LoadCommonImages();
     LoadStandardImages();
-    g_settings.music_volume = 0;
     g_settings.japanese = 0;
     for (int f = 0; f < CONTROL_FUNCTION_COUNT; ++f) g_settings.pad_button[f] = kDefaultPadButton[f];
     memset(&g_input, 0, sizeof g_input);
     g_input_mode = INPUT_MODE_PAD;
-    g_difficulty = 1;
-    g_area = -1;
-    g_keep_checkpoint = 0;
-    g_reuse_stage_assets = 0;
-    g_previous_stage_code = 0;
-    StartNewGame();
     g_stage_code = 1;
     ASSERT_EQ(LoadStage(), 1);
     RespawnAtCheckpoint();
@@ -89,8 +72,7 @@ class HudSnapshot : public ::testing::Test {
     ResetMessageWindow();
     FreeStandardImages();
     FreeCommonImages();
-    EXPECT_EQ(chdir(old_cwd_.c_str()), 0);
-    fs::remove_all(dir_);
+    EXPECT_TRUE(folder_.Leave());
   }
 
   // A run well under way: six weapons at various levels and charges, points,
@@ -161,7 +143,7 @@ class HudSnapshot : public ::testing::Test {
 
   static uint32_t Rgb(const PictureView& v, int x, int y) { return v.At(x, y) & 0xFFFFFFu; }
 
-  std::string old_cwd_, dir_;
+  GeneratedRoomFolder folder_;
   int target_ = 0;
 };
 
