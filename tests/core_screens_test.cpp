@@ -158,6 +158,17 @@ TEST(ConfirmDialog, ArmsThenDecides) {
   EXPECT_EQ(UpdateConfirmDialog(), 1);
   g_input.button_hold[4] = 2;  // held, not pressed
   EXPECT_EQ(UpdateConfirmDialog(), -1);
+
+  // Only right and up hold the dialog closed; down and left take no part.
+  struct Held { int entry; int armed; } held[] = {
+      {BUTTON_DOWN, 1}, {BUTTON_LEFT, 1}, {BUTTON_RIGHT, 0}, {BUTTON_UP, 0}};
+  for (const Held& h : held) {
+    ResetMenuInput();
+    g_menu_input_latch = 0;
+    g_input.button_hold[h.entry] = 5;
+    EXPECT_EQ(UpdateConfirmDialog(), -1);
+    EXPECT_EQ(g_menu_input_latch, h.armed) << h.entry;
+  }
 }
 
 }  // namespace
