@@ -110,7 +110,8 @@ double Median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // "ours" skips SDL's renderer (for profiling); a number sets the frame count
+  // "ours" skips SDL's renderer (for profiling), "sse2" keeps to the SSE2
+  // kernels, "notrim" draws keyed row ends too; a number sets the frame count
   bool ours_only = false;
   int frames = 40;
   for (int i = 1; i < argc; ++i) {

@@ -590,6 +590,14 @@ struct MappedRun {  // n pixels of row y from column x, the map at the first
   int64_t U, V;
 };
 
+// ceil(t) within [a, b]
+inline int64_t ClampCeil(double t, int64_t a, int64_t b) {
+  if (!(t > (double)a)) return a;
+  if (!(t < (double)b)) return b;
+  const int64_t i = (int64_t)t;
+  return i + ((double)i < t);
+}
+
 // Steps j of a row with 0 <= P + j * dP < size, P stepping by dP per pixel.
 struct StepRange {
   int64_t dP = 0, size = 0;
@@ -611,13 +619,7 @@ struct StepRange {
     // the real steps where P + t dP crosses 0 and size
     const double t0 = (double)(-P) * inv, t1 = (double)(size - P) * inv;
     const double first = dP > 0 ? t0 : t1, last = dP > 0 ? t1 : t0;  // inside for first <= t < last
-    auto clamp_ceil = [a, b](double t) -> int64_t {
-      if (!(t > (double)a)) return a;
-      if (!(t < (double)b)) return b;
-      int64_t i = (int64_t)t;
-      return i + ((double)i < t);
-    };
-    int64_t lo = clamp_ceil(first), hi = clamp_ceil(last);
+    int64_t lo = ClampCeil(first, a, b), hi = ClampCeil(last, a, b);
     while (lo > a && Inside(P, lo - 1)) --lo;
     while (lo < b && !Inside(P, lo)) ++lo;
     if (lo >= b) {
@@ -705,27 +707,34 @@ void DrawMapped(Target& t, const Picture& src, const InverseMap& m, double bx1, 
     double dxa = rx1 + ka + 0.5 - m.ox;
     int64_t U = ToFixed((m.m00 * dxa + m.m01 * dy) / m.div_x + m.cx);
     int64_t V = ToFixed((m.m10 * dxa + m.m11 * dy) / m.div_y + m.cy);
-    // the pixels whose stepped map falls inside the picture: one run
-    int64_t j1 = 0, j2 = kb - ka;
+    jobs.push_back({py, rx1 + ka, kb - ka, U, V});
+  }
+  // Then, apart from that long arithmetic, the pixels of each row whose
+  // stepped map falls inside the picture: one run.
+  size_t kept = 0;
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    MappedRun r = jobs[i];
+    int64_t j1 = 0, j2 = r.n;
     if (!trim) {
-      in_u.Narrow(U, &j1, &j2);
-      in_v.Narrow(V, &j1, &j2);
+      in_u.Narrow(r.U, &j1, &j2);
+      in_v.Narrow(r.V, &j1, &j2);
     } else {
       // leave out the ends where every texel is keyed: the box of the
-      // unkeyed texels exactly, its corners where the texel sums and
-      // differences surely fall outside (floor(U) + floor(V) lies in
-      // (S - 2, S], floor(U) - floor(V) in (D - 1, D + 1))
-      // (the box lies inside the picture)
-      box_u.Narrow(U - tu0, &j1, &j2);
-      box_v.Narrow(V - tv0, &j1, &j2);
-      if (cut_sums) sums.Narrow(U + V - ts0, &j1, &j2);
-      if (cut_diffs) diffs.Narrow(U - V - td0, &j1, &j2);
+      // unkeyed texels exactly (it lies inside the picture), its corners
+      // where the texel sums and differences surely fall outside
+      // (floor(U) + floor(V) lies in (S - 2, S], floor(U) - floor(V) in
+      // (D - 1, D + 1))
+      box_u.Narrow(r.U - tu0, &j1, &j2);
+      box_v.Narrow(r.V - tv0, &j1, &j2);
+      if (cut_sums) sums.Narrow(r.U + r.V - ts0, &j1, &j2);
+      if (cut_diffs) diffs.Narrow(r.U - r.V - td0, &j1, &j2);
     }
     if (j1 >= j2) continue;
-    jobs.push_back({py, rx1 + ka + (int)j1, (int)(j2 - j1), U + dU * j1, V + dV * j1});
+    jobs[kept++] = {r.y, r.x + (int)j1, (int)(j2 - j1), r.U + dU * j1, r.V + dV * j1};
   }
-  // the rows are set up first, then drawn: the set-up of one row does not
-  // wait for the drawing of the row before
+  jobs.resize(kept);
+  // and last the drawing: the set-up of one row never waits for the
+  // drawing of the row before
   const uint32_t* row = mirror ? base + (src.w - 1) : base;
   for (const MappedRun& r : jobs) row_fn(t.Row(r.y) + r.x, row, stride, r.U, r.V, dU, dV, r.n, eb, k);
 }
