@@ -537,6 +537,7 @@ void Blit(Target& t, const Picture& src, int x, int y, bool mirror, const Blend&
   const uint8_t solid_flag = blender.b.mode == BLEND_MODE_NONE ? RowSpan::SOLID : RowSpan::FULL;
   const bool use_spans = !b.force_opaque && !src.spans.empty();
   const bool all_solid = !b.force_opaque && src.spans.empty();  // a draw target
+  const bool plain = blender.b.mode == BLEND_MODE_NONE && !blender.b.tinted;
   // offsets from x of the pixels to draw
   const int off1 = (int)(x1 - x), off2 = (int)(x2 - x);
   for (int64_t py = y1; py < y2; ++py) {
@@ -544,6 +545,7 @@ void Blit(Target& t, const Picture& src, int x, int y, bool mirror, const Blend&
     const uint32_t* srow = src.Row(row);
     int a = off1, e = off2;
     BlendRowFn fn = all_solid ? blender.row_solid : blender.row;
+    bool full = src.spans.empty();  // a draw target: alpha 255 everywhere
     if (use_spans) {
       const RowSpan& sp = src.spans[row];
       if (!mirror) {
@@ -555,10 +557,13 @@ void Blit(Target& t, const Picture& src, int x, int y, bool mirror, const Blend&
       }
       if (a >= e) continue;
       if (sp.flags & solid_flag) fn = blender.row_solid;
+      full = (sp.flags & RowSpan::FULL) != 0;
     }
     const int n = e - a;
     uint32_t* drow = t.Row((int)py) + x + a;
-    if (!mirror) {
+    if (plain && full && !mirror) {  // alpha 255 throughout: the texels as they are
+      std::memcpy(drow, srow + a, (size_t)n * sizeof(uint32_t));
+    } else if (!mirror) {
       fn(drow, srow + a, n, blender.b, blender.k);
     } else {
       uint32_t* tmp = ScratchA(n);
