@@ -161,6 +161,33 @@ TEST_F(DrawRaster, RectanglesFillOutlineAndIgnoreTint) {
   EXPECT_EQ(PixelAt(t, 2, 3), Argb(11, 21, 31));
 }
 
+TEST_F(DrawRaster, WideRectanglesAndClearsFillExactlyTheirSpan) {
+  // spans around the widths filled eight pixels at a time, clipped too
+  int t = MakeTarget(40, 3, BG);
+  const uint32_t c = PackColor(200, 100, 50);
+  for (int x1 = 0; x1 < 4; ++x1)
+    for (int n : {7, 8, 9, 16, 17, 23, 31}) {
+      SelectBlendMode(BLEND_MODE_NONE, 0);
+      DrawRect(0, 0, 40, 3, BG, 1);
+      SetDrawClip(0, 0, 30, 3);
+      for (int mode : {BLEND_MODE_NONE, BLEND_MODE_ADD}) {
+        SelectBlendMode(mode, 255);
+        DrawRect(x1, mode == BLEND_MODE_NONE ? 0 : 2, x1 + n, mode == BLEND_MODE_NONE ? 1 : 3, c, 1);
+      }
+      SetDrawClip(0, 0, 40, 3);
+      for (int x = 0; x < 40; ++x) {
+        const bool in = x >= x1 && x < std::min(x1 + n, 30);
+        EXPECT_EQ(PixelAt(t, x, 0), in ? Argb(200, 100, 50) : BG) << x1 << " " << n << " " << x;
+        EXPECT_EQ(PixelAt(t, x, 1), BG) << x;
+        EXPECT_EQ(PixelAt(t, x, 2), in ? Argb(210, 120, 80) : BG) << x1 << " " << n << " " << x;
+      }
+    }
+  SetDrawClip(5, 1, 6, 2);  // the clear ignores the clip
+  ClearDrawTarget();
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 40; ++x) EXPECT_EQ(PixelAt(t, x, y), 0xFF000000u) << x << " " << y;
+}
+
 TEST_F(DrawRaster, TransformsPlaceEachTexel) {
   using L = std::vector<std::pair<std::pair<int, int>, std::pair<int, int>>>;
   auto sorted = [](L v) {

@@ -494,6 +494,19 @@ void BlendRow(uint32_t* __restrict dst, const uint32_t* __restrict src, int n, c
 
 // ---------------------------------------------------------------- helpers
 
+// n pixels of one colour (std::fill stays one pixel per store here)
+void FillPixels(uint32_t* p, int n, uint32_t v) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i x = _mm_set1_epi32((int)v);
+  for (; i + 8 <= n; i += 8) {
+    _mm_storeu_si128((__m128i*)(p + i), x);
+    _mm_storeu_si128((__m128i*)(p + i + 4), x);
+  }
+#endif
+  for (; i < n; ++i) p[i] = v;
+}
+
 int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
   int64_t q = a / b;
   if ((a % b) != 0 && (a < 0)) --q;
@@ -1323,7 +1336,7 @@ int ClearDrawTarget() {
   if (RecordingOnly()) return 0;
   Picture* p = g_state.target == DRAW_TARGET_BACK_BUFFER ? &g_back_buffer : PictureOf(g_state.target);
   if (!p || !p->block) return -1;
-  for (int y = 0; y < p->h; ++y) std::fill(p->MutRow(y), p->MutRow(y) + p->w, 0xFF000000u);
+  for (int y = 0; y < p->h; ++y) FillPixels(p->MutRow(y), p->w, 0xFF000000u);
   return 0;
 }
 
@@ -1516,11 +1529,11 @@ int DrawRect(int x1, int y1, int x2, int y2, unsigned int colour, int fill) {
     int n = (int)(xb - xa);
     uint32_t* dst = t.Row((int)y) + xa;
     if (b.mode == BLEND_MODE_NONE) {
-      std::fill(dst, dst + n, s);
+      FillPixels(dst, n, s);
       return;
     }
     uint32_t* src = ScratchA(n);
-    std::fill(src, src + n, s);
+    FillPixels(src, n, s);
     BlendRow(dst, src, n, b);
   };
   if (fill) {
