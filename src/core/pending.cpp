@@ -7,9 +7,5 @@
 void UpdateEnemyBand(int, int) {}
 void UpdateEnemy(Enemy*, int) {}
 void DrawEnemy(int) {}
-void UpdateEnemyBullets(int, int) {}
-void DrawEnemyBullet(int) {}
-void UpdateMissiles() {}
-void DrawMissile(int) {}
 
 

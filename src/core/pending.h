@@ -16,8 +16,4 @@ struct Enemy;
 void UpdateEnemyBand(int first, int end);  // enemy system
 void UpdateEnemy(Enemy* enemy, int late);  // enemy system
 void DrawEnemy(int slot);                  // enemy system
-void UpdateEnemyBullets(int first, int end);  // enemy bullet system
-void DrawEnemyBullet(int slot);            // enemy bullet system
-void UpdateMissiles();                     // missile system
-void DrawMissile(int slot);                // missile system
 

@@ -5,6 +5,8 @@
 
 #include "core/globals.h"
 #include "core/pending.h"
+#include "enemies/enemy_bullets.h"
+#include "enemies/missiles.h"
 #include "player/status_bar.h"
 #include "world/effects.h"
 #include "player/pickups.h"
@@ -66,7 +68,7 @@ void DrawShotRange(int first, int end) {
 
 void DrawBulletRange(int first, int end) {
   Step("draw_bullets", first, end);
-  for (int i = first; i < end; ++i) DrawEnemyBullet(i);
+  for (int i = first; i < end; ++i) DrawEnemyBullet(&g_enemy_bullets[i]);
 }
 
 }  // namespace
@@ -123,9 +125,9 @@ void RunStageFrame() {
   Step("shot_group", 2);
   UpdatePlayerShotGroup(2);
   Step("bullets", 0, g_enemy_bullet_ends[0]);
-  UpdateEnemyBullets(0, g_enemy_bullet_ends[0]);
+  UpdateEnemyBullets(0, &g_enemy_bullet_ends[0]);
   Step("bullets", 128, g_enemy_bullet_ends[1]);
-  UpdateEnemyBullets(128, g_enemy_bullet_ends[1]);
+  UpdateEnemyBullets(128, &g_enemy_bullet_ends[1]);
   Step("effect_layer", 2);
   UpdateEffectLayer(2);
   Step("enemy_band", ENEMY_BAND_FIRST[3], g_enemy_band_ends[3]);
@@ -168,7 +170,7 @@ void RedrawFrozenStage() {
     DrawEnemyRange(ENEMY_BAND_FIRST[2], g_enemy_band_ends[2]);
     DrawEffectRange(256, g_effect_layer_ends[1]);
     Step("draw_missiles", 0, g_missile_end);
-    for (int i = 0; i < g_missile_end; ++i) DrawMissile(i);
+    for (int i = 0; i < g_missile_end; ++i) DrawMissile(&g_missiles[i]);
     Step("drill");
     DrawDrillOnArm();
     DrawShotRange(0, g_player_shots.group_end[0]);

@@ -1,0 +1,46 @@
+// Do-nothing bodies of the stage bullet and missile kinds until the stage
+// modules land: a room that fires one simply holds an inert record.
+#include "stages/stage_bullet_kinds.h"
+
+// --- stage modules ---
+void UpdateStage10BulletKind20(EnemyBullet*) {}
+void UpdateStage111BulletKind20(EnemyBullet*) {}
+void UpdateStage111BulletKind21(EnemyBullet*) {}
+void UpdateStage119BulletKind20(EnemyBullet*) {}
+void UpdateStage119BulletKind21(EnemyBullet*) {}
+void UpdateStage119BulletKind22(EnemyBullet*) {}
+void UpdateStage119BulletKind23(EnemyBullet*) {}
+void UpdateStage207BulletKind20(EnemyBullet*) {}
+void UpdateStage207BulletKind21(EnemyBullet*) {}
+void UpdateStage207BulletKind22(EnemyBullet*) {}
+void UpdateStage213BulletKind20(EnemyBullet*) {}
+void UpdateStage307BulletKind20(EnemyBullet*) {}
+void UpdateStage307BulletKind21(EnemyBullet*) {}
+void UpdateStage307BulletKind22(EnemyBullet*) {}
+void UpdateStage307BulletKind23(EnemyBullet*) {}
+void UpdateStage307BulletKind24(EnemyBullet*) {}
+void UpdateStage315BulletKind20(EnemyBullet*) {}
+void UpdateStage320BulletKind20(EnemyBullet*) {}
+void UpdateStage320BulletKind21(EnemyBullet*) {}
+void UpdateStage320BulletKind23(EnemyBullet*) {}
+void UpdateStage320BulletKind24(EnemyBullet*) {}
+void UpdateStage320BulletKind25(EnemyBullet*) {}
+void UpdateStage504BulletKind20(EnemyBullet*) {}
+void UpdateStage504BulletKind21(EnemyBullet*) {}
+void UpdateStage504BulletKind22(EnemyBullet*) {}
+void UpdateStage523BulletKind20(EnemyBullet*) {}
+void UpdateStage523BulletKind21(EnemyBullet*) {}
+void UpdateStage523BulletKind23(EnemyBullet*) {}
+void UpdateStage523BulletKind24(EnemyBullet*) {}
+void UpdateStage528BulletKind20(EnemyBullet*) {}
+void UpdateStage528BulletKind21(EnemyBullet*) {}
+void UpdateStage528BulletKind22(EnemyBullet*) {}
+void UpdateStage111MissileKind8(Missile*) {}
+void UpdateStage115MissileKind8(Missile*) {}
+void UpdateStage315MissileKind8(Missile*) {}
+void UpdateStage406MissileKind8(Missile*) {}
+void UpdateStage412MissileKind9(Missile*) {}
+void UpdateStage417MissileKind8(Missile*) {}
+void UpdateStage417MissileKind9(Missile*) {}
+void UpdateStage504MissileKind8(Missile*) {}
+void UpdateStage504MissileKind9(Missile*) {}
