@@ -4,8 +4,5 @@
 
 
 
-void UpdateEnemyBand(int, int) {}
-void UpdateEnemy(Enemy*, int) {}
-void DrawEnemy(int) {}
 
 

@@ -13,7 +13,4 @@
 
 // --- enemies, bullets, missiles, effects (enemy and effect modules) ---
 struct Enemy;
-void UpdateEnemyBand(int first, int end);  // enemy system
-void UpdateEnemy(Enemy* enemy, int late);  // enemy system
-void DrawEnemy(int slot);                  // enemy system
 

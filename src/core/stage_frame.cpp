@@ -7,6 +7,7 @@
 #include "core/pending.h"
 #include "enemies/enemy_bullets.h"
 #include "enemies/missiles.h"
+#include "enemies/enemy_system.h"
 #include "player/status_bar.h"
 #include "world/effects.h"
 #include "player/pickups.h"
@@ -53,7 +54,7 @@ void SetPlayViewClip() { SetDrawClip(0, 0, SCREEN_W, g_status_bar_hidden != 0 ? 
 
 void DrawEnemyRange(int first, int end) {
   Step("draw_enemies", first, end);
-  for (int i = first; i < end; ++i) DrawEnemy(i);
+  for (int i = first; i < end; ++i) DrawEnemy(&g_enemies[i]);
 }
 
 void DrawEffectRange(int first, int end) {
@@ -90,7 +91,7 @@ void RunStageFrame() {
   }
 
   Step("enemy_band", ENEMY_BAND_FIRST[0], g_enemy_band_ends[0]);
-  UpdateEnemyBand(ENEMY_BAND_FIRST[0], g_enemy_band_ends[0]);
+  UpdateEnemyBand(ENEMY_BAND_FIRST[0], &g_enemy_band_ends[0]);
   Step("map_layer", 0);
   DrawMapLayer(0);
   Step("effect_layer", 0);
@@ -100,9 +101,9 @@ void RunStageFrame() {
     DrawPlayer(0);
   }
   Step("enemy_band", ENEMY_BAND_FIRST[1], g_enemy_band_ends[1]);
-  UpdateEnemyBand(ENEMY_BAND_FIRST[1], g_enemy_band_ends[1]);
+  UpdateEnemyBand(ENEMY_BAND_FIRST[1], &g_enemy_band_ends[1]);
   Step("enemy_band", ENEMY_BAND_FIRST[2], g_enemy_band_ends[2]);
-  UpdateEnemyBand(ENEMY_BAND_FIRST[2], g_enemy_band_ends[2]);
+  UpdateEnemyBand(ENEMY_BAND_FIRST[2], &g_enemy_band_ends[2]);
   Step("effect_layer", 1);
   UpdateEffectLayer(1);
   Step("missiles");
@@ -131,7 +132,7 @@ void RunStageFrame() {
   Step("effect_layer", 2);
   UpdateEffectLayer(2);
   Step("enemy_band", ENEMY_BAND_FIRST[3], g_enemy_band_ends[3]);
-  UpdateEnemyBand(ENEMY_BAND_FIRST[3], g_enemy_band_ends[3]);
+  UpdateEnemyBand(ENEMY_BAND_FIRST[3], &g_enemy_band_ends[3]);
   Step("map_layer", 1);
   DrawMapLayer(1);
   Step("weather");

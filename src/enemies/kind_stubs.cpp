@@ -1,0 +1,126 @@
+// Do-nothing bodies of the kind routines declared in enemy_kinds.h whose
+// module has not built them yet: a room that places such a kind simply has
+// an inert enemy or part.
+#include "enemies/enemy_kinds.h"
+
+// --- standard walker kinds (standard walkers module) ---
+void UpdateStandardEnemyKind0(Enemy*) {}
+void UpdateStandardEnemyKind1(Enemy*) {}
+void UpdateStandardEnemyKind2(Enemy*) {}
+void UpdateStandardEnemyKind3(Enemy*) {}
+void UpdateStandardEnemyKind5(Enemy*) {}
+void UpdateStandardEnemyKind8(Enemy*) {}
+
+// --- standard flier kinds (standard fliers module) ---
+void UpdateStandardEnemyKind4(Enemy*) {}
+void UpdateStandardEnemyKind7(Enemy*) {}
+
+// --- standard emplacement kinds (standard emplacements module) ---
+void UpdateStandardEnemyKind6(Enemy*) {}
+void UpdateStandardEnemyKind9(Enemy*) {}
+
+// --- standard heavy walker kinds and their parts (standard heavy module) ---
+void UpdateStandardEnemyKind10(Enemy*) {}
+void UpdateStandardEnemyKind11(Enemy*) {}
+void UpdateStandardPartKind10(EnemyPart*) {}
+void UpdateStandardPartKind11(EnemyPart*) {}
+
+// --- standard part kinds (standard parts module) ---
+void UpdateStandardPartKind0(EnemyPart*) {}
+void UpdateStandardPartKind3(EnemyPart*) {}
+void UpdateStandardPartKind6(EnemyPart*) {}
+void UpdateStandardPartKind7(EnemyPart*) {}
+void UpdateStandardPartKind9(EnemyPart*) {}
+
+// --- map device, blocks, platforms and signs (devices module) ---
+void UpdateBreakableBlock(Enemy*) {}
+void UpdateMapDevice(Enemy*) {}
+void UpdateMessageSign(Enemy*) {}
+void UpdateMovingPlatform(Enemy*) {}
+
+// --- enemy generator and boss-room gate (generator and gate module) ---
+void UpdateBossRoomGate(Enemy*, int) {}
+void UpdateStage6EnemyKind31(Enemy*) {}
+
+// --- area 1 enemy kinds (area 1 module) ---
+void UpdateArea1EnemyKind16(Enemy*) {}
+void UpdateArea1EnemyKind17(Enemy*) {}
+void UpdateArea1EnemyKind18(Enemy*) {}
+void UpdateArea1EnemyKind19(Enemy*) {}
+void UpdateArea1EnemyKind20(Enemy*) {}
+void UpdateArea1EnemyKind21(Enemy*) {}
+void UpdateArea1EnemyKind22(Enemy*) {}
+void UpdateArea1EnemyKind23(Enemy*) {}
+void UpdateArea1EnemyKind24(Enemy*) {}
+void UpdateArea1EnemyKind25(Enemy*) {}
+void UpdateArea1EnemyKind29(Enemy*) {}
+
+// --- area 2 enemy kinds (area 2 module) ---
+void UpdateArea2EnemyKind16(Enemy*) {}
+void UpdateArea2EnemyKind17(Enemy*) {}
+void UpdateArea2EnemyKind19(Enemy*) {}
+void UpdateArea2EnemyKind20(Enemy*) {}
+void UpdateArea2EnemyKind21(Enemy*) {}
+void UpdateArea2EnemyKind22(Enemy*) {}
+
+// --- per-area part kinds of areas 1 and 2 (area parts module) ---
+void UpdateArea1PartKind16(EnemyPart*) {}
+void UpdateArea1PartKind18(EnemyPart*) {}
+void UpdateArea1PartKind19(EnemyPart*) {}
+void UpdateArea1PartKind20(EnemyPart*) {}
+void UpdateArea1PartKind22(EnemyPart*) {}
+void UpdateArea1PartKind23(EnemyPart*) {}
+void UpdateArea1PartKind25(EnemyPart*) {}
+void UpdateArea2PartKind16(EnemyPart*) {}
+void UpdateArea2PartKind19(EnemyPart*) {}
+void UpdateArea2PartKind20(EnemyPart*) {}
+
+// --- area 3 enemy kinds (area 3 module) ---
+void UpdateArea3EnemyKind16(Enemy*) {}
+void UpdateArea3EnemyKind17(Enemy*) {}
+void UpdateArea3EnemyKind20(Enemy*) {}
+void UpdateArea3EnemyKind21(Enemy*) {}
+
+// --- area 4 enemy kinds (area 4 module) ---
+void UpdateArea4EnemyKind16(Enemy*) {}
+void UpdateArea4EnemyKind17(Enemy*) {}
+void UpdateArea4EnemyKind21(Enemy*) {}
+void UpdateArea4EnemyKind22(Enemy*) {}
+void UpdateArea4EnemyKind24(Enemy*) {}
+void UpdateArea4EnemyKind25(Enemy*) {}
+void UpdateArea4EnemyKind27(Enemy*) {}
+void UpdateArea4EnemyKind28(Enemy*) {}
+
+// --- area 5 enemy kinds (area 5 module) ---
+void UpdateArea5EnemyKind16(Enemy*) {}
+void UpdateArea5EnemyKind20(Enemy*) {}
+void UpdateArea5EnemyKind22(Enemy*) {}
+void UpdateArea5EnemyKind24(Enemy*) {}
+void UpdateArea5EnemyKind25(Enemy*) {}
+void UpdateArea5EnemyKind26(Enemy*) {}
+void UpdateArea5EnemyKind27(Enemy*) {}
+void UpdateArea5EnemyKind28(Enemy*) {}
+
+// --- area 6 enemy kinds (area 6 module) ---
+void UpdateArea6EnemyKind17(Enemy*) {}
+void UpdateArea6EnemyKind20(Enemy*) {}
+void UpdateArea6EnemyKind22(Enemy*) {}
+void UpdateArea6EnemyKind24(Enemy*) {}
+void UpdateArea6EnemyKind25(Enemy*) {}
+void UpdateArea6EnemyKind26(Enemy*) {}
+void UpdateArea6EnemyKind27(Enemy*) {}
+void UpdateArea6EnemyKind28(Enemy*) {}
+
+// --- per-area part kinds of areas 3 to 6 (area parts module) ---
+void UpdateArea3PartKind17(EnemyPart*) {}
+void UpdateArea4PartKind17(EnemyPart*) {}
+void UpdateArea4PartKind21(EnemyPart*) {}
+void UpdateArea4PartKind24(EnemyPart*) {}
+void UpdateArea4PartKind28(EnemyPart*) {}
+void UpdateArea5PartKind16(EnemyPart*) {}
+void UpdateArea5PartKind20(EnemyPart*) {}
+void UpdateArea5PartKind24(EnemyPart*) {}
+void UpdateArea6PartKind16(EnemyPart*) {}
+void UpdateArea6PartKind17(EnemyPart*) {}
+void UpdateArea6PartKind27(EnemyPart*) {}
+void UpdateArea6PartKind28(EnemyPart*) {}
