@@ -3,14 +3,6 @@
 // an inert enemy or part.
 #include "enemies/enemy_kinds.h"
 
-// --- standard walker kinds (standard walkers module) ---
-void UpdateStandardEnemyKind0(Enemy*) {}
-void UpdateStandardEnemyKind1(Enemy*) {}
-void UpdateStandardEnemyKind2(Enemy*) {}
-void UpdateStandardEnemyKind3(Enemy*) {}
-void UpdateStandardEnemyKind5(Enemy*) {}
-void UpdateStandardEnemyKind8(Enemy*) {}
-
 // --- standard flier kinds (standard fliers module) ---
 void UpdateStandardEnemyKind4(Enemy*) {}
 void UpdateStandardEnemyKind7(Enemy*) {}
@@ -24,13 +16,6 @@ void UpdateStandardEnemyKind10(Enemy*) {}
 void UpdateStandardEnemyKind11(Enemy*) {}
 void UpdateStandardPartKind10(EnemyPart*) {}
 void UpdateStandardPartKind11(EnemyPart*) {}
-
-// --- standard part kinds (standard parts module) ---
-void UpdateStandardPartKind0(EnemyPart*) {}
-void UpdateStandardPartKind3(EnemyPart*) {}
-void UpdateStandardPartKind6(EnemyPart*) {}
-void UpdateStandardPartKind7(EnemyPart*) {}
-void UpdateStandardPartKind9(EnemyPart*) {}
 
 // --- map device, blocks, platforms and signs (devices module) ---
 void UpdateBreakableBlock(Enemy*) {}
