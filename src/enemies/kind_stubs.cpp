@@ -23,10 +23,6 @@ void UpdateMapDevice(Enemy*) {}
 void UpdateMessageSign(Enemy*) {}
 void UpdateMovingPlatform(Enemy*) {}
 
-// --- enemy generator and boss-room gate (generator and gate module) ---
-void UpdateBossRoomGate(Enemy*, int) {}
-void UpdateStage6EnemyKind31(Enemy*) {}
-
 // --- area 1 enemy kinds (area 1 module) ---
 void UpdateArea1EnemyKind16(Enemy*) {}
 void UpdateArea1EnemyKind17(Enemy*) {}
