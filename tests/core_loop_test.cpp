@@ -207,6 +207,10 @@ TEST_F(LoopTest, StageFrameOrder) {
   g_enemy_band_ends[1] = 193;
   g_enemy_band_ends[2] = 385;
   g_enemy_band_ends[3] = 577;
+  for (int slot : {0, 192, 384, 576}) {  // live enemies of a kind without a routine keep the ends
+    g_enemies[slot].state = ENEMY_STATE_ACTIVE;
+    g_enemies[slot].kind = 37;
+  }
   g_effect_layer_ends[0] = 1;
   g_effect_layer_ends[1] = 257;
   g_effect_layer_ends[2] = 601;

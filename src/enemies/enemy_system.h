@@ -36,3 +36,17 @@ void RunEnemyKind(Enemy* enemy);
 
 // Player shots against one enemy (the enemy's hit test with the pierce rules).
 void TestPlayerShotsVsEnemy(Enemy* enemy);
+
+// Shared by the enemy and the part hit tests.
+// The next player-shot slot to test after `slot` (-1 starts): slot 0 while
+// group 0 is in use, then slots 1 up to group 1's end, then 97 up to group
+// 2's end; -1 after the last.
+int NextPlayerShotSlot(int slot);
+// A hit spark of the given effect kind in the front layer.
+void SpawnShotSpark(double x, double y, int kind);
+// The pierce rules of shot s after a circle hit at (hx, hy) on a target
+// that had h0 hit points (hp after the hit, m its dash mark before it).
+void ApplyShotPierce(int s, int h0, int hp, int m, double hx, double hy);
+// A beam that hit with result r at (ex, ey) is cut there unless the hit
+// destroys the target (r is -1 for a target that cannot be destroyed).
+void CutBeamIfStopped(int s, int r, double ex, double ey);
