@@ -23,39 +23,6 @@ void UpdateMapDevice(Enemy*) {}
 void UpdateMessageSign(Enemy*) {}
 void UpdateMovingPlatform(Enemy*) {}
 
-// --- area 1 enemy kinds (area 1 module) ---
-void UpdateArea1EnemyKind16(Enemy*) {}
-void UpdateArea1EnemyKind17(Enemy*) {}
-void UpdateArea1EnemyKind18(Enemy*) {}
-void UpdateArea1EnemyKind19(Enemy*) {}
-void UpdateArea1EnemyKind20(Enemy*) {}
-void UpdateArea1EnemyKind21(Enemy*) {}
-void UpdateArea1EnemyKind22(Enemy*) {}
-void UpdateArea1EnemyKind23(Enemy*) {}
-void UpdateArea1EnemyKind24(Enemy*) {}
-void UpdateArea1EnemyKind25(Enemy*) {}
-void UpdateArea1EnemyKind29(Enemy*) {}
-
-// --- area 2 enemy kinds (area 2 module) ---
-void UpdateArea2EnemyKind16(Enemy*) {}
-void UpdateArea2EnemyKind17(Enemy*) {}
-void UpdateArea2EnemyKind19(Enemy*) {}
-void UpdateArea2EnemyKind20(Enemy*) {}
-void UpdateArea2EnemyKind21(Enemy*) {}
-void UpdateArea2EnemyKind22(Enemy*) {}
-
-// --- per-area part kinds of areas 1 and 2 (area parts module) ---
-void UpdateArea1PartKind16(EnemyPart*) {}
-void UpdateArea1PartKind18(EnemyPart*) {}
-void UpdateArea1PartKind19(EnemyPart*) {}
-void UpdateArea1PartKind20(EnemyPart*) {}
-void UpdateArea1PartKind22(EnemyPart*) {}
-void UpdateArea1PartKind23(EnemyPart*) {}
-void UpdateArea1PartKind25(EnemyPart*) {}
-void UpdateArea2PartKind16(EnemyPart*) {}
-void UpdateArea2PartKind19(EnemyPart*) {}
-void UpdateArea2PartKind20(EnemyPart*) {}
-
 // --- area 3 enemy kinds (area 3 module) ---
 void UpdateArea3EnemyKind16(Enemy*) {}
 void UpdateArea3EnemyKind17(Enemy*) {}
