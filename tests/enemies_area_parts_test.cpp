@@ -1,0 +1,215 @@
+// Guns of the area-1 and area-2 part kinds, run through the part frame on a
+// hand-set owner: when they fire, what holds them, and what they fire.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "core/balance.h"
+#include "core/globals.h"
+#include "enemies/area_kinds.h"
+#include "enemies/enemy_bullets.h"
+#include "enemies/enemy_parts.h"
+#include "enemies/missiles.h"
+#include "platform/crt.h"
+#include "player/player.h"
+#include "support/player_rig.h"
+#include "world/angle.h"
+#include "world/pools.h"
+
+namespace {
+
+class AreaParts : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rig.Start(FlatRoomRows(40), 600, 224);
+    g_area = 1;
+    g_stage_code = 1;
+    g_difficulty = DIFFICULTY_NORMAL;
+    g_force_hardest_balance = 0;
+    memcpy(g_balance, kDefaultBalance, sizeof g_balance);
+    GameSrand(1);
+  }
+
+  // An active owner standing at (x, y), facing left (0) or right (3).
+  static Enemy* Owner(int kind, double x, double y, int facing, int start_offset = 0) {
+    Enemy* e = SpawnEnemy(64 + kind, 0, x, y, 0, -1, -1, 0, (int16_t)start_offset);
+    EXPECT_NE(e, nullptr);
+    e->state = ENEMY_STATE_ACTIVE;
+    e->facing = e->target_facing = (int16_t)facing;
+    e->facing6 = facing >= 2 ? 5 : 0;
+    return e;
+  }
+
+  static int LiveBullets(int kind) {
+    int n = 0;
+    for (const EnemyBullet& b : g_enemy_bullets)
+      if (b.state != 0 && b.kind == kind) ++n;
+    return n;
+  }
+
+  // Part frames until a bullet of the kind exists; -1 when none within max.
+  static int FramesToBullet(EnemyPart* p, int kind, int max = 600) {
+    for (int f = 1; f <= max; ++f) {
+      UpdateEnemyPart(p);
+      if (LiveBullets(kind) > 0) return f;
+    }
+    return -1;
+  }
+
+  PlayerRig rig;
+};
+
+TEST_F(AreaParts, MissilePodIntervalByOwnerSlotAndDifficulty) {
+  struct Case {
+    int difficulty, start_offset, base;
+  };
+  // slot 192 is 2 mod 5, slot 194 is 4 mod 5 (one owner in five fires sooner)
+  const Case cases[] = {{DIFFICULTY_NORMAL, 0, 96}, {DIFFICULTY_NORMAL, 2, 48},
+                        {DIFFICULTY_EASY, 2, 48},   {DIFFICULTY_INSANE, 2, 72},
+                        {DIFFICULTY_INSANE, 0, 96}};
+  int lag = -1;
+  for (const Case& c : cases) {
+    ResetWorld();
+    g_difficulty = (short)c.difficulty;
+    Enemy* owner = Owner(23, 400, 150, 0, c.start_offset);
+    EnemyPart* pod = AddBackPart(owner, 6, 23, 0, 8, 256, nullptr, 6);
+    ASSERT_NE(pod, nullptr);
+    int t = -1;
+    for (int f = 1; f <= 1000 && t < 0; ++f) {
+      UpdateEnemyPart(pod);
+      for (const Missile& m : g_missiles)
+        if (m.state != 0) t = f;
+    }
+    const int interval = ScaleByDifficulty(c.base, 0);
+    if (lag < 0) lag = t - interval;
+    EXPECT_EQ(t - interval, lag) << c.difficulty << " " << c.start_offset;
+    const Missile& m = g_missiles[0];
+    EXPECT_EQ(m.kind, MISSILE_KIND_HOMING);
+    EXPECT_DOUBLE_EQ(m.y, pod->y + 31);
+  }
+  EXPECT_EQ(ScaleByDifficulty(72, 0), 72);  // INSANE with the built-in table
+}
+
+TEST_F(AreaParts, RifleHoldsWhileThePlayerDiesOrItsOwnerTurns) {
+  auto rifle = [](int facing) {
+    ResetWorld();
+    Enemy* owner = Owner(18, 300, 200, facing);
+    return AddFrontPart(owner, 1, 18, 3, -19, 0, nullptr, 8);
+  };
+  const int t0 = FramesToBullet(rifle(3), BULLET_KIND_STRAIGHT_LARGE);
+  ASSERT_GT(t0, 16);
+
+  // the timer does not run while the player is dying
+  EnemyPart* p = rifle(3);
+  g_player.death_counter = 1;
+  for (int i = 0; i < 30; ++i) UpdateEnemyPart(p);
+  EXPECT_EQ(p->scratch_short, 0);
+  g_player.death_counter = 0;
+  // (the first of the 30 frames was the set-up, which the undisturbed rifle had too)
+  EXPECT_EQ(FramesToBullet(p, BULLET_KIND_STRAIGHT_LARGE), t0 - 1);
+
+  // a burst that has started completes while the player dies
+  p = rifle(3);
+  while (p->scratch_short == 0) UpdateEnemyPart(p);
+  g_player.death_counter = 1;
+  EXPECT_GT(FramesToBullet(p, BULLET_KIND_STRAIGHT_LARGE, 20), 0);
+  g_player.death_counter = 0;
+
+  // an owner in mid-turn holds it
+  p = rifle(1);
+  EXPECT_EQ(FramesToBullet(p, BULLET_KIND_STRAIGHT_LARGE, 400), -1);
+  EXPECT_LE(p->timer, 1);
+}
+
+TEST_F(AreaParts, BeamCannonChargesOnlyWhileItsOwnerStandsStill) {
+  Enemy* owner = Owner(20, 300, 200, 3);
+  EnemyPart* cannon = AddBackPart(owner, 3, 20, -40, -20, 0, nullptr, 3);
+  owner->vx = 1.0;
+  for (int i = 0; i < 300; ++i) UpdateEnemyPart(cannon);
+  EXPECT_EQ(cannon->scratch_short, 0);
+  EXPECT_EQ(LiveBullets(BULLET_KIND_LASER), 0);
+
+  owner->vx = 0.0;
+  int f = 0;
+  while (cannon->scratch_short == 0 && f < 300) {
+    UpdateEnemyPart(cannon);
+    ++f;
+  }
+  ASSERT_EQ(cannon->scratch_short, 202);  // started at 203 and counted once
+  // the thin sight line hangs on the cannon
+  ASSERT_EQ(LiveBullets(BULLET_KIND_LASER), 1);
+  const EnemyBullet* sight = nullptr;
+  for (const EnemyBullet& b : g_enemy_bullets)
+    if (b.state != 0) sight = &b;
+  EXPECT_EQ(sight->owner_part, cannon);
+  EXPECT_EQ(sight->param, 0);
+  EXPECT_DOUBLE_EQ(sight->anchor_dx, 82.0);
+  EXPECT_LT(sight - g_enemy_bullets, 128);
+
+  // with the player below its arc it turns at 0.3 a frame while it charges
+  g_player.y = 420;
+  double prev = cannon->aim_angle;
+  for (int i = 0; i < 10; ++i) {
+    UpdateEnemyPart(cannon);
+    EXPECT_NEAR(WrapAngleReal(cannon->aim_angle - prev), 0.3, 1e-9) << i;
+    prev = cannon->aim_angle;
+  }
+  // the beam at 100: wide, recoil, the sight line's end flag
+  while (cannon->scratch_short > 99) UpdateEnemyPart(cannon);
+  EXPECT_EQ(LiveBullets(BULLET_KIND_LASER), 2);
+  EXPECT_EQ(cannon->scratch_int[3], 1);
+  int wide = 0;
+  for (const EnemyBullet& b : g_enemy_bullets)
+    if (b.state != 0 && b.param == 24) ++wide;
+  EXPECT_EQ(wide, 1);
+  while (cannon->scratch_short > 0) UpdateEnemyPart(cannon);
+  // after the sequence it turns slowly for 40 more frames
+  g_player.y = 100;
+  prev = cannon->aim_angle;
+  UpdateEnemyPart(cannon);
+  EXPECT_EQ(cannon->scratch_int[3], 0);
+  EXPECT_NEAR(std::fabs(SubtractAnglesReal(cannon->aim_angle, prev)), 0.4, 1e-9);
+  for (int i = 0; i < 39; ++i) UpdateEnemyPart(cannon);
+  prev = cannon->aim_angle;
+  UpdateEnemyPart(cannon);
+  EXPECT_NEAR(std::fabs(SubtractAnglesReal(cannon->aim_angle, prev)), 4.8, 1e-9);
+}
+
+TEST_F(AreaParts, SweepingTurretsFireFiveShotsDownAtAPlayerBelow) {
+  g_area = 2;
+  Enemy* owner = Owner(20, 400, 100, 0);
+  EnemyPart* left = AddBackPart(owner, 0, 20, -23, 11, 256, nullptr, 0);
+  EnemyPart* right = AddBackPart(owner, 1, 20, 23, 11, 256, nullptr, 0);
+  auto frame = [&] {
+    UpdateEnemyPart(left);
+    UpdateEnemyPart(right);
+  };
+  // a player off to the side is never fired at
+  for (int i = 0; i < 400; ++i) frame();
+  EXPECT_EQ(LiveBullets(BULLET_KIND_STRAIGHT), 0);
+
+  g_player.x = 412;  // within 16 px of the owner, below it
+  int f = 0;
+  do {
+    frame();
+    ++f;
+  } while (LiveBullets(BULLET_KIND_STRAIGHT) < 10 && f < 600);
+  while (left->scratch_short > 0 || right->scratch_short > 0) frame();
+  std::vector<int> angles;
+  for (const EnemyBullet& b : g_enemy_bullets)
+    if (b.state != 0) angles.push_back(b.move_angle);
+  std::sort(angles.begin(), angles.end());
+  const std::vector<int> expected = {96, 136, 176, 216, 256, 256, 296, 336, 376, 416};
+  EXPECT_EQ(angles, expected);
+  EXPECT_NEAR(left->aim_angle, 256.0, 1e-9);
+  // idle again, both swing back to their base angles
+  g_player.x = 700;
+  for (int i = 0; i < 60; ++i) frame();
+  EXPECT_DOUBLE_EQ(left->aim_angle, 416.0);
+  EXPECT_DOUBLE_EQ(right->aim_angle, 96.0);
+}
+
+}  // namespace
