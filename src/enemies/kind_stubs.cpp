@@ -17,12 +17,6 @@ void UpdateStandardEnemyKind11(Enemy*) {}
 void UpdateStandardPartKind10(EnemyPart*) {}
 void UpdateStandardPartKind11(EnemyPart*) {}
 
-// --- map device, blocks, platforms and signs (devices module) ---
-void UpdateBreakableBlock(Enemy*) {}
-void UpdateMapDevice(Enemy*) {}
-void UpdateMessageSign(Enemy*) {}
-void UpdateMovingPlatform(Enemy*) {}
-
 // --- area 3 enemy kinds (area 3 module) ---
 void UpdateArea3EnemyKind16(Enemy*) {}
 void UpdateArea3EnemyKind17(Enemy*) {}

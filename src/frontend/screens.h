@@ -54,3 +54,8 @@ int UpdateConfirmDialog();
 
 // The routine of part kind 12 (save terminal, hint icon, plain picture).
 void UpdateSaveTerminalPart(EnemyPart* part);
+// Called by a terminal every frame the player stands at it: terminal 0..8 of
+// the room, was_near 1 when the player was already there the frame before.
+// Makes the terminal the checkpoint on arrival and opens the save screen
+// when up is pressed.
+void ActivateSaveTerminal(short terminal, int was_near);

@@ -39,7 +39,3 @@ void TakeScreenshotOnButton() {
   DrawImage(0, 0, g_draw_screen, 0);
   SaveDrawScreen(0, 0, SCREEN_W, SCREEN_H, path, IMAGE_FILE_BMP, 80, 1, -1);
 }
-
-void UpdateSaveTerminalPart(EnemyPart* part) {
-  if (part && part->state == 1) part->state = 2;
-}
