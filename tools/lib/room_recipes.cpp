@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 namespace fs = std::filesystem;
 
@@ -25,6 +26,106 @@ static int DirectionOf(const std::string& word) {
   if (word == "left") return 2;
   if (word == "up") return 3;
   return -1;
+}
+
+// Map fixtures by name: they become enemy, attribute and event cells.
+//   stand COL ROW ITEM FLAG [MESSAGE]  an item stand holding item kind ITEM
+//       (0..19 but 12 and 13); FLAG (0..61) is the area flag that remembers it
+//       was taken and picks its picture; MESSAGE, on the cell above, is what
+//       the sign it leaves says
+//   box COL ROW key|map FLAG           an item box opened with up
+//   gate COL ROW KEYS [right|left|centre]  a gate for 1..3 keys, standing
+//       32 px right of the cell (the default), left of it, or on it
+//   block COL ROW                      a breakable block
+//   platform COL ROW SPEED DIRECTION   a moving platform (speed 0..15: 1.6 +
+//       0.4 x SPEED px per frame) leaving in DIRECTION
+//   turn COL ROW DIRECTION             a cell where platforms turn
+//   sign COL ROW MESSAGE               a readable sign showing stage message
+//       MESSAGE (0..99)
+static int DirectionCode(const std::string& word) {
+  const int d = DirectionOf(word);
+  return d < 0 ? -1 : d * 4;  // direction codes count in sixteenths of a turn
+}
+
+static bool ParseFixtureLine(const std::string& key, std::istringstream& words, RoomRecipe* out,
+                             std::string* why) {
+  int col = 0, row = 0;
+  if (!(words >> col >> row)) {
+    *why = key + " COL ROW ...";
+    return false;
+  }
+  auto add = [&](int layer, int c, int r, int chip) { out->cells.push_back({layer, c, r, chip}); };
+  constexpr int kDeviceChip = 176;  // map device, variant = chip - 176
+  constexpr int kDoorEvent = 80;
+  constexpr int kDirectionEvent = 48;
+  if (key == "stand") {
+    int item = -1, flag = -1, message = -1;
+    if (!(words >> item >> flag) || item < 0 || item > 19 || item == 12 || item == 13 || flag < 0 ||
+        flag > 61) {
+      *why = "stand COL ROW ITEM FLAG [MESSAGE]: ITEM 0..19 but 12 and 13, FLAG 0..61";
+      return false;
+    }
+    if (words >> message) {
+      if (message < 0 || message > 99 || row < 1) {
+        *why = "a stand's MESSAGE is 0..99, on the cell above";
+        return false;
+      }
+      add(ROOM_LAYER_EVENT, col, row - 1, kDoorEvent + message);
+    }
+    add(ROOM_LAYER_ATTR, col, row, kDeviceChip + item);
+    add(ROOM_LAYER_EVENT, col, row, kDoorEvent + flag);
+  } else if (key == "box") {
+    std::string what;
+    int flag = -1;
+    if (!(words >> what >> flag) || (what != "key" && what != "map") || flag < 0 || flag > 61) {
+      *why = "box COL ROW key|map FLAG: FLAG 0..61";
+      return false;
+    }
+    add(ROOM_LAYER_ATTR, col, row, kDeviceChip + (what == "key" ? 12 : 13));
+    add(ROOM_LAYER_EVENT, col, row, kDoorEvent + flag);
+  } else if (key == "gate") {
+    int keys = 0;
+    std::string side = "right";
+    if (!(words >> keys) || keys < 1 || keys > 3) {
+      *why = "gate COL ROW KEYS: KEYS 1..3";
+      return false;
+    }
+    words >> side;
+    add(ROOM_LAYER_ATTR, col, row, kDeviceChip + 47 + keys);
+    if (side == "left") add(ROOM_LAYER_EVENT, col, row, kDirectionEvent + DirectionCode("left"));
+    else if (side == "centre") add(ROOM_LAYER_EVENT, col, row, kDirectionEvent + DirectionCode("down"));
+    else if (side != "right") {
+      *why = "a gate stands right, left or centre";
+      return false;
+    }
+  } else if (key == "block") {
+    add(ROOM_LAYER_ENEMY, col, row, 64 + 13 + 1);  // band 1, so that shots reach it
+  } else if (key == "platform" || key == "turn") {
+    int speed = 0;
+    std::string dir;
+    if (key == "platform" && (!(words >> speed) || speed < 0 || speed > 15)) {
+      *why = "platform COL ROW SPEED DIRECTION: SPEED 0..15";
+      return false;
+    }
+    if (!(words >> dir) || DirectionCode(dir) < 0) {
+      *why = key + ": DIRECTION right, down, left or up";
+      return false;
+    }
+    if (key == "platform") {
+      add(ROOM_LAYER_ENEMY, col, row, 64 + 14 + 1);  // band 1: riders stand on it
+      if (speed > 0) add(ROOM_LAYER_ATTR, col, row, 160 + speed);
+    }
+    add(ROOM_LAYER_EVENT, col, row, kDirectionEvent + DirectionCode(dir));
+  } else {  // sign
+    int message = -1;
+    if (!(words >> message) || message < 0 || message > 99) {
+      *why = "sign COL ROW MESSAGE: MESSAGE 0..99";
+      return false;
+    }
+    add(ROOM_LAYER_ENEMY, col, row, 15 + 1);
+    add(ROOM_LAYER_EVENT, col, row, kDoorEvent + message);
+  }
+  return true;
 }
 
 bool ParseRoomRecipe(const std::string& text, RoomRecipe* out, std::string* error) {
@@ -96,6 +197,10 @@ bool ParseRoomRecipe(const std::string& text, RoomRecipe* out, std::string* erro
       }
       if (c.chip < 0 || c.chip > 4095) return fail("value out of range");
       out->cells.push_back(c);
+    } else if (key == "stand" || key == "box" || key == "gate" || key == "block" ||
+               key == "platform" || key == "turn" || key == "sign") {
+      std::string why;
+      if (!ParseFixtureLine(key, words, out, &why)) return fail(why);
     } else if (key == "rows") {
       in_rows = true;
     } else {
@@ -112,6 +217,19 @@ bool ParseRoomRecipe(const std::string& text, RoomRecipe* out, std::string* erro
     return fail("a room is 28 x 14 to 512 x 192 cells");
   for (const RecipeCell& c : out->cells)
     if (c.col < 0 || c.row < 0 || c.col >= out->width || c.row >= out->height) return fail("cell outside the room");
+  // Attribute and event values of the lines go on empty cells (the rows own
+  // the cells of walls, slopes, exits and points), one value per cell.
+  std::map<std::tuple<int, int, int>, int> given;
+  for (const RecipeCell& c : out->cells) {
+    if (c.layer == ROOM_LAYER_ATTR || c.layer == ROOM_LAYER_EVENT) {
+      if (out->rows[c.row][c.col] != '.')
+        return fail("cell " + std::to_string(c.col) + " " + std::to_string(c.row) + " is not an empty cell");
+    }
+    auto at = given.find({c.layer, c.col, c.row});
+    if (at != given.end() && at->second != c.chip)
+      return fail("cell " + std::to_string(c.col) + " " + std::to_string(c.row) + " is given two values");
+    given[{c.layer, c.col, c.row}] = c.chip;
+  }
   for (const std::string& r : out->rows) {
     for (char ch : r) {
       if (ch == '#' || ch == '.' || ch == '/' || ch == '\\' || ch == 'h' || ch == 'H') continue;
