@@ -467,4 +467,147 @@ TEST(MessageSign, ScriptedSignShowsItsMessageOnceAndSignsWithoutMessagesGo) {
   EXPECT_EQ(blank->state, ENEMY_STATE_FREE);
 }
 
+// ---------------------------------------------------------------------------
+
+// A save terminal for point 3 in cell (3, 7), both halves and both parts made.
+struct TerminalRoom {
+  DeviceRoom room{900};
+  Enemy* front = nullptr;
+  EnemyPart* glow = nullptr;
+  EnemyPart* icon = nullptr;
+  TerminalRoom() {
+    g_stage_map.events[7][3] = 20003;
+    Enemy* base = Place(76, 60, 3, 7);
+    UpdateMapDevice(base);
+    for (Enemy& e : g_enemies)
+      if (e.state == ENEMY_STATE_NEW && e.kind == ENEMY_KIND_DEVICE && e.frame == 61) front = &e;
+    if (!front) return;
+    UpdateMapDevice(front);
+    glow = &g_enemy_parts[front->back_parts[0]];
+    icon = &g_enemy_parts[front->front_parts[0]];
+    UpdateSaveTerminalPart(glow);
+    UpdateSaveTerminalPart(icon);
+    g_progress.checkpoint_index = 0;
+    StoreCheckpoint();
+  }
+  void Frame() {
+    UpdateSaveTerminalPart(glow);
+    UpdateSaveTerminalPart(icon);
+    glow->age++;
+    icon->age++;
+  }
+};
+
+TEST(SaveTerminal, HalvesAndPartsStandWhereTheyBelong) {
+  TerminalRoom t;
+  ASSERT_NE(t.front, nullptr);
+  EXPECT_DOUBLE_EQ(t.front->x, 3 * 32 + 32);
+  EXPECT_DOUBLE_EQ(t.front->y, 7 * 32 + 16 - 32);
+  EXPECT_EQ(t.front->frame, 9);
+  EXPECT_EQ(t.glow->scratch_int[0], 3);
+  EXPECT_EQ(t.glow->brightness, 192);
+  EXPECT_DOUBLE_EQ(t.icon->offset_y, -84.0);
+}
+
+TEST(SaveTerminal, ArrivingStoresTheCheckpointOnceUnlessTheInputIsLocked) {
+  TerminalRoom t;
+  ASSERT_NE(t.glow, nullptr);
+  g_player.x = t.glow->x + 16;
+  g_player.y = 224;  // standing on the floor of the terminal's cell
+  t.Frame();
+  EXPECT_EQ(g_checkpoint.checkpoint_index, 3);
+  EXPECT_EQ(t.front->phase, 1);
+  g_progress.checkpoint_index = 0;
+  StoreCheckpoint();
+  t.Frame();
+  EXPECT_EQ(g_checkpoint.checkpoint_index, 0);  // still there: not again
+  g_player.x = t.glow->x + 17;
+  t.Frame();
+  EXPECT_EQ(t.front->phase, 0);
+  g_player.x = t.glow->x;
+  t.Frame();
+  EXPECT_EQ(g_checkpoint.checkpoint_index, 3);  // back again: stored again
+
+  g_player.x = 900;
+  t.Frame();
+  g_progress.checkpoint_index = 0;
+  StoreCheckpoint();
+  g_input_mode = INPUT_MODE_LOCKED;
+  g_player.x = t.glow->x;
+  t.Frame();
+  EXPECT_EQ(g_checkpoint.checkpoint_index, 0);
+}
+
+TEST(SaveTerminal, StageTwoShowsItsMessageOnTheFirstArrivalOnly) {
+  TerminalRoom t;
+  ASSERT_NE(t.glow, nullptr);
+  g_stage_code = 2;
+  g_player.x = t.glow->x;
+  t.Frame();
+  EXPECT_EQ(IsAreaFlagSet(16), 1);
+  int scripted = 0;
+  for (const Enemy& e : g_enemies)
+    scripted += e.state != 0 && e.kind == ENEMY_KIND_MESSAGE_SIGN && e.cell_x < 0 && e.frame == 0;
+  EXPECT_EQ(scripted, 1);
+  g_player.x = 900;
+  t.Frame();
+  g_player.x = t.glow->x;
+  t.Frame();
+  scripted = 0;
+  for (const Enemy& e : g_enemies) scripted += e.state != 0 && e.kind == ENEMY_KIND_MESSAGE_SIGN;
+  EXPECT_EQ(scripted, 1);
+}
+
+TEST(SaveTerminal, IconGrowsInOnArrivalAndTheGlowFadesAfterASave) {
+  TerminalRoom t;
+  ASSERT_NE(t.glow, nullptr);
+  HearSounds();
+  g_input_mode = INPUT_MODE_PAD;
+  t.Frame();
+  EXPECT_EQ(t.icon->frame, 5);
+  g_player.x = t.glow->x;
+  t.Frame();  // the glow marks the owner; the icon sees it in the same frame
+  EXPECT_EQ(t.icon->frame, 4);
+  EXPECT_EQ(g_sounds.requests[SE_HINT], 1);
+  EXPECT_DOUBLE_EQ(t.icon->scale_pct, 950.0);
+  EXPECT_EQ(t.icon->alpha, 32);
+  int frames = 1;
+  while (t.icon->scale_pct > 100.0 && frames < 100) {
+    t.Frame();
+    ++frames;
+  }
+  EXPECT_EQ(frames, 18);
+  EXPECT_EQ(t.icon->alpha, 255);
+  g_input_mode = INPUT_MODE_SCRIPTED;
+  t.Frame();
+  EXPECT_EQ(t.icon->frame, 6);  // hidden while a script drives the player
+
+  // A save lights the glow in the frame the save screen closes (the save
+  // screen itself is run by the room test); the next visit clears the flag
+  // and the glow fades over 32 frames.
+  g_player.x = 900;
+  g_terminal_lit[3] = 1;
+  UpdateSaveTerminalPart(t.glow);
+  EXPECT_EQ(t.glow->alpha, 255);
+  g_player.x = t.glow->x;
+  frames = 0;
+  while (t.glow->alpha > 0 && frames < 100) {
+    t.Frame();
+    ++frames;
+  }
+  EXPECT_EQ(frames, 32);
+}
+
+TEST(SaveTerminal, IdsOutsideTheRoomsNinePointsDoNothing) {
+  DeviceRoom room(900);
+  for (short id : {(short)-20001, (short)-1, (short)9, (short)300}) {
+    memset(g_terminal_lit, 1, sizeof g_terminal_lit);
+    g_progress.checkpoint_index = 5;
+    StoreCheckpoint();
+    ActivateSaveTerminal(id, 0);
+    for (char lit : g_terminal_lit) EXPECT_EQ(lit, 1) << id;
+    EXPECT_EQ(g_checkpoint.checkpoint_index, 5) << id;
+  }
+}
+
 }  // namespace
