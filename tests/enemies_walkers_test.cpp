@@ -11,11 +11,13 @@
 #include "enemies/enemy_bullets.h"
 #include "enemies/enemy_kinds.h"
 #include "enemies/enemy_parts.h"
+#include "enemies/enemy_system.h"
 #include "enemies/standard_parts.h"
 #include "player/player.h"
 #include "support/player_rig.h"
 #include "world/angle.h"
 #include "world/pools.h"
+#include "world/progress.h"
 #include "world/records.h"
 #include "world/stage_map.h"
 
@@ -407,6 +409,33 @@ TEST_F(Walkers, DeathsExplodeByKind) {
               c.debris)
         << c.kind;
   }
+}
+
+// The whole enemy frame of the band pass: the gunner walks to its standoff
+// distance and fires at the player; the hopper runs in and blows up on contact.
+TEST_F(Walkers, InTheBandPass) {
+  Room(600);
+  Enemy* gunner = SpawnEnemy(64 + 1, 0, 200, 200, 0, -1, -1, 0, 0);
+  for (int f = 0; f < 400 && Bullets(BULLET_KIND_STRAIGHT).empty(); ++f) {
+    UpdateEnemyBand(ENEMY_BAND_FIRST[1], &g_enemy_band_ends[1]);
+  }
+  const auto shots = Bullets(BULLET_KIND_STRAIGHT);
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_GT(shots[0]->vx, 0.0);
+  EXPECT_GT(std::fabs(gunner->x - 600), 100.0);
+  EXPECT_EQ(gunner->facing, FACING_RIGHT);
+
+  Room(500);
+  Enemy* hopper = SpawnEnemy(64 + 5, 0, 300, 240, 0, -1, -1, 0, 0);
+  const short hp = g_progress.hp;
+  int frames = 0;
+  while (hopper->state != ENEMY_STATE_FREE && frames < 300) {
+    UpdateEnemyBand(ENEMY_BAND_FIRST[1], &g_enemy_band_ends[1]);
+    ++frames;
+  }
+  EXPECT_LT(frames, 300);
+  EXPECT_EQ(Bullets(BULLET_KIND_BLAST).size(), 1u);
+  EXPECT_EQ(g_progress.hp, hp);  // the blast hurts, the touch itself does not
 }
 
 }  // namespace
