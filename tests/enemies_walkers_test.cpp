@@ -214,16 +214,36 @@ TEST_F(Walkers, GunnersFireLevelAfterTheirInterval) {
   }
 }
 
-TEST_F(Walkers, GunnerBehindAWallHoldsItsClockUntilTheViewClears) {
-  Room(500);
-  Enemy* e = Spawn(1, 300, 200);
-  Plant(e, FACING_RIGHT);
-  for (int r = 0; r < 8; ++r) g_stage_map.terrain[r][12] = 1;
-  for (int f = 0; f < 300; ++f) Frame(e);
-  EXPECT_TRUE(Bullets(BULLET_KIND_STRAIGHT).empty());
-  EXPECT_EQ(e->awake_timer, 1);
-  for (int r = 0; r < 8; ++r) g_stage_map.terrain[r][12] = 0;
-  EXPECT_EQ(FramesToFirstShot(e, BULLET_KIND_STRAIGHT, 600), Interval(64) + 37);
+// The gunner's clock stands still while the player is behind a wall, more
+// than 64 steps off its side's direction, or its muzzle is off screen; it
+// resumes where it was when the view clears.
+TEST_F(Walkers, GunnerHoldsItsClockUntilItHasAClearShot) {
+  const struct {
+    const char* what;
+    double gunner_x, player_x, player_y;
+    bool wall;
+  } cases[] = {
+      {"wall", 300, 500, 224, true},
+      {"player high above", 300, 500, 60, false},
+      {"muzzle off screen", 20, 5, 224, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Room(c.player_x);
+    g_player.y = c.player_y;
+    Enemy* e = Spawn(1, c.gunner_x, 200);
+    const bool right = c.player_x > c.gunner_x;
+    Plant(e, right ? FACING_RIGHT : FACING_LEFT);
+    if (c.wall)
+      for (int r = 0; r < 8; ++r) g_stage_map.terrain[r][12] = 1;
+    for (int f = 0; f < 300; ++f) Frame(e);
+    EXPECT_TRUE(Bullets(BULLET_KIND_STRAIGHT).empty());
+    EXPECT_EQ(e->awake_timer, 1);
+    if (c.wall) {
+      for (int r = 0; r < 8; ++r) g_stage_map.terrain[r][12] = 0;
+      EXPECT_EQ(FramesToFirstShot(e, BULLET_KIND_STRAIGHT, 600), Interval(64) + 37);
+    }
+  }
 }
 
 TEST_F(Walkers, ClawHurtsOnlyInTheFrameItsStrikeReachesPicture22) {
@@ -311,6 +331,26 @@ TEST_F(Walkers, ChargerHurtsOnlyWhileDashingAndStopsAfterItsLength) {
   EXPECT_EQ(e->frame, 22);
   for (int f = 0; f < 16; ++f) Frame(e);
   EXPECT_EQ(e->phase, 0);
+}
+
+TEST_F(Walkers, ChargerDashEndsAtOnceAgainstAWall) {
+  Room(700);
+  for (int r = 0; r < 8; ++r) g_stage_map.terrain[r][11] = 1;  // x 352..383
+  Enemy* e = Spawn(3, 300, 200);
+  e->facing = e->target_facing = FACING_RIGHT;
+  e->phase = 3;
+  e->frame = 21;
+  e->walk_dir = 1;
+  e->scratch_real[0] = 1000.0;
+  int frames = 0;
+  while (e->phase == 3 && frames < 100) {
+    Frame(e);
+    ++frames;
+  }
+  EXPECT_LT(frames, 10);
+  EXPECT_EQ(e->phase, 4);
+  EXPECT_LT(e->scratch_real[1], 100.0);
+  EXPECT_LE(e->x, 352.0 - e->half_width);
 }
 
 TEST_F(Walkers, ChargerWindsUpTowardTheTargetThenDashes) {
