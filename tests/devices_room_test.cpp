@@ -113,4 +113,37 @@ TEST_F(DevicesRoom, UpAtTheStartingTerminalOpensTheSaveScreen) {
   EXPECT_EQ(g_checkpoint.stage_code, 1);
 }
 
+// Stage 3: the gate 32 px right of cell (30, 13) holds the player back
+// without a key and rises for one.
+TEST_F(DevicesRoom, TheGateOfStageThreeLetsOnlyAKeyHolderThrough) {
+  constexpr double kGateX = 30 * 32 + 16 + 32;
+  for (int keys = 0; keys <= 1; ++keys) {
+    SCOPED_TRACE(keys);
+    if (keys > 0) {
+      TearDown();
+      SetUp();
+    }
+    g_stage_code = 3;
+    g_progress.keys = (short)keys;
+    g_progress.checkpoint_index = 0;
+    StoreCheckpoint();
+    ScriptHoldPad(start_ + 5, start_ + 1400, BUTTON_RIGHT);
+    for (int f = 10; f < 1400; f += 6)
+      ScriptHoldPad(start_ + f, start_ + f, g_settings.pad_button[CONTROL_SHOT]);
+    static double furthest;
+    furthest = 0;
+    g_done = [] {
+      if (g_stage_code == 3 && g_player.x > furthest) furthest = g_player.x;
+      return g_running_frames >= 700 || furthest > kGateX + 64;
+    };
+    RunStageLoop();
+    if (keys == 0) {
+      EXPECT_LT(furthest, kGateX - 16);
+      EXPECT_GT(furthest, kGateX - 64);  // it got as far as the gate
+    } else {
+      EXPECT_GT(furthest, kGateX + 64);
+    }
+  }
+}
+
 }  // namespace
