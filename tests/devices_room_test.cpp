@@ -134,7 +134,7 @@ TEST_F(DevicesRoom, TheGateOfStageThreeLetsOnlyAKeyHolderThrough) {
     furthest = 0;
     g_done = [] {
       if (g_stage_code == 3 && g_player.x > furthest) furthest = g_player.x;
-      return g_running_frames >= 700 || furthest > kGateX + 64;
+      return g_running_frames >= 520 || furthest > kGateX + 64;
     };
     RunStageLoop();
     if (keys == 0) {
