@@ -3,20 +3,6 @@
 // an inert enemy or part.
 #include "enemies/enemy_kinds.h"
 
-// --- standard flier kinds (standard fliers module) ---
-void UpdateStandardEnemyKind4(Enemy*) {}
-void UpdateStandardEnemyKind7(Enemy*) {}
-
-// --- standard emplacement kinds (standard emplacements module) ---
-void UpdateStandardEnemyKind6(Enemy*) {}
-void UpdateStandardEnemyKind9(Enemy*) {}
-
-// --- standard heavy walker kinds and their parts (standard heavy module) ---
-void UpdateStandardEnemyKind10(Enemy*) {}
-void UpdateStandardEnemyKind11(Enemy*) {}
-void UpdateStandardPartKind10(EnemyPart*) {}
-void UpdateStandardPartKind11(EnemyPart*) {}
-
 // --- area 3 enemy kinds (area 3 module) ---
 void UpdateArea3EnemyKind16(Enemy*) {}
 void UpdateArea3EnemyKind17(Enemy*) {}
