@@ -46,6 +46,11 @@ enum {
   ROOM_LAYER_EVENT = 4,
 };
 
+// Besides the rows and the room, exit, point and scroll lines, a recipe may
+// place cells directly (enemy COL ROW CODE [VARIANT], attr, event, back,
+// front) and map fixtures by name: stand, box, gate, block, platform, turn
+// and sign (see room_recipes.cpp). Attribute and event values go on empty
+// cells only, one value per cell.
 bool ParseRoomRecipe(const std::string& text, RoomRecipe* out, std::string* error);
 FmfBuilder CompileRoom(const RoomRecipe& recipe);
 
