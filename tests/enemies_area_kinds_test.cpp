@@ -13,6 +13,7 @@
 #include "enemies/enemy_system.h"
 #include "platform/crt.h"
 #include "player/player.h"
+#include "support/map_fixture.h"
 #include "support/player_rig.h"
 #include "world/angle.h"
 #include "world/pools.h"
@@ -193,6 +194,172 @@ TEST_F(AreaKinds, LargeGateVariantAndTier) {
     Run(e);
     EXPECT_EQ(e->timer_a, c.variant_kept);
     EXPECT_DOUBLE_EQ(e->x, 9 * 32 + 16 + c.dx);
+  }
+}
+
+
+// ---------------------------------------------------------------------------
+// Area 2
+
+class Area2Kinds : public AreaKinds {
+ protected:
+  void SetUp() override {
+    AreaKinds::SetUp();
+    g_area = 2;
+    g_stage_code = 101;
+  }
+  static const Enemy* FirstOfKind(int kind) {
+    for (const Enemy& e : g_enemies)
+      if (e.state != 0 && e.kind == kind) return &e;
+    return nullptr;
+  }
+};
+
+TEST_F(Area2Kinds, BladeTurnsOnTheCentreLineOfATurnCell) {
+  g_stage_map.directions[3][10] = 4;  // turn down (4 x 64 = 256)
+  g_stage_map.directions[5][10] = 2;  // not a multiple of 4: no turn
+  Enemy* turner = Spawn(64 + 17, 0, 5 * 32 + 16, 3 * 32 + 16, 64);
+  Enemy* passer = Spawn(64 + 17, 0, 5 * 32 + 16, 5 * 32 + 16, 64);
+  Run(turner);
+  Run(passer);
+  EXPECT_EQ(turner->hp, -1);
+  EXPECT_EQ(turner->contact_damage, 120);
+  const double full = turner->scratch_real[0];
+  EXPECT_DOUBLE_EQ(turner->scratch_real[1], full / 8);
+  double slowest = full;
+  int f = 0;
+  while (turner->heading == 0 && f++ < 400) {
+    Run(turner);
+    Run(passer);
+    slowest = std::min(slowest, turner->speed);
+  }
+  ASSERT_EQ(turner->heading, 256);
+  EXPECT_DOUBLE_EQ(turner->x, 10 * 32 + 16);  // snapped onto the centre line
+  EXPECT_LT(slowest, full * 0.5);
+  EXPECT_GE(slowest, full / 8);
+  // it regains full speed in steps of an eighth
+  Run(turner, 8);
+  EXPECT_DOUBLE_EQ(turner->speed, full);
+  const double x_turned = turner->x;
+  Run(turner, 10);
+  EXPECT_DOUBLE_EQ(turner->x, x_turned);
+  EXPECT_GT(turner->y, 3 * 32 + 16);
+  Run(passer, 40);
+  EXPECT_EQ(passer->heading, 0);
+  EXPECT_GT(passer->x, 11 * 32);
+  // below the map every cell reads as a turn to the right
+  while (turner->y < 14 * 32 + 16 && f++ < 2000) Run(turner);
+  Run(turner, 30);
+  EXPECT_EQ(turner->heading, 0);
+
+  // a blade placed with a direction that is not a start direction frees itself
+  Enemy* bad = Spawn(64 + 17, 0, 100, 100, 128);
+  Run(bad);
+  EXPECT_EQ(bad->state, ENEMY_STATE_FREE);
+}
+
+TEST_F(Area2Kinds, SinkRemovesOnlyTheBladesOfItsBand) {
+  Enemy* sink = Spawn(22, 0, 12 * 32 + 16, 3 * 32 + 16);
+  Enemy* upper = Spawn(128 + 17, 0, 5 * 32 + 16, 3 * 32 + 16, 64);  // band 2
+  Enemy* lower = Spawn(64 + 17, 0, 5 * 32 + 16, 3 * 32 + 16, 64);   // band 1
+  ASSERT_GE(upper->slot, 384);
+  double sunk_at = -1;
+  for (int f = 0; f < 400 && upper->state != ENEMY_STATE_FREE; ++f) {
+    Run(sink);
+    Run(upper);
+    Run(lower);
+    if (sunk_at < 0 && upper->state >= ENEMY_STATE_KILLED) sunk_at = upper->x;
+  }
+  ASSERT_GE(sunk_at, 0);
+  EXPECT_LT(std::fabs(sunk_at - sink->x), 32 + 8);
+  EXPECT_EQ(upper->state, ENEMY_STATE_FREE);
+  // it flies on 48 px after touching the sink
+  EXPECT_GE(upper->x - sunk_at, 48 - upper->scratch_real[0]);
+  EXPECT_LT(upper->x - sunk_at, 48 + upper->scratch_real[0]);
+  for (int f = 0; f < 60; ++f) {
+    Run(sink);
+    Run(lower);
+  }
+  EXPECT_EQ(lower->state, ENEMY_STATE_ACTIVE);
+  EXPECT_GT(lower->x, sink->x + 48);
+}
+
+TEST_F(Area2Kinds, LauncherReleasesSmallBladesIntoBandTwo) {
+  Enemy* launcher = SpawnEnemy(64 + 21, 0, 4 * 32 + 16, 3 * 32 + 16, 64, 4, 3, 1, 0);
+  ASSERT_NE(launcher, nullptr);
+  Run(launcher);
+  const int period = launcher->timer_b;
+  EXPECT_EQ(period, ScaleByDifficulty(108, BALANCE_INTERVAL_2));
+  int f = 1;
+  while (!FirstOfKind(17) && f < 1000) {
+    Run(launcher);
+    ++f;
+  }
+  const Enemy* blade = FirstOfKind(17);
+  ASSERT_NE(blade, nullptr);
+  EXPECT_GE(blade->slot, 384);
+  EXPECT_LT(blade->slot, 576);
+  EXPECT_EQ(blade->from_map, 1);
+  EXPECT_EQ(blade->cell_x, 4);
+  // the first launch comes half a period sooner than the next ones
+  EXPECT_GT(f, period - period / 2);
+  EXPECT_LT(f, period);
+}
+
+TEST_F(Area2Kinds, HopperJumpsOnlyNearAndFacingThePlayer) {
+  g_player.x = 1200;
+  Enemy* far = Spawn(64 + 16, 0, 60, FLOOR_Y - 32);
+  for (int i = 0; i < 60; ++i) {
+    Run(far);
+    ASSERT_EQ(far->airborne, 0) << i;
+  }
+  EXPECT_GT(far->vx, 0.0);
+  EXPECT_EQ(far->walk_dir, 1);
+
+  struct Landing {
+    int difficulty;
+    double x;
+  };
+  Landing landings[] = {{DIFFICULTY_EASY, 0}, {DIFFICULTY_INSANE, 0}};
+  for (Landing& l : landings) {
+    ResetWorld();
+    g_difficulty = (short)l.difficulty;
+    g_player.x = 600;
+    Enemy* e = Spawn(64 + 16, 0, 300, FLOOR_Y - 32);
+    Run(e, 2);
+    ASSERT_EQ(e->airborne, 1) << l.difficulty;
+    int f = 0;
+    while (e->airborne && f++ < 300) Run(e);
+    ASSERT_EQ(e->airborne, 0);
+    l.x = e->x;
+    EXPECT_EQ(e->timer_c, (3 - l.difficulty) * 20);  // the landing pause
+  }
+  // the harder the difficulty, the nearer to the player it lands
+  EXPECT_GT(landings[1].x, landings[0].x + 32);
+  EXPECT_LT(std::fabs(landings[1].x - (600 - 16)), 48);
+}
+
+TEST_F(Area2Kinds, FliersSlowWhileTheirGunFires) {
+  std::vector<std::string> rows(20, std::string(40, '.'));
+  for (int r = 16; r < 20; ++r) rows[r] = std::string(40, '#');
+  BuildMap(rows);
+  g_player.x = 600;
+  g_player.y = 480;
+  struct Case {
+    int kind;
+    double firing_speed;
+  };
+  for (const Case& c : {Case{20, 0.0}, Case{19, 2.0}}) {
+    ResetWorld();
+    Enemy* e = Spawn(64 + c.kind, 0, 500, 260);
+    Run(e, 30);
+    ASSERT_EQ(e->state, ENEMY_STATE_ACTIVE);
+    EnemyPart* gun = &g_enemy_parts[e->back_parts[0]];
+    for (int i = 0; i < 40; ++i) {
+      gun->scratch_short = 2;
+      Run(e);
+    }
+    EXPECT_DOUBLE_EQ(e->speed, c.firing_speed) << c.kind;
   }
 }
 
