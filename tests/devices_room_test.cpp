@@ -146,4 +146,21 @@ TEST_F(DevicesRoom, TheGateOfStageThreeLetsOnlyAKeyHolderThrough) {
   }
 }
 
+TEST_F(DevicesRoom, ASaveAtTheStartingTerminalWritesTheSlotAndLightsIt) {
+  ScriptHoldPad(start_ + 10, start_ + 10, BUTTON_UP);
+  // Enter on the save screen's fourth frame saves into the first (empty)
+  // slot; the screen closes by itself a little later.
+  ScriptHoldKey(start_ + 13, start_ + 13, KEY_RETURN);
+  static bool lit_seen;
+  lit_seen = false;
+  g_done = [] {
+    lit_seen = lit_seen || g_terminal_lit[0] == 1;
+    return g_running_frames >= 30;
+  };
+  RunStageLoop();
+  EXPECT_EQ(g_current_save_slot, 0);
+  EXPECT_TRUE(folder_.Exists("Option/sav/save00.dat"));
+  EXPECT_TRUE(lit_seen);
+}
+
 }  // namespace
