@@ -186,4 +186,131 @@ TEST(StandardFliers, FlierCrushedByABlockedMoveDies) {
   EXPECT_EQ(e->state, ENEMY_STATE_KILLED);
 }
 
+TEST(StandardFliers, SwooperLegsApproachBrakeDiveBrake) {
+  Start(OpenRoom(60, 40), 600, 500);
+  Enemy* e = Spawn(kSwooperCode, 0, 300, 200);
+  ASSERT_NE(e, nullptr);
+  Step(Kind4, e);
+  ASSERT_EQ(e->state, ENEMY_STATE_ACTIVE);
+  EXPECT_EQ(e->facing, FACING_RIGHT);
+  EXPECT_EQ(e->contact_damage, -1);  // touching the player kills it
+  EXPECT_DOUBLE_EQ(e->ref_x, AimX() - 128.0);
+  EXPECT_DOUBLE_EQ(e->ref_y, AimY() - 160.0);
+
+  std::vector<int> legs = {0};
+  for (int i = 0; i < 3000 && legs.size() < 5; ++i) {
+    const int before = e->phase;
+    if (before == 1) g_player.x = 650;  // the player moves while the swooper brakes
+    Step(Kind4, e);
+    ASSERT_EQ(e->state, ENEMY_STATE_ACTIVE);
+    if (e->phase == before) continue;
+    legs.push_back(e->phase);
+    if (e->phase == 2) {
+      // the dive aims at where the head is when the brake ends
+      EXPECT_DOUBLE_EQ(e->ref_x, 650.0);
+      EXPECT_DOUBLE_EQ(e->ref_y, AimY());
+      EXPECT_EQ(e->speed, 0.0);
+    }
+    if (e->phase == 0) {
+      // the next approach: 64 px beside and 160 px above the player
+      EXPECT_DOUBLE_EQ(e->ref_x, e->facing > 1 ? AimX() + 64.0 : AimX() - 64.0);
+      EXPECT_DOUBLE_EQ(e->ref_y, AimY() - 160.0);
+    }
+  }
+  EXPECT_EQ(legs, (std::vector<int>{0, 1, 2, 3, 0}));
+}
+
+TEST(StandardFliers, OrbitAngleIsDrawnAboveThePlayerOnItsOwnSide) {
+  for (int right : {0, 1}) {
+    Start(OpenRoom(60, 40), right ? 900 : 100, 700);
+    Enemy* e = Spawn(kGunFlierCode, 0, 500, 300);
+    const unsigned long long before = GameRandCount();
+    Step(Kind7, e);
+    EXPECT_EQ(GameRandCount() - before, 1u);
+    EXPECT_EQ(e->frame, 4);
+    ASSERT_EQ(e->front_part_count, 1);
+    EXPECT_EQ(Front(e, 0)->frame, 1);  // the aiming gun
+    if (right) {
+      EXPECT_EQ(e->facing, FACING_RIGHT);
+      EXPECT_GE(e->anim_timer, 512);
+      EXPECT_LE(e->anim_timer, 640);
+    } else {
+      EXPECT_EQ(e->facing, FACING_LEFT);
+      EXPECT_GE(e->anim_timer, 896);
+      EXPECT_LE(e->anim_timer, 1023);
+    }
+    // drawn again on every 320th frame of its age
+    e->age = 319;
+    Step(Kind7, e);
+    const unsigned long long at = GameRandCount();
+    Step(Kind7, e);
+    EXPECT_EQ(GameRandCount() - at, 1u);
+    Step(Kind7, e);
+    EXPECT_EQ(GameRandCount() - at, 1u);
+  }
+}
+
+// Where each gun flier keeps: the diver settles 192 px above the head; the
+// orbiter and the heavy flier do not brake near their points and circle
+// about them: the orbiter's point lies 288 px from the head above it, the
+// heavy flier's level with the head 192 px out on its own side.
+TEST(StandardFliers, GunFliersKeepToTheirStations) {
+  for (int variant : {0, 8, 12}) {
+    Start(OpenRoom(60, 40), 900, 700);
+    Enemy* e = Spawn(kGunFlierCode, variant, 1400, 300);
+    Step(Kind7, e, 300);
+    double nearest = 1e9, farthest = 0.0;
+    for (int i = 0; i < 300; ++i) {
+      Step(Kind7, e);
+      ASSERT_EQ(e->state, ENEMY_STATE_ACTIVE) << variant;
+      const double d = std::hypot(e->x - e->ref_x, e->y - e->ref_y);
+      if (d < nearest) nearest = d;
+      if (d > farthest) farthest = d;
+    }
+    if (variant == 0) {
+      EXPECT_NEAR(std::hypot(e->ref_x - AimX(), e->ref_y - AimY()), 288.0, 1.0);
+      EXPECT_LT(e->ref_y, AimY());
+    } else if (variant == 8) {
+      EXPECT_NEAR(e->x, AimX(), 16.0);
+      EXPECT_NEAR(e->y, AimY() - 192.0, 16.0);
+      EXPECT_EQ(e->frame, 8);  // the picture never changes
+    } else {
+      EXPECT_DOUBLE_EQ(e->ref_x, e->facing > 1 ? AimX() - 192.0 : AimX() + 192.0);
+      EXPECT_DOUBLE_EQ(e->ref_y, AimY());
+      EXPECT_TRUE(e->frame == 12 || e->frame == 13);
+    }
+    EXPECT_LT(nearest, 80.0) << variant;
+    EXPECT_LT(farthest, 240.0) << variant;
+  }
+}
+
+// While a gun fires the flier drifts to a halt and does not turn to the
+// player; the diver never turns at all.
+TEST(StandardFliers, GunFliersHaltAndHoldTheirFacingWhileFiring) {
+  struct Case {
+    int variant;
+    bool turns;
+  } cases[] = {{0, true}, {8, false}, {12, true}};
+  for (const Case& c : cases) {
+    Start(OpenRoom(60, 40), 900, 700);
+    Enemy* e = Spawn(kGunFlierCode, c.variant, 500, 500);
+    Step(Kind7, e);
+    const int facing0 = e->facing;
+    e->speed = 2.0;
+    g_player.x = 100;  // the player goes round to the other side
+    EnemyPart* gun = Front(e, 0);
+    gun->scratch_short = 5;
+    Step(Kind7, e, 60);
+    EXPECT_EQ(e->speed, 0.0) << c.variant;
+    EXPECT_EQ(e->facing, facing0) << c.variant;
+    gun->scratch_short = 0;
+    Step(Kind7, e, 60);
+    if (c.turns)
+      EXPECT_EQ(e->facing, FACING_LEFT) << c.variant;
+    else
+      EXPECT_EQ(e->facing, facing0) << c.variant;
+    EXPECT_GT(e->speed, 0.0) << c.variant;
+  }
+}
+
 }  // namespace

@@ -86,4 +86,191 @@ TEST(StandardHeavy, MechSetUp) {
   }
 }
 
+TEST(StandardHeavy, TankStandoffIgnoresSmallMovesAndStopsForItsTurret) {
+  Start(FloorRoom(), 800, 350);
+  Enemy* e = SpawnEnemy(kTankCode, 0, 300, 300, 0, -1, -1, 0, 0);
+  Step(Kind10, e);
+  Step(Kind10, e);
+  // the player is right of the tank: 352 px to its left
+  EXPECT_DOUBLE_EQ(e->ref_x, 800.0 - 352.0);
+  EXPECT_EQ(e->walk_dir, 1);
+  g_player.x = 850;  // a 50-px move is ignored
+  Step(Kind10, e);
+  EXPECT_DOUBLE_EQ(e->ref_x, 448.0);
+  g_player.x = 900;  // a 100-px one is not
+  Step(Kind10, e);
+  EXPECT_DOUBLE_EQ(e->ref_x, 548.0);
+  // kept 16 px inside the view
+  g_player.x = 200;
+  e->x = 100;
+  Step(Kind10, e);
+  EXPECT_DOUBLE_EQ(e->ref_x, 16.0);
+
+  e->x = 300;
+  g_player.x = 900;
+  Step(Kind10, e, 30);
+  EXPECT_GT(e->vx, 0.0);
+  EXPECT_EQ(e->facing, 0);
+  Front(e, 9)->scratch_short = 5;  // the turret's sequence runs
+  Step(Kind10, e, 60);
+  EXPECT_EQ(e->vx, 0.0);
+}
+
+TEST(StandardHeavy, TurretOpensAndSendsFiveHomingMissiles) {
+  Start(FloorRoom(), 800, 350);
+  Enemy* e = SpawnEnemy(kTankCode, 0, 300, 300, 0, -1, -1, 0, 0);
+  Step(Kind10, e);
+  EnemyPart* turret = Front(e, 9);
+  UpdateEnemyPart(turret);
+  ASSERT_EQ(turret->state, PART_STATE_ACTIVE);
+  turret->timer = ScaleByDifficulty(80, BALANCE_INTERVAL_0);
+  UpdateEnemyPart(turret);
+  ASSERT_EQ(turret->scratch_short, 2);
+
+  std::vector<int> launch_frames;
+  std::vector<double> launch_x;
+  int frame = 0;
+  const double x0 = turret->x;
+  while (turret->scratch_short > 0 && frame < 400) {
+    const int before = LiveMissiles(MISSILE_KIND_HOMING);
+    UpdateEnemyPart(turret);
+    ++frame;
+    if (LiveMissiles(MISSILE_KIND_HOMING) > before) {
+      launch_frames.push_back(frame);
+      const Missile& m = g_missiles[before];
+      launch_x.push_back(m.x - x0);
+      EXPECT_DOUBLE_EQ(m.angle, 768.0);
+    }
+  }
+  EXPECT_EQ(turret->frame, 12);  // the hatch stands open
+  ASSERT_EQ(launch_frames.size(), 5u);
+  EXPECT_EQ(launch_x, (std::vector<double>{-12, -6, 0, 6, 12}));
+  for (int i = 1; i < 5; ++i) EXPECT_EQ(launch_frames[i] - launch_frames[i - 1], 16);
+  // then the hatch closes
+  RunPart(e, turret, 40, [&] { return turret->frame == 9; });
+  EXPECT_EQ(turret->frame, 9);
+}
+
+TEST(StandardHeavy, SweepGunFiresFiveShotsOnlyWhileTheMechStands) {
+  Enemy* e = StartMech(0);
+  e->facing = FACING_RIGHT;
+  e->vx = 0.0;
+  g_player.x = 700;
+  EnemyPart* gun = Front(e, 3);
+  UpdateEnemyPart(gun);
+  ASSERT_EQ(gun->state, PART_STATE_ACTIVE);
+  // half an interval, and the part frame's count of this frame
+  EXPECT_EQ(gun->timer, ScaleByDifficulty(56, BALANCE_INTERVAL_0) / 2 + 1);
+
+  // walking: the clock is held, not reset
+  e->vx = 1.0;
+  const int held = gun->timer;
+  RunPart(e, gun, 50, [] { return false; });
+  EXPECT_EQ(gun->timer, held);
+  EXPECT_EQ(LiveBullets(BULLET_KIND_STRAIGHT), 0);
+
+  e->vx = 0.0;
+  std::vector<int> angles;
+  std::vector<bool> seen(ENEMY_BULLET_POOL_SIZE, false);
+  int frames = 0;
+  while (angles.size() < 5 && frames < 400) {
+    UpdateEnemyPart(gun);
+    ++frames;
+    for (int i = 0; i < ENEMY_BULLET_POOL_SIZE; ++i) {
+      const EnemyBullet& b = g_enemy_bullets[i];
+      if (b.state == 0 || b.kind != BULLET_KIND_STRAIGHT || seen[i]) continue;
+      seen[i] = true;
+      angles.push_back(b.move_angle);
+      EXPECT_DOUBLE_EQ(gun->recoil, 5.5);  // 6, eased by the part frame
+    }
+  }
+  EXPECT_EQ(angles, (std::vector<int>{0, 40, 80, 120, 160}));
+  UpdateEnemyPart(gun);
+  EXPECT_EQ(gun->scratch_short, 0);
+}
+
+TEST(StandardHeavy, LaserAimsThenFiresItsMainBeam) {
+  Enemy* e = StartMech(3);
+  e->facing = FACING_RIGHT;
+  e->vx = 0.0;
+  g_player.x = 800;
+  g_player.y = 300;
+  EnemyPart* laser = Front(e, 3);
+  UpdateEnemyPart(laser);
+  ASSERT_EQ(laser->state, PART_STATE_ACTIVE);
+  RunPart(e, laser, 400, [&] { return laser->scratch_short > 0; });
+  ASSERT_EQ(laser->scratch_short, 189);  // the aiming beam went out at 190
+  int beams = 0;
+  for (const EnemyBullet& b : g_enemy_bullets)
+    if (b.state != 0 && b.kind == BULLET_KIND_LASER) {
+      ++beams;
+      EXPECT_EQ(b.owner_part, laser);
+      EXPECT_EQ(b.param, 0);
+      EXPECT_DOUBLE_EQ(b.anchor_dx, 82.0);
+    }
+  EXPECT_EQ(beams, 1);
+  // it turns at 0.3 steps per frame while firing
+  g_player.y = 150;
+  const double a0 = laser->aim_angle;
+  UpdateEnemyPart(laser);
+  EXPECT_NEAR(std::fabs(SubtractAnglesReal(laser->aim_angle, a0)), 0.3, 1e-9);
+  RunPart(e, laser, 200, [&] { return laser->scratch_short == 89; });
+  EXPECT_EQ(laser->scratch_int[3], 1);  // the aiming beam ends
+  EXPECT_EQ(LiveBullets(BULLET_KIND_LASER), 2);
+  for (const EnemyBullet& b : g_enemy_bullets)
+    if (b.state != 0 && b.kind == BULLET_KIND_LASER && b.param == 18) {
+      EXPECT_EQ(b.owner_part, laser);
+    }
+  EXPECT_DOUBLE_EQ(laser->recoil, 15.5);  // 16, eased by the part frame
+  RunPart(e, laser, 200, [&] { return laser->scratch_short == 0; });
+  // then 0.4 steps per frame for a while
+  g_player.y = 300;
+  const double a1 = laser->aim_angle;
+  UpdateEnemyPart(laser);
+  EXPECT_NEAR(std::fabs(SubtractAnglesReal(laser->aim_angle, a1)), 0.4, 1e-9);
+  EXPECT_EQ(laser->scratch_int[2], 38);
+}
+
+TEST(StandardHeavy, LaserLevelsWithThePlayerBehind) {
+  Enemy* e = StartMech(3);
+  e->facing = FACING_RIGHT;
+  e->draw_angle = 0;
+  EnemyPart* laser = Front(e, 3);
+  UpdateEnemyPart(laser);
+  laser->aim_angle = 60.0;
+  g_player.x = 100;  // behind it
+  g_player.y = 100;
+  RunPart(e, laser, 30, [] { return false; });
+  EXPECT_DOUBLE_EQ(laser->aim_angle, 0.0);
+}
+
+TEST(StandardHeavy, BodiesFallAndExplodeWhenDestroyed) {
+  struct Case {
+    int code;
+    void (*routine)(Enemy*);
+    int last_state;  // the tank frees itself on landing, the mech one frame later
+  } cases[] = {{kTankCode, Kind10, ENEMY_STATE_FREE}, {kMechCode, Kind11, ENEMY_STATE_FADING}};
+  for (const Case& c : cases) {
+    Start(FloorRoom(), 800, 350);
+    Enemy* e = SpawnEnemy(c.code, 0, 300, 300, 0, -1, -1, 0, 0);
+    Step(c.routine, e);
+    e->center_dy = 10;
+    const double y0 = e->y;
+    e->state = ENEMY_STATE_KILLED;
+    Step(c.routine, e);
+    EXPECT_EQ(e->state, ENEMY_STATE_DYING);
+    EXPECT_DOUBLE_EQ(e->y, y0 + 10);
+    EXPECT_EQ(e->height_down, 0);
+    EXPECT_EQ(e->airborne, 1);
+    int frames = 0;
+    while (e->state == ENEMY_STATE_DYING && frames < 500) {
+      Step(c.routine, e);
+      ++frames;
+    }
+    EXPECT_EQ(e->state, c.last_state) << c.code;
+    EXPECT_NEAR(e->y, 384.0, 3.0) << c.code;
+    EXPECT_EQ(g_progress.drop_progress, 30) << c.code;
+  }
+}
+
 }  // namespace
