@@ -198,6 +198,65 @@ TEST_F(AreaKinds, LargeGateVariantAndTier) {
 }
 
 
+TEST_F(AreaKinds, PodSalvoOnlyWithATurretInView) {
+  const int interval = ScaleByDifficulty(96, BALANCE_INTERVAL_0);
+  // far outside the view: the clock runs on, no salvo starts
+  Enemy* away = Spawn(64 + 17, 0, 2400, 150);
+  Run(away, interval + 20);
+  ASSERT_EQ(away->state, ENEMY_STATE_ACTIVE);
+  EXPECT_EQ(LiveParts(away), 6);
+  EXPECT_GE(away->awake_timer, interval + 19);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(g_enemy_parts[away->front_parts[i]].scratch_short, 0);
+
+  // in view it orders every turret to fire and starts its clock again
+  Enemy* pod = Spawn(64 + 17, 0, 400, 150);
+  Run(pod);  // the set-up attaches the turrets
+  int f = 1;
+  while (g_enemy_parts[pod->front_parts[0]].scratch_short == 0 && f++ < 400) Run(pod);
+  EXPECT_EQ(f, interval + 1);  // counting the set-up frame
+  EXPECT_LE(pod->awake_timer, 1);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(g_enemy_parts[pod->front_parts[i]].scratch_short, 100);
+  // it bobs 32 px around the point it was placed at (16 px above its cell)
+  double lo = 1e9, hi = -1e9;
+  for (int i = 0; i < 500; ++i) {
+    Run(pod);
+    lo = std::min(lo, pod->y);
+    hi = std::max(hi, pod->y);
+  }
+  EXPECT_NEAR(lo, 134 - 32, 0.5);
+  EXPECT_NEAR(hi, 134 + 32, 0.5);
+}
+
+TEST_F(AreaKinds, CeilingCrawlerHangsFallsAndDrops) {
+  std::vector<std::string> rows = FlatRoomRows(40);
+  rows[1] = std::string(40, '#');  // a ceiling whose underside is at y 64
+  BuildMap(rows);
+  Enemy* e = Spawn(64 + 23, 0, 300, 150);
+  Run(e);
+  ASSERT_EQ(e->state, ENEMY_STATE_ACTIVE);
+  EXPECT_DOUBLE_EQ(e->y, 64 + 48);  // hangs by its box from the ceiling
+  EXPECT_EQ(e->hp, 360);
+  EXPECT_EQ(LiveParts(e), 13);
+  Run(e, 30);
+  EXPECT_NEAR(e->y, 64 + 48, 0.5);
+  EXPECT_EQ(e->facing, 0);
+
+  // killed, it drops to the floor and is gone on landing
+  e->state = ENEMY_STATE_KILLED;
+  Run(e);
+  EXPECT_EQ(e->state, ENEMY_STATE_DYING);
+  int f = 0;
+  while (e->state == ENEMY_STATE_DYING && f++ < 200) Run(e);
+  EXPECT_EQ(e->state, ENEMY_STATE_FREE);
+  EXPECT_NEAR(e->y, FLOOR_Y, 3.0);
+
+  // with no ceiling within reach it is not placed
+  BuildMap(FlatRoomRows(40));
+  Enemy* lost = Spawn(64 + 23, 0, 600, 150);
+  Run(lost);
+  EXPECT_EQ(lost->state, ENEMY_STATE_FREE);
+}
+
 // ---------------------------------------------------------------------------
 // Area 2
 
