@@ -288,3 +288,78 @@ TEST_F(DrawFastPaths, BilinearPresentMatchesTheRule) {
   }
   UseWideRasterKernels(true);
 }
+
+TEST_F(DrawFastPaths, TurnedDrawsFollowTheMapAwayFromTexelEdges) {
+  // Every pixel whose centre maps clearly inside a texel (not within a hair
+  // of a texel edge, where the stepped map may fall either way) shows that
+  // texel blended by the rules; every pixel that maps clearly outside the
+  // picture keeps the background. Rows of every length and start, keyed and
+  // half-alpha texels, both kernel widths, with and without the keyed ends.
+  struct Pic {
+    int w, h;
+  };
+  const Pic pics[] = {{13, 9}, {7, 11}, {1, 1}, {40, 3}, {2, 17}};
+  struct Draw {
+    double sx, sy, angle;
+    int pivot, mode, param, tint, transparent, mirror;
+  };
+  const Draw draws[] = {
+      {1.0, 1.0, 0.7, 0, BLEND_MODE_NONE, 0, 255, 1, 0},     {2.6, 2.6, 2.1, 0, BLEND_MODE_NONE, 0, 255, 1, 1},
+      {0.37, 0.37, 4.0, 0, BLEND_MODE_NONE, 0, 120, 0, 0},   {-1.4, -1.4, 1.2, 0, BLEND_MODE_ADD, 200, 255, 1, 1},
+      {1.3, 2.2, 5.5, 1, BLEND_MODE_ALPHA, 170, 255, 1, 0},  {3.1, 0.8, 3.3, 1, BLEND_MODE_ADD, 255, 90, 1, 1},
+      {1.9, 1.9, 1.5708, 0, BLEND_MODE_ALPHA, 90, 255, 0, 1}, {5.3, 5.3, 0.05, 0, BLEND_MODE_ADD, 128, 255, 1, 0},
+      {1.0, -2.0, 3.14159, 1, BLEND_MODE_NONE, 0, 255, 1, 0}, {0.9, 1.1, 256 * 0.006135, 0, BLEND_MODE_ADD, 77, 255, 0, 0},
+  };
+  const int tw = 72, th = 64;
+  for (int wide = 0; wide < 2; ++wide)
+    for (int trim = 0; trim < 2; ++trim) {
+      RemoveAllPictures();
+      ResetDrawState();
+      UseWideRasterKernels(wide != 0);
+      TrimKeyedEnds(trim != 0);
+      const int pattern = PatternTarget(tw, th);
+      std::vector<uint32_t> before = Pixels(pattern);
+      const int t = CreateDrawTargetImage(tw, th, 0);
+      int i = 0;
+      for (const Pic& pc : pics) {
+        std::vector<uint32_t> px = MixedRows(pc.w, pc.h);
+        const int img = MakePicture(pc.w, pc.h, px);
+        for (const Draw& d : draws) {
+          SCOPED_TRACE(testing::Message() << "wide " << wide << " trim " << trim << " picture " << pc.w << "x"
+                                          << pc.h << " draw " << (&d - draws));
+          ResetDrawState();
+          SelectDrawTarget(t);
+          DrawImage(0, 0, pattern, 0);
+          SetDrawClip(2, 1, tw - 1, th - 2);
+          SelectBlendMode(d.mode, d.param);
+          SetDrawTint(d.tint, 255, 255 - d.tint / 2);
+          const int x = 20 + (i * 13) % 30, y = 18 + (i * 7) % 26, cx = d.pivot ? 1 : pc.w / 2, cy = d.pivot ? pc.h - 1 : pc.h / 2;
+          if (d.pivot)
+            DrawImageRotatedAtPivot(x, y, cx, cy, d.sx, d.sy, d.angle, img, d.transparent, d.mirror);
+          else
+            DrawImageRotated(x, y, d.sx, d.angle, img, d.transparent, d.mirror);
+          ++i;
+          const std::vector<uint32_t> after = Pixels(t);
+          const int tint[3] = {d.tint, 255, 255 - d.tint / 2};
+          const double c = std::cos(d.angle), s = std::sin(d.angle);
+          for (int py = 0; py < th; ++py)
+            for (int pxl = 0; pxl < tw; ++pxl) {
+              const double dx = pxl + 0.5 - x, dy = py + 0.5 - y;
+              const double u = (c * dx + s * dy) / d.sx + cx, v = (-s * dx + c * dy) / (d.pivot ? d.sy : d.sx) + cy;
+              const double hair = 1e-6;
+              if (std::fabs(u - std::round(u)) < hair || std::fabs(v - std::round(v)) < hair) continue;
+              uint32_t want = before[py * tw + pxl];
+              const bool in_clip = pxl >= 2 && pxl < tw - 1 && py >= 1 && py < th - 2;
+              if (in_clip && u >= 0 && u < pc.w && v >= 0 && v < pc.h) {
+                const int col = (int)u, row = (int)v;
+                want = BlendByRule(want, px[row * pc.w + (d.mirror ? pc.w - 1 - col : col)], d.mode, d.param,
+                                   tint, d.transparent != 0);
+              }
+              ASSERT_EQ(after[py * tw + pxl], want) << "at " << pxl << "," << py;
+            }
+        }
+      }
+    }
+  UseWideRasterKernels(true);
+  TrimKeyedEnds(true);
+}

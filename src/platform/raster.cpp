@@ -608,47 +608,26 @@ struct MappedRun {  // n pixels of row y from column x, the map at the first
   int64_t U, V;
 };
 
-// ceil(t) within [a, b]
-inline int64_t ClampCeil(double t, int64_t a, int64_t b) {
-  if (!(t > (double)a)) return a;
-  if (!(t < (double)b)) return b;
-  const int64_t i = (int64_t)t;
-  return i + ((double)i < t);
-}
-
-// Steps j of a row with 0 <= P + j * dP < size, P stepping by dP per pixel.
-struct StepRange {
+// The steps j of a row with 0 <= P + j * dP < size, P stepping by dP per
+// pixel, as a real interval: every such j lies in [*lo, *hi) after the call
+// (the bounds are widened past the rounding of the reciprocal, so the
+// interval may hold a few steps more near its ends, never fewer).
+struct StepBound {
   int64_t dP = 0, size = 0;
   double inv = 0;  // 1 / dP
-  StepRange(int64_t step, int64_t sz) : dP(step), size(sz), inv(step != 0 ? 1.0 / (double)step : 0.0) {}
-  bool Inside(int64_t P, int64_t j) const {
-    const int64_t q = P + j * dP;
-    return q >= 0 && q < size;
-  }
-  // Narrows [*j1, *j2) to the steps inside (one run, as P is linear in j).
-  // The ends are estimated in floating point and then settled exactly.
-  __attribute__((always_inline)) void Narrow(int64_t P, int64_t* j1, int64_t* j2) const {
-    const int64_t a = *j1, b = *j2;
-    if (a >= b) return;
+  StepBound(int64_t step, int64_t sz) : dP(step), size(sz), inv(step != 0 ? 1.0 / (double)step : 0.0) {}
+  __attribute__((always_inline)) void Limit(int64_t P, double* lo, double* hi) const {
     if (dP == 0) {
-      if (P < 0 || P >= size) *j2 = a;
+      if (P < 0 || P >= size) *hi = -1;
       return;
     }
-    // the real steps where P + t dP crosses 0 and size
+    // |P| and |size - P| stay below 2^53: both convert exactly, and the
+    // products are off by a few units in the last place
     const double t0 = (double)(-P) * inv, t1 = (double)(size - P) * inv;
-    const double first = dP > 0 ? t0 : t1, last = dP > 0 ? t1 : t0;  // inside for first <= t < last
-    int64_t lo = ClampCeil(first, a, b), hi = ClampCeil(last, a, b);
-    while (lo > a && Inside(P, lo - 1)) --lo;
-    while (lo < b && !Inside(P, lo)) ++lo;
-    if (lo >= b) {
-      *j2 = a;  // none inside
-      return;
-    }
-    if (hi < lo + 1) hi = lo + 1;
-    while (hi < b && Inside(P, hi)) ++hi;
-    while (hi > lo + 1 && !Inside(P, hi - 1)) --hi;
-    *j1 = lo;
-    *j2 = hi;
+    const double a = t0 < t1 ? t0 : t1, b = t0 < t1 ? t1 : t0;
+    const double eps = 1.0 / 1024;
+    if (a - eps > *lo) *lo = a - eps;
+    if (b + eps < *hi) *hi = b + eps;
   }
 };
 
@@ -686,8 +665,12 @@ void DrawMapped(Target& t, const Picture& src, const InverseMap& m, double bx1, 
   // the corner cuts pay off only where they cut into the box
   const bool cut_sums = sum0 > u0 + src.r0 || sum1 < u1 + src.r1;
   const bool cut_diffs = dif0 > u0 - src.r1 || dif1 < u1 - src.r0;
-  const StepRange in_u(dU, W), in_v(dV, H), box_u(dU, tuw), box_v(dV, tvh);
-  const StepRange sums(dU + dV, tsw), diffs(dU - dV, tdw);
+  const StepBound in_u(dU, W), in_v(dV, H), box_u(dU, tuw), box_v(dV, tvh);
+  const StepBound sums(dU + dV, tsw), diffs(dU - dV, tdw);
+  auto inside = [&](int64_t U, int64_t V, int64_t j) {  // texel of step j in the picture
+    const int64_t u = U + j * dU, v = V + j * dV;
+    return u >= 0 && u < W && v >= 0 && v < H;
+  };
   const uint32_t* base = src.Row(0);
   const ptrdiff_t stride = src.Stride();
   static std::vector<MappedRun> jobs;
@@ -725,32 +708,32 @@ void DrawMapped(Target& t, const Picture& src, const InverseMap& m, double bx1, 
     double dxa = rx1 + ka + 0.5 - m.ox;
     int64_t U = ToFixed((m.m00 * dxa + m.m01 * dy) / m.div_x + m.cx);
     int64_t V = ToFixed((m.m10 * dxa + m.m11 * dy) / m.div_y + m.cy);
-    jobs.push_back({py, rx1 + ka, kb - ka, U, V});
-  }
-  // Then, apart from that long arithmetic, the pixels of each row whose
-  // stepped map falls inside the picture: one run.
-  size_t kept = 0;
-  for (size_t i = 0; i < jobs.size(); ++i) {
-    MappedRun r = jobs[i];
-    int64_t j1 = 0, j2 = r.n;
+    // The steps whose stepped map falls inside the picture (one run). With
+    // the keyed texels left out: the box of the unkeyed texels (it lies
+    // inside the picture) and its corners where the texel sums and
+    // differences surely fall outside (floor(U) + floor(V) lies in
+    // (S - 2, S], floor(U) - floor(V) in (D - 1, D + 1)). These bounds are
+    // a little wide; the ends are then settled exactly against the picture.
+    double jlo = 0, jhi = kb - ka;
     if (!trim) {
-      in_u.Narrow(r.U, &j1, &j2);
-      in_v.Narrow(r.V, &j1, &j2);
+      in_u.Limit(U, &jlo, &jhi);
+      in_v.Limit(V, &jlo, &jhi);
     } else {
-      // leave out the ends where every texel is keyed: the box of the
-      // unkeyed texels exactly (it lies inside the picture), its corners
-      // where the texel sums and differences surely fall outside
-      // (floor(U) + floor(V) lies in (S - 2, S], floor(U) - floor(V) in
-      // (D - 1, D + 1))
-      box_u.Narrow(r.U - tu0, &j1, &j2);
-      box_v.Narrow(r.V - tv0, &j1, &j2);
-      if (cut_sums) sums.Narrow(r.U + r.V - ts0, &j1, &j2);
-      if (cut_diffs) diffs.Narrow(r.U - r.V - td0, &j1, &j2);
+      box_u.Limit(U - tu0, &jlo, &jhi);
+      box_v.Limit(V - tv0, &jlo, &jhi);
+      if (cut_sums) sums.Limit(U + V - ts0, &jlo, &jhi);
+      if (cut_diffs) diffs.Limit(U - V - td0, &jlo, &jhi);
     }
+    if (!(jlo < jhi)) continue;
+    // jlo >= 0 and jhi <= kb - ka: ceilings by truncation
+    int64_t j1 = (int64_t)jlo, j2 = (int64_t)jhi;
+    j1 += (double)j1 < jlo;
+    j2 += (double)j2 < jhi;
+    while (j1 < j2 && !inside(U, V, j1)) ++j1;
+    while (j2 > j1 && !inside(U, V, j2 - 1)) --j2;
     if (j1 >= j2) continue;
-    jobs[kept++] = {r.y, r.x + (int)j1, (int)(j2 - j1), r.U + dU * j1, r.V + dV * j1};
+    jobs.push_back({py, rx1 + ka + (int)j1, (int)(j2 - j1), U + dU * j1, V + dV * j1});
   }
-  jobs.resize(kept);
   // and last the drawing: the set-up of one row never waits for the
   // drawing of the row before
   const uint32_t* row = mirror ? base + (src.w - 1) : base;
