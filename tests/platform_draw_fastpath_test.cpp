@@ -295,10 +295,12 @@ TEST_F(DrawFastPaths, TurnedDrawsFollowTheMapAwayFromTexelEdges) {
   // texel blended by the rules; every pixel that maps clearly outside the
   // picture keeps the background. Rows of every length and start, keyed and
   // half-alpha texels, both kernel widths, with and without the keyed ends.
+  // kinds: 0 keyed and half-alpha rows, 1 every texel opaque, 2 no keyed
+  // texel but some at half alpha
   struct Pic {
-    int w, h;
+    int w, h, kind;
   };
-  const Pic pics[] = {{13, 9}, {7, 11}, {1, 1}, {40, 3}, {2, 17}};
+  const Pic pics[] = {{13, 9, 0}, {7, 11, 0}, {1, 1, 0}, {40, 3, 0}, {2, 17, 0}, {12, 10, 1}, {9, 14, 2}};
   struct Draw {
     double sx, sy, angle;
     int pivot, mode, param, tint, transparent, mirror;
@@ -323,10 +325,14 @@ TEST_F(DrawFastPaths, TurnedDrawsFollowTheMapAwayFromTexelEdges) {
       int i = 0;
       for (const Pic& pc : pics) {
         std::vector<uint32_t> px = MixedRows(pc.w, pc.h);
+        for (size_t k = 0; k < px.size() && pc.kind != 0; ++k) {
+          px[k] |= 0xFF000000u;
+          if (pc.kind == 2 && k % 7 == 3) px[k] = (px[k] & 0xFFFFFFu) | 0x60000000u;
+        }
         const int img = MakePicture(pc.w, pc.h, px);
         for (const Draw& d : draws) {
           SCOPED_TRACE(testing::Message() << "wide " << wide << " trim " << trim << " picture " << pc.w << "x"
-                                          << pc.h << " draw " << (&d - draws));
+                                          << pc.h << " kind " << pc.kind << " draw " << (&d - draws));
           ResetDrawState();
           SelectDrawTarget(t);
           DrawImage(0, 0, pattern, 0);

@@ -262,6 +262,11 @@ void BlendRowT(uint32_t* __restrict dst, const uint32_t* __restrict src, int n, 
   for (; i < n; ++i) dst[i] = BlendPixel(dst[i], src[i], b, MODE);
 }
 
+struct MappedRun {  // n pixels of row y from column x, the map at the first
+  int y, x, n;
+  int64_t U, V;
+};
+
 // Texels of a row of a turned or scaled draw: texel (U >> 32, V >> 32) for
 // pixel i, the map stepping by (dU, dV); a mirrored draw reads column w-1-u
 // (row points at column w-1 then).
@@ -295,8 +300,18 @@ void MappedRowT(uint32_t* __restrict dst, const uint32_t* row, ptrdiff_t stride,
 }
 
 using BlendRowFn = void (*)(uint32_t*, const uint32_t*, int, const Blend&, const BlendVec&);
-using MappedRowFn = void (*)(uint32_t*, const uint32_t*, ptrdiff_t, int64_t, int64_t, int64_t,
-                             int64_t, int, const Blend&, const BlendVec&);
+// Every run of a turned or scaled draw; target row y starts at tbase + y * tstride.
+using MappedRowsFn = void (*)(const MappedRun*, size_t, uint32_t*, ptrdiff_t, const uint32_t*, ptrdiff_t,
+                              int64_t, int64_t, const Blend&, const BlendVec&);
+
+template <int MODE, bool TINT, bool OPAQUE, bool MIRROR>
+void MappedRowsT(const MappedRun* runs, size_t count, uint32_t* tbase, ptrdiff_t tstride, const uint32_t* row,
+                 ptrdiff_t stride, int64_t dU, int64_t dV, const Blend& b, const BlendVec& k) {
+  for (size_t i = 0; i < count; ++i) {
+    const MappedRun& r = runs[i];
+    MappedRowT<MODE, TINT, OPAQUE, MIRROR>(tbase + r.y * tstride + r.x, row, stride, r.U, r.V, dU, dV, r.n, b, k);
+  }
+}
 
 template <int MODE>
 BlendRowFn PickBlendRowFor(bool tinted, bool opaque) {
@@ -360,33 +375,47 @@ WIDE inline __m256i Blend8(__m256i s, __m256i d, const BlendVecWide& k) {
   return _mm256_blendv_epi8(r, d, keyed);
 }
 
+template <bool MIRROR>
+WIDE inline __m256i MappedIndices(__m256i ua, __m256i ub, __m256i va, __m256i vb, __m256i vstride) {
+  __m256i ui = _mm256_castps_si256(
+      _mm256_shuffle_ps(_mm256_castsi256_ps(ua), _mm256_castsi256_ps(ub), _MM_SHUFFLE(3, 1, 3, 1)));
+  __m256i vi = _mm256_castps_si256(
+      _mm256_shuffle_ps(_mm256_castsi256_ps(va), _mm256_castsi256_ps(vb), _MM_SHUFFLE(3, 1, 3, 1)));
+  __m256i idx = _mm256_mullo_epi32(vi, vstride);
+  return MIRROR ? _mm256_sub_epi32(idx, ui) : _mm256_add_epi32(idx, ui);
+}
+
 // Eight texel indices per step: the map of pixels (0 1 4 5) and (2 3 6 7)
-// in 64-bit lanes, whose high halves interleave to pixels 0..7.
+// in 64-bit lanes, whose high halves interleave to pixels 0..7. The last
+// one to seven pixels of a row take one more step with the lanes past the
+// row's end masked off (neither read nor written).
 template <int MODE, bool TINT, bool OPAQUE, bool MIRROR>
-WIDE void MappedRowWide(uint32_t* __restrict dst, const uint32_t* row, ptrdiff_t stride, int64_t U,
-                        int64_t V, int64_t dU, int64_t dV, int n, const Blend& b, const BlendVec& k4) {
-  int i = 0;
-  if (n >= 8) {
-    BlendVecWide k;
-    k.param = _mm256_set1_epi16((short)b.param);
-    k.tint = _mm256_set_epi16(255, (short)b.tint[0], (short)b.tint[1], (short)b.tint[2], 255,
-                              (short)b.tint[0], (short)b.tint[1], (short)b.tint[2], 255,
-                              (short)b.tint[0], (short)b.tint[1], (short)b.tint[2], 255,
-                              (short)b.tint[0], (short)b.tint[1], (short)b.tint[2]);
-    __m256i ua = _mm256_set_epi64x(U + 5 * dU, U + 4 * dU, U + dU, U);
-    __m256i ub = _mm256_set_epi64x(U + 7 * dU, U + 6 * dU, U + 3 * dU, U + 2 * dU);
-    __m256i va = _mm256_set_epi64x(V + 5 * dV, V + 4 * dV, V + dV, V);
-    __m256i vb = _mm256_set_epi64x(V + 7 * dV, V + 6 * dV, V + 3 * dV, V + 2 * dV);
-    const __m256i su = _mm256_set1_epi64x(8 * dU), sv = _mm256_set1_epi64x(8 * dV);
-    const __m256i vstride = _mm256_set1_epi32((int)stride);
-    const __m256i amask = _mm256_set1_epi32((int)0xFF000000u);
+WIDE void MappedRowsWide(const MappedRun* runs, size_t count, uint32_t* tbase, ptrdiff_t tstride,
+                         const uint32_t* row, ptrdiff_t stride, int64_t dU, int64_t dV, const Blend& b,
+                         const BlendVec&) {
+  BlendVecWide k;
+  k.param = _mm256_set1_epi16((short)b.param);
+  k.tint = _mm256_set_epi16(255, (short)b.tint[0], (short)b.tint[1], (short)b.tint[2], 255,
+                            (short)b.tint[0], (short)b.tint[1], (short)b.tint[2], 255,
+                            (short)b.tint[0], (short)b.tint[1], (short)b.tint[2], 255,
+                            (short)b.tint[0], (short)b.tint[1], (short)b.tint[2]);
+  // the map of pixels 0 1 4 5 and 2 3 6 7 from the map of pixel 0
+  const __m256i oua = _mm256_set_epi64x(5 * dU, 4 * dU, dU, 0), oub = _mm256_set_epi64x(7 * dU, 6 * dU, 3 * dU, 2 * dU);
+  const __m256i ova = _mm256_set_epi64x(5 * dV, 4 * dV, dV, 0), ovb = _mm256_set_epi64x(7 * dV, 6 * dV, 3 * dV, 2 * dV);
+  const __m256i su = _mm256_set1_epi64x(8 * dU), sv = _mm256_set1_epi64x(8 * dV);
+  const __m256i vstride = _mm256_set1_epi32((int)stride);
+  const __m256i amask = _mm256_set1_epi32((int)0xFF000000u);
+  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  for (size_t j = 0; j < count; ++j) {
+    const MappedRun& r = runs[j];
+    uint32_t* __restrict dst = tbase + r.y * tstride + r.x;
+    const int n = r.n;
+    const __m256i U = _mm256_set1_epi64x(r.U), V = _mm256_set1_epi64x(r.V);
+    __m256i ua = _mm256_add_epi64(U, oua), ub = _mm256_add_epi64(U, oub);
+    __m256i va = _mm256_add_epi64(V, ova), vb = _mm256_add_epi64(V, ovb);
+    int i = 0;
     for (; i + 8 <= n; i += 8) {
-      __m256i ui = _mm256_castps_si256(
-          _mm256_shuffle_ps(_mm256_castsi256_ps(ua), _mm256_castsi256_ps(ub), _MM_SHUFFLE(3, 1, 3, 1)));
-      __m256i vi = _mm256_castps_si256(
-          _mm256_shuffle_ps(_mm256_castsi256_ps(va), _mm256_castsi256_ps(vb), _MM_SHUFFLE(3, 1, 3, 1)));
-      __m256i idx = _mm256_mullo_epi32(vi, vstride);
-      idx = MIRROR ? _mm256_sub_epi32(idx, ui) : _mm256_add_epi32(idx, ui);
+      const __m256i idx = MappedIndices<MIRROR>(ua, ub, va, vb, vstride);
       ua = _mm256_add_epi64(ua, su);
       ub = _mm256_add_epi64(ub, su);
       va = _mm256_add_epi64(va, sv);
@@ -398,28 +427,17 @@ WIDE void MappedRowWide(uint32_t* __restrict dst, const uint32_t* row, ptrdiff_t
       __m256i d = MODE == BLEND_MODE_NONE && !TINT && OPAQUE ? s : _mm256_loadu_si256((const __m256i*)(dst + i));
       _mm256_storeu_si256((__m256i*)(dst + i), Blend8<MODE, TINT, OPAQUE>(s, d, k));
     }
-    U += (int64_t)i * dU;
-    V += (int64_t)i * dV;
-  }
-  if (i + 4 <= n) {  // four more with the SSE2 kernel
-    uint32_t t[4];
-    for (int k = 0; k < 4; ++k, U += dU, V += dV) {
-      const ptrdiff_t u = (ptrdiff_t)(U >> 32);
-      t[k] = row[(ptrdiff_t)(V >> 32) * stride + (MIRROR ? -u : u)];
+    if (i < n) {
+      const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lanes);
+      // masked-off lanes read as keyed texels (alpha 0)
+      __m256i s = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), (const int*)row,
+                                              MappedIndices<MIRROR>(ua, ub, va, vb, vstride), live, 4);
+      if (!OPAQUE &&
+          _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, amask), _mm256_setzero_si256())) == -1)
+        continue;
+      __m256i d = MODE == BLEND_MODE_NONE && !TINT && OPAQUE ? s : _mm256_maskload_epi32((const int*)(dst + i), live);
+      _mm256_maskstore_epi32((int*)(dst + i), live, Blend8<MODE, TINT, OPAQUE>(s, d, k));
     }
-    __m128i s = _mm_loadu_si128((const __m128i*)t);
-    if (OPAQUE || !AllKeyed(s)) {
-      __m128i d = _mm_loadu_si128((const __m128i*)(dst + i));
-      _mm_storeu_si128((__m128i*)(dst + i), Blend4<MODE, TINT, OPAQUE>(s, d, k4));
-    }
-    i += 4;
-  }
-  for (; i < n; ++i) {
-    const ptrdiff_t u = (ptrdiff_t)(U >> 32);
-    uint32_t c = row[(ptrdiff_t)(V >> 32) * stride + (MIRROR ? -u : u)];
-    U += dU;
-    V += dV;
-    dst[i] = BlendPixel(dst[i], c, b, MODE);
   }
 }
 
@@ -429,16 +447,16 @@ bool g_wide = __builtin_cpu_supports("avx2");
 bool g_trim_keyed = true;  // turned draws skip the keyed ends of rows
 
 template <int MODE, bool MIRROR>
-MappedRowFn PickMappedRowFor(bool tinted, bool opaque) {
+MappedRowsFn PickMappedRowFor(bool tinted, bool opaque) {
 #if defined(RASTER_WIDE)
   if (g_wide) {
     if (tinted)
-      return opaque ? MappedRowWide<MODE, true, true, MIRROR> : MappedRowWide<MODE, true, false, MIRROR>;
-    return opaque ? MappedRowWide<MODE, false, true, MIRROR> : MappedRowWide<MODE, false, false, MIRROR>;
+      return opaque ? MappedRowsWide<MODE, true, true, MIRROR> : MappedRowsWide<MODE, true, false, MIRROR>;
+    return opaque ? MappedRowsWide<MODE, false, true, MIRROR> : MappedRowsWide<MODE, false, false, MIRROR>;
   }
 #endif
-  if (tinted) return opaque ? MappedRowT<MODE, true, true, MIRROR> : MappedRowT<MODE, true, false, MIRROR>;
-  return opaque ? MappedRowT<MODE, false, true, MIRROR> : MappedRowT<MODE, false, false, MIRROR>;
+  if (tinted) return opaque ? MappedRowsT<MODE, true, true, MIRROR> : MappedRowsT<MODE, true, false, MIRROR>;
+  return opaque ? MappedRowsT<MODE, false, true, MIRROR> : MappedRowsT<MODE, false, false, MIRROR>;
 }
 
 // The effective mode and parameter of a blend (text in NONE blends as ALPHA 255).
@@ -474,7 +492,7 @@ struct RowBlender {
   }
 };
 
-MappedRowFn PickMappedRow(const Blend& b, bool mirror) {
+MappedRowsFn PickMappedRow(const Blend& b, bool mirror) {
   const bool o = b.force_opaque, t = b.tinted;
   switch (b.mode) {
     case BLEND_MODE_NONE:
@@ -603,10 +621,6 @@ inline int64_t ToFixed(double v) {
   return i - (int64_t)((double)i > t);
 }
 
-struct MappedRun {  // n pixels of row y from column x, the map at the first
-  int y, x, n;
-  int64_t U, V;
-};
 
 // The steps j of a row with 0 <= P + j * dP < size, P stepping by dP per
 // pixel, as a real interval: every such j lies in [*lo, *hi) after the call
@@ -645,7 +659,11 @@ void DrawMapped(Target& t, const Picture& src, const InverseMap& m, double bx1, 
   const int64_t W = (int64_t)src.w << 32, H = (int64_t)src.h << 32;
   const Blend eb = EffectiveBlend(b);
   const BlendVec k = MakeBlendVec(eb, eb.param);
-  const MappedRowFn row_fn = PickMappedRow(eb, mirror);
+  // a picture without keyed or translucent texels takes the kernels that
+  // read no alpha
+  Blend kb = eb;
+  kb.force_opaque = kb.force_opaque || src.opaque;
+  const MappedRowsFn rows_fn = PickMappedRow(kb, mirror);
   // Bounds of the unkeyed texels in the map's own columns (u = w-1-c when
   // mirrored); only a draw that leaves keyed texels out may use them.
   const bool trim = g_trim_keyed && !b.force_opaque && !src.spans.empty();
@@ -737,7 +755,7 @@ void DrawMapped(Target& t, const Picture& src, const InverseMap& m, double bx1, 
   // and last the drawing: the set-up of one row never waits for the
   // drawing of the row before
   const uint32_t* row = mirror ? base + (src.w - 1) : base;
-  for (const MappedRun& r : jobs) row_fn(t.Row(r.y) + r.x, row, stride, r.U, r.V, dU, dV, r.n, eb, k);
+  rows_fn(jobs.data(), jobs.size(), t.Row(0), t.pic->Stride(), row, stride, dU, dV, kb, k);
 }
 
 int DrawTransformed(int x, int y, int cx, int cy, double sx, double sy, double angle, int image,
@@ -1125,8 +1143,10 @@ void FindRowSpans(Picture* p) {
   p->spans.clear();
   p->c0 = 0, p->c1 = p->w - 1, p->r0 = 0, p->r1 = p->h - 1;
   p->s0 = 0, p->s1 = p->w + p->h - 2, p->d0 = 1 - p->h, p->d1 = p->w - 1;
+  p->opaque = p->target;
   if (p->target || !p->block) return;
   p->c0 = 0, p->c1 = -1;
+  bool opaque = true;
   p->spans.resize(p->h);
   for (int y = 0; y < p->h; ++y) {
     const uint32_t* r = p->Row(y);
@@ -1143,6 +1163,7 @@ void FindRowSpans(Picture* p) {
     sp.lo = lo;
     sp.hi = hi;
     sp.flags = (uint8_t)((any_zero ? 0 : RowSpan::SOLID) | (and_alpha == 255 ? RowSpan::FULL : 0));
+    opaque = opaque && lo == 0 && hi == p->w && and_alpha == 255;
     if (lo >= hi) continue;
     // texels lo and hi - 1 are not keyed: they hold the row's extremes
     if (p->c0 > p->c1) {
@@ -1154,6 +1175,7 @@ void FindRowSpans(Picture* p) {
     p->s0 = std::min(p->s0, lo + y), p->s1 = std::max(p->s1, hi - 1 + y);
     p->d0 = std::min(p->d0, lo - y), p->d1 = std::max(p->d1, hi - 1 - y);
   }
+  p->opaque = opaque;
 }
 
 }  // namespace

@@ -36,6 +36,9 @@ struct Picture {
   // [c0, c1], r in [r0, r1], c + r in [s0, s1], c - r in [d0, d1]; c0 > c1
   // when every texel is keyed. For draw targets: the whole picture.
   int c0 = 0, c1 = -1, r0 = 0, r1 = -1, s0 = 0, s1 = -1, d0 = 0, d1 = -1;
+  // Every texel has alpha 255 (draw targets, pictures without keyed or
+  // translucent texels): such pictures draw as if transparent were 0.
+  bool opaque = false;
   const uint32_t* Row(int y) const { return block->px.data() + (size_t)(y0 + y) * block->w + x0; }
   uint32_t* MutRow(int y) { return block->px.data() + (size_t)(y0 + y) * block->w + x0; }
   int Stride() const { return block->w; }
