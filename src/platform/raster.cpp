@@ -421,6 +421,18 @@ WIDE void MappedRowsWide(const MappedRun* runs, size_t count, uint32_t* tbase, p
       va = _mm256_add_epi64(va, sv);
       vb = _mm256_add_epi64(vb, sv);
       __m256i s = _mm256_i32gather_epi32((const int*)row, idx, 4);
+      if (MODE == BLEND_MODE_NONE && !OPAQUE) {
+        // NONE writes the texels that are not keyed and reads nothing
+        const __m256i keyed = _mm256_cmpeq_epi32(_mm256_and_si256(s, amask), _mm256_setzero_si256());
+        const int km = _mm256_movemask_epi8(keyed);
+        if (km == -1) continue;
+        const __m256i r = Blend8<MODE, TINT, true>(s, s, k);
+        if (km == 0)
+          _mm256_storeu_si256((__m256i*)(dst + i), r);
+        else
+          _mm256_maskstore_epi32((int*)(dst + i), _mm256_xor_si256(keyed, _mm256_set1_epi32(-1)), r);
+        continue;
+      }
       if (!OPAQUE &&
           _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, amask), _mm256_setzero_si256())) == -1)
         continue;
@@ -645,6 +657,179 @@ struct StepBound {
   }
 };
 
+// Per-draw terms of the row set-up of a turned draw.
+struct RowSetup {
+  InverseMap m;
+  double dx0;                 // pixel centre of column rx1 - ox
+  double m00dx0, m10dx0;      // m00 * dx0, m10 * dx0
+  double rx, ry, rdu, rdv;    // reciprocals of div_x, div_y, du, dv (0: none)
+  double w, h;                // picture size
+  int rx1, span;              // first column and width of the box
+  int64_t dU, dV, W, H;
+  bool trim, cut_sums, cut_diffs;
+  int64_t tu0, tv0, ts0, td0;
+  StepBound in_u, in_v, box_u, box_v, sums, diffs;
+};
+
+// The last part of a row's set-up: steps [jlo, jhi) settled exactly against
+// the picture, from the map (U, V) at column rx1 + ka.
+inline void FinishRow(const RowSetup& rs, int py, int ka, int64_t U, int64_t V, double jlo, double jhi,
+                      std::vector<MappedRun>& jobs) {
+  if (!(jlo < jhi)) return;
+  auto inside = [&](int64_t j) {  // texel of step j in the picture
+    const int64_t u = U + j * rs.dU, v = V + j * rs.dV;
+    return u >= 0 && u < rs.W && v >= 0 && v < rs.H;
+  };
+  // jlo >= 0 and jhi <= kb - ka: ceilings by truncation
+  int64_t j1 = (int64_t)jlo, j2 = (int64_t)jhi;
+  j1 += (double)j1 < jlo;
+  j2 += (double)j2 < jhi;
+  while (j1 < j2 && !inside(j1)) ++j1;
+  while (j2 > j1 && !inside(j2 - 1)) --j2;
+  if (j1 >= j2) return;
+  jobs.push_back({py, rs.rx1 + ka + (int)j1, (int)(j2 - j1), U + rs.dU * j1, V + rs.dV * j1});
+}
+
+// The set-up of row py.
+inline void SetUpRow(const RowSetup& rs, int py, std::vector<MappedRun>& jobs) {
+  const InverseMap& m = rs.m;
+  double dy = py + 0.5 - m.oy;
+  double ua = (rs.m00dx0 + m.m01 * dy) * rs.rx + m.cx;
+  double va = (rs.m10dx0 + m.m11 * dy) * rs.ry + m.cy;
+  // Conservative span of offsets k (pixel rx1 + k) with 0 <= u < w, 0 <= v < h.
+  double lo = 0, hi = rs.span;
+  auto limit = [&](double a, double rd, double size) {
+    if (rd == 0.0) {
+      if (!(a >= -1e-6 && a < size + 1e-6)) hi = lo - 1;
+      return;
+    }
+    double k1 = (0 - a) * rd, k2 = (size - a) * rd;
+    lo = std::max(lo, std::min(k1, k2) - 2);
+    hi = std::min(hi, std::max(k1, k2) + 2);
+  };
+  limit(ua, rs.rdu, rs.w);
+  limit(va, rs.rdv, rs.h);
+  if (!(lo < hi)) return;
+  // lo < hi <= span here: floor and ceil by truncation
+  int ka = lo > 0 ? (int)lo : 0;
+  int kb = (int)hi;
+  kb += (double)kb < hi;
+  kb = std::min(kb, rs.span);
+  if (ka >= kb) return;
+  // the map itself starts exactly at the span's first pixel
+  double dxa = rs.rx1 + ka + 0.5 - m.ox;
+  int64_t U = ToFixed((m.m00 * dxa + m.m01 * dy) / m.div_x + m.cx);
+  int64_t V = ToFixed((m.m10 * dxa + m.m11 * dy) / m.div_y + m.cy);
+  // The steps whose stepped map falls inside the picture (one run). With
+  // the keyed texels left out: the box of the unkeyed texels (it lies
+  // inside the picture) and its corners where the texel sums and
+  // differences surely fall outside (floor(U) + floor(V) lies in
+  // (S - 2, S], floor(U) - floor(V) in (D - 1, D + 1)). These bounds are
+  // a little wide; the ends are then settled exactly against the picture.
+  double jlo = 0, jhi = kb - ka;
+  if (!rs.trim) {
+    rs.in_u.Limit(U, &jlo, &jhi);
+    rs.in_v.Limit(V, &jlo, &jhi);
+  } else {
+    rs.box_u.Limit(U - rs.tu0, &jlo, &jhi);
+    rs.box_v.Limit(V - rs.tv0, &jlo, &jhi);
+    if (rs.cut_sums) rs.sums.Limit(U + V - rs.ts0, &jlo, &jhi);
+    if (rs.cut_diffs) rs.diffs.Limit(U - V - rs.td0, &jlo, &jhi);
+  }
+  FinishRow(rs, py, ka, U, V, jlo, jhi, jobs);
+}
+
+#if defined(RASTER_WIDE)
+// Four rows of SetUpRow at once: the same operations in the same order on
+// doubles, so every value is the same bit for bit. Ties of min and max keep
+// the operand the plain form keeps. The 32.32 maps are whole numbers below
+// 2^53 in magnitude, held exactly in doubles.
+WIDE inline void LimitWide(const StepBound& sb, __m256d P, __m256d& lo, __m256d& hi) {
+  if (sb.dP == 0) {
+    const __m256d out = _mm256_or_pd(_mm256_cmp_pd(P, _mm256_setzero_pd(), _CMP_LT_OQ),
+                                     _mm256_cmp_pd(P, _mm256_set1_pd((double)sb.size), _CMP_GE_OQ));
+    hi = _mm256_blendv_pd(hi, _mm256_set1_pd(-1.0), out);
+    return;
+  }
+  const __m256d inv = _mm256_set1_pd(sb.inv), eps = _mm256_set1_pd(1.0 / 1024);
+  const __m256d t0 = _mm256_mul_pd(_mm256_sub_pd(_mm256_setzero_pd(), P), inv);
+  const __m256d t1 = _mm256_mul_pd(_mm256_sub_pd(_mm256_set1_pd((double)sb.size), P), inv);
+  const __m256d a = _mm256_min_pd(t0, t1), b = _mm256_max_pd(t1, t0);
+  lo = _mm256_max_pd(_mm256_sub_pd(a, eps), lo);
+  hi = _mm256_min_pd(_mm256_add_pd(b, eps), hi);
+}
+
+WIDE inline void LimitSpanWide(__m256d a, double rd, double size, __m256d& lo, __m256d& hi) {
+  if (rd == 0.0) {
+    const __m256d in = _mm256_and_pd(_mm256_cmp_pd(a, _mm256_set1_pd(-1e-6), _CMP_GE_OQ),
+                                     _mm256_cmp_pd(a, _mm256_set1_pd(size + 1e-6), _CMP_LT_OQ));
+    hi = _mm256_blendv_pd(_mm256_sub_pd(lo, _mm256_set1_pd(1.0)), hi, in);
+    return;
+  }
+  const __m256d vrd = _mm256_set1_pd(rd);
+  const __m256d k1 = _mm256_mul_pd(_mm256_sub_pd(_mm256_setzero_pd(), a), vrd);
+  const __m256d k2 = _mm256_mul_pd(_mm256_sub_pd(_mm256_set1_pd(size), a), vrd);
+  lo = _mm256_max_pd(_mm256_sub_pd(_mm256_min_pd(k2, k1), _mm256_set1_pd(2.0)), lo);
+  hi = _mm256_min_pd(_mm256_add_pd(_mm256_max_pd(k2, k1), _mm256_set1_pd(2.0)), hi);
+}
+
+WIDE inline __m256d ToFixedWide(__m256d v) {
+  return _mm256_floor_pd(_mm256_add_pd(_mm256_mul_pd(v, _mm256_set1_pd(FIX_ONE)), _mm256_set1_pd(0.5)));
+}
+
+WIDE void SetUpRowsWide(const RowSetup& rs, int py, std::vector<MappedRun>& jobs) {
+  const InverseMap& m = rs.m;
+  const __m256d half = _mm256_set1_pd(0.5);
+  const __m256d dy = _mm256_sub_pd(_mm256_add_pd(_mm256_setr_pd(py, py + 1, py + 2, py + 3), half),
+                                   _mm256_set1_pd(m.oy));
+  const __m256d m01 = _mm256_set1_pd(m.m01), m11 = _mm256_set1_pd(m.m11);
+  const __m256d cx = _mm256_set1_pd(m.cx), cy = _mm256_set1_pd(m.cy);
+  const __m256d ua = _mm256_add_pd(
+      _mm256_mul_pd(_mm256_add_pd(_mm256_set1_pd(rs.m00dx0), _mm256_mul_pd(m01, dy)), _mm256_set1_pd(rs.rx)), cx);
+  const __m256d va = _mm256_add_pd(
+      _mm256_mul_pd(_mm256_add_pd(_mm256_set1_pd(rs.m10dx0), _mm256_mul_pd(m11, dy)), _mm256_set1_pd(rs.ry)), cy);
+  __m256d lo = _mm256_setzero_pd(), hi = _mm256_set1_pd((double)rs.span);
+  LimitSpanWide(ua, rs.rdu, rs.w, lo, hi);
+  LimitSpanWide(va, rs.rdv, rs.h, lo, hi);
+  const __m256d live1 = _mm256_cmp_pd(lo, hi, _CMP_LT_OQ);
+  if (_mm256_movemask_pd(live1) == 0) return;
+  // where lo < hi: 0 <= lo < hi <= span
+  const __m256d ka = _mm256_round_pd(lo, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+  const __m256d kb = _mm256_min_pd(_mm256_ceil_pd(hi), _mm256_set1_pd((double)rs.span));
+  const __m256d live = _mm256_and_pd(live1, _mm256_cmp_pd(ka, kb, _CMP_LT_OQ));
+  const int lanes = _mm256_movemask_pd(live);
+  if (lanes == 0) return;
+  const __m256d dxa = _mm256_sub_pd(_mm256_add_pd(_mm256_add_pd(_mm256_set1_pd((double)rs.rx1), ka), half),
+                                    _mm256_set1_pd(m.ox));
+  const __m256d U = ToFixedWide(_mm256_add_pd(
+      _mm256_div_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(m.m00), dxa), _mm256_mul_pd(m01, dy)),
+                    _mm256_set1_pd(m.div_x)),
+      cx));
+  const __m256d V = ToFixedWide(_mm256_add_pd(
+      _mm256_div_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(m.m10), dxa), _mm256_mul_pd(m11, dy)),
+                    _mm256_set1_pd(m.div_y)),
+      cy));
+  __m256d jlo = _mm256_setzero_pd(), jhi = _mm256_sub_pd(kb, ka);
+  if (!rs.trim) {
+    LimitWide(rs.in_u, U, jlo, jhi);
+    LimitWide(rs.in_v, V, jlo, jhi);
+  } else {
+    LimitWide(rs.box_u, _mm256_sub_pd(U, _mm256_set1_pd((double)rs.tu0)), jlo, jhi);
+    LimitWide(rs.box_v, _mm256_sub_pd(V, _mm256_set1_pd((double)rs.tv0)), jlo, jhi);
+    if (rs.cut_sums) LimitWide(rs.sums, _mm256_sub_pd(_mm256_add_pd(U, V), _mm256_set1_pd((double)rs.ts0)), jlo, jhi);
+    if (rs.cut_diffs) LimitWide(rs.diffs, _mm256_sub_pd(_mm256_sub_pd(U, V), _mm256_set1_pd((double)rs.td0)), jlo, jhi);
+  }
+  alignas(32) double a_ka[4], a_U[4], a_V[4], a_lo[4], a_hi[4];
+  _mm256_store_pd(a_ka, ka);
+  _mm256_store_pd(a_U, U);
+  _mm256_store_pd(a_V, V);
+  _mm256_store_pd(a_lo, jlo);
+  _mm256_store_pd(a_hi, jhi);
+  for (int i = 0; i < 4; ++i)
+    if (lanes & (1 << i)) FinishRow(rs, py + i, (int)a_ka[i], (int64_t)a_U[i], (int64_t)a_V[i], a_lo[i], a_hi[i], jobs);
+}
+#endif
+
 void DrawMapped(Target& t, const Picture& src, const InverseMap& m, double bx1, double by1,
                 double bx2, double by2, bool mirror, const Blend& b) {
   if (!(bx1 <= bx2) || !(by1 <= by2)) return;  // NaN too
@@ -661,9 +846,9 @@ void DrawMapped(Target& t, const Picture& src, const InverseMap& m, double bx1, 
   const BlendVec k = MakeBlendVec(eb, eb.param);
   // a picture without keyed or translucent texels takes the kernels that
   // read no alpha
-  Blend kb = eb;
-  kb.force_opaque = kb.force_opaque || src.opaque;
-  const MappedRowsFn rows_fn = PickMappedRow(kb, mirror);
+  Blend kblend = eb;
+  kblend.force_opaque = kblend.force_opaque || src.opaque;
+  const MappedRowsFn rows_fn = PickMappedRow(kblend, mirror);
   // Bounds of the unkeyed texels in the map's own columns (u = w-1-c when
   // mirrored); only a draw that leaves keyed texels out may use them.
   const bool trim = g_trim_keyed && !b.force_opaque && !src.spans.empty();
@@ -680,82 +865,30 @@ void DrawMapped(Target& t, const Picture& src, const InverseMap& m, double bx1, 
   const int64_t tv0 = src.r0 * ONE, tvh = (int64_t)(src.r1 - src.r0 + 1) * ONE;
   const int64_t ts0 = sum0 * ONE, tsw = (int64_t)(sum1 - sum0 + 2) * ONE;
   const int64_t td0 = (dif0 - 1) * ONE + 1, tdw = (int64_t)(dif1 - dif0 + 2) * ONE - 1;
-  // the corner cuts pay off only where they cut into the box
-  const bool cut_sums = sum0 > u0 + src.r0 || sum1 < u1 + src.r1;
-  const bool cut_diffs = dif0 > u0 - src.r1 || dif1 < u1 - src.r0;
-  const StepBound in_u(dU, W), in_v(dV, H), box_u(dU, tuw), box_v(dV, tvh);
-  const StepBound sums(dU + dV, tsw), diffs(dU - dV, tdw);
-  auto inside = [&](int64_t U, int64_t V, int64_t j) {  // texel of step j in the picture
-    const int64_t u = U + j * dU, v = V + j * dV;
-    return u >= 0 && u < W && v >= 0 && v < H;
-  };
-  const uint32_t* base = src.Row(0);
-  const ptrdiff_t stride = src.Stride();
-  static std::vector<MappedRun> jobs;
-  jobs.clear();
+  const double dx0 = rx1 + 0.5 - m.ox;
   // The span of each row is found with reciprocals (with a margin); the map
   // itself starts exactly at the span's first pixel.
-  const double rx = 1.0 / m.div_x, ry = 1.0 / m.div_y;
-  const double rdu = std::fabs(du) < 1e-12 ? 0.0 : 1.0 / du;
-  const double rdv = std::fabs(dv) < 1e-12 ? 0.0 : 1.0 / dv;
-  for (int py = ry1; py < ry2; ++py) {
-    double dy = py + 0.5 - m.oy;
-    double dx0 = rx1 + 0.5 - m.ox;
-    double ua = (m.m00 * dx0 + m.m01 * dy) * rx + m.cx;
-    double va = (m.m10 * dx0 + m.m11 * dy) * ry + m.cy;
-    // Conservative span of offsets k (pixel rx1 + k) with 0 <= u < w, 0 <= v < h.
-    double lo = 0, hi = rx2 - rx1;
-    auto limit = [&](double a, double rd, double size) {
-      if (rd == 0.0) {
-        if (!(a >= -1e-6 && a < size + 1e-6)) hi = lo - 1;
-        return;
-      }
-      double k1 = (0 - a) * rd, k2 = (size - a) * rd;
-      lo = std::max(lo, std::min(k1, k2) - 2);
-      hi = std::min(hi, std::max(k1, k2) + 2);
-    };
-    limit(ua, rdu, src.w);
-    limit(va, rdv, src.h);
-    if (!(lo < hi)) continue;
-    // lo < hi <= rx2 - rx1 here: floor and ceil by truncation
-    int ka = lo > 0 ? (int)lo : 0;
-    int kb = (int)hi;
-    kb += (double)kb < hi;
-    kb = std::min(kb, rx2 - rx1);
-    if (ka >= kb) continue;
-    double dxa = rx1 + ka + 0.5 - m.ox;
-    int64_t U = ToFixed((m.m00 * dxa + m.m01 * dy) / m.div_x + m.cx);
-    int64_t V = ToFixed((m.m10 * dxa + m.m11 * dy) / m.div_y + m.cy);
-    // The steps whose stepped map falls inside the picture (one run). With
-    // the keyed texels left out: the box of the unkeyed texels (it lies
-    // inside the picture) and its corners where the texel sums and
-    // differences surely fall outside (floor(U) + floor(V) lies in
-    // (S - 2, S], floor(U) - floor(V) in (D - 1, D + 1)). These bounds are
-    // a little wide; the ends are then settled exactly against the picture.
-    double jlo = 0, jhi = kb - ka;
-    if (!trim) {
-      in_u.Limit(U, &jlo, &jhi);
-      in_v.Limit(V, &jlo, &jhi);
-    } else {
-      box_u.Limit(U - tu0, &jlo, &jhi);
-      box_v.Limit(V - tv0, &jlo, &jhi);
-      if (cut_sums) sums.Limit(U + V - ts0, &jlo, &jhi);
-      if (cut_diffs) diffs.Limit(U - V - td0, &jlo, &jhi);
-    }
-    if (!(jlo < jhi)) continue;
-    // jlo >= 0 and jhi <= kb - ka: ceilings by truncation
-    int64_t j1 = (int64_t)jlo, j2 = (int64_t)jhi;
-    j1 += (double)j1 < jlo;
-    j2 += (double)j2 < jhi;
-    while (j1 < j2 && !inside(U, V, j1)) ++j1;
-    while (j2 > j1 && !inside(U, V, j2 - 1)) --j2;
-    if (j1 >= j2) continue;
-    jobs.push_back({py, rx1 + ka + (int)j1, (int)(j2 - j1), U + dU * j1, V + dV * j1});
-  }
+  const RowSetup rs{m, dx0, m.m00 * dx0, m.m10 * dx0, 1.0 / m.div_x, 1.0 / m.div_y,
+                    std::fabs(du) < 1e-12 ? 0.0 : 1.0 / du, std::fabs(dv) < 1e-12 ? 0.0 : 1.0 / dv,
+                    (double)src.w, (double)src.h, rx1, rx2 - rx1, dU, dV, W, H, trim,
+                    // the corner cuts pay off only where they cut into the box
+                    sum0 > u0 + src.r0 || sum1 < u1 + src.r1, dif0 > u0 - src.r1 || dif1 < u1 - src.r0,
+                    tu0, tv0, ts0, td0,
+                    StepBound(dU, W), StepBound(dV, H), StepBound(dU, tuw), StepBound(dV, tvh),
+                    StepBound(dU + dV, tsw), StepBound(dU - dV, tdw)};
+  static std::vector<MappedRun> jobs;
+  jobs.clear();
+  int py = ry1;
+#if defined(RASTER_WIDE)
+  if (g_wide)
+    for (; py + 4 <= ry2; py += 4) SetUpRowsWide(rs, py, jobs);
+#endif
+  for (; py < ry2; ++py) SetUpRow(rs, py, jobs);
   // and last the drawing: the set-up of one row never waits for the
   // drawing of the row before
+  const uint32_t* base = src.Row(0);
   const uint32_t* row = mirror ? base + (src.w - 1) : base;
-  rows_fn(jobs.data(), jobs.size(), t.Row(0), t.pic->Stride(), row, stride, dU, dV, kb, k);
+  rows_fn(jobs.data(), jobs.size(), t.Row(0), t.pic->Stride(), row, src.Stride(), dU, dV, kblend, k);
 }
 
 int DrawTransformed(int x, int y, int cx, int cy, double sx, double sy, double angle, int image,
