@@ -410,6 +410,13 @@ WIDE void MappedRowsWide(const MappedRun* runs, size_t count, uint32_t* tbase, p
     const MappedRun& r = runs[j];
     uint32_t* __restrict dst = tbase + r.y * tstride + r.x;
     const int n = r.n;
+    if (j + 2 < count) {  // the target's rows are far apart: fetch a later row's pixels early
+      const MappedRun& q = runs[j + 2];
+      const char* p = (const char*)(tbase + q.y * tstride + q.x);
+      const char* e = p + (size_t)q.n * 4;
+      for (; p < e; p += 64) _mm_prefetch(p, _MM_HINT_T0);
+      _mm_prefetch(e - 1, _MM_HINT_T0);
+    }
     const __m256i U = _mm256_set1_epi64x(r.U), V = _mm256_set1_epi64x(r.V);
     __m256i ua = _mm256_add_epi64(U, oua), ub = _mm256_add_epi64(U, oub);
     __m256i va = _mm256_add_epi64(V, ova), vb = _mm256_add_epi64(V, ovb);
@@ -744,7 +751,7 @@ inline void SetUpRow(const RowSetup& rs, int py, std::vector<MappedRun>& jobs) {
 // doubles, so every value is the same bit for bit. Ties of min and max keep
 // the operand the plain form keeps. The 32.32 maps are whole numbers below
 // 2^53 in magnitude, held exactly in doubles.
-WIDE inline void LimitWide(const StepBound& sb, __m256d P, __m256d& lo, __m256d& hi) {
+WIDE __attribute__((always_inline)) inline void LimitWide(const StepBound& sb, __m256d P, __m256d& lo, __m256d& hi) {
   if (sb.dP == 0) {
     const __m256d out = _mm256_or_pd(_mm256_cmp_pd(P, _mm256_setzero_pd(), _CMP_LT_OQ),
                                      _mm256_cmp_pd(P, _mm256_set1_pd((double)sb.size), _CMP_GE_OQ));
@@ -759,7 +766,7 @@ WIDE inline void LimitWide(const StepBound& sb, __m256d P, __m256d& lo, __m256d&
   hi = _mm256_min_pd(_mm256_add_pd(b, eps), hi);
 }
 
-WIDE inline void LimitSpanWide(__m256d a, double rd, double size, __m256d& lo, __m256d& hi) {
+WIDE __attribute__((always_inline)) inline void LimitSpanWide(__m256d a, double rd, double size, __m256d& lo, __m256d& hi) {
   if (rd == 0.0) {
     const __m256d in = _mm256_and_pd(_mm256_cmp_pd(a, _mm256_set1_pd(-1e-6), _CMP_GE_OQ),
                                      _mm256_cmp_pd(a, _mm256_set1_pd(size + 1e-6), _CMP_LT_OQ));
@@ -1062,6 +1069,13 @@ struct LerpCols {
 #if defined(__SSE2__)
   std::vector<uint32_t> w;  // (256 - f, f) in each 32-bit lane of a 4-lane group
 #endif
+  // Pixels 8g .. 8g+7 whose two neighbours all lie among the eight texels
+  // from gbase[g] (a stretch up): their offsets there, and the weights of
+  // pixels (0|4), (1|5), (2|6), (3|7) four lanes each.
+  std::vector<int> gbase;
+  std::vector<uint8_t> gnear;
+  std::vector<int32_t> goff;
+  std::vector<uint32_t> gw;
   void Build(const std::vector<int>& i0, const std::vector<int>& i1, const std::vector<uint32_t>& fw) {
     const size_t n = i0.size();
     col.resize(n);
@@ -1075,6 +1089,26 @@ struct LerpCols {
 #if defined(__SSE2__)
       for (int k = 0; k < 4; ++k) w[4 * i + k] = (f[i] << 16) | (256 - f[i]);
 #endif
+    }
+    const size_t groups = n / 8;
+    gbase.resize(groups);
+    gnear.resize(groups);
+    goff.resize(8 * groups);
+    gw.resize(32 * groups);
+    for (size_t g = 0; g < groups; ++g) {
+      const int* c = col.data() + 8 * g;
+      gbase[g] = c[0];
+      bool near = true;
+      for (int k = 0; k < 8; ++k) {
+        goff[8 * g + k] = c[k] - c[0];
+        near = near && c[k] >= c[0] && c[k] + 1 - c[0] <= 7;
+      }
+      gnear[g] = near;
+      for (int q = 0; q < 4; ++q)
+        for (int k = 0; k < 8; ++k) {
+          const uint32_t fk = f[8 * g + q + (k < 4 ? 0 : 4)];
+          gw[32 * g + 8 * q + k] = (fk << 16) | (256 - fk);
+        }
     }
   }
 };
@@ -1151,13 +1185,35 @@ WIDE inline __m256i LerpPairsWide(const uint32_t* v, const int* col, const uint3
   return _mm256_packs_epi32(s0, s1);
 }
 
+// The weighted sums of the interleaved texel pairs of four pixels (the
+// lanes as LerpPairsWide leaves them), weights from w.
+WIDE inline __m256i LerpInterleavedWide(__m256i ab, const uint32_t* w) {
+  const __m256i zero = _mm256_setzero_si256(), half = _mm256_set1_epi32(128);
+  __m256i s0 = _mm256_madd_epi16(_mm256_unpacklo_epi8(ab, zero), _mm256_loadu_si256((const __m256i*)w));
+  __m256i s1 = _mm256_madd_epi16(_mm256_unpackhi_epi8(ab, zero), _mm256_loadu_si256((const __m256i*)(w + 8)));
+  s0 = _mm256_srli_epi32(_mm256_add_epi32(s0, half), 8);
+  s1 = _mm256_srli_epi32(_mm256_add_epi32(s1, half), 8);
+  return _mm256_packs_epi32(s0, s1);
+}
+
 WIDE void LerpColumnsWide(uint32_t* __restrict dst, const uint32_t* v, const LerpCols& c, int n) {
   int i = 0;
-  const __m256i amask = _mm256_set1_epi32((int)0xFF000000u);
+  const __m256i amask = _mm256_set1_epi32((int)0xFF000000u), one = _mm256_set1_epi32(1);
   const int* col = c.col.data();
   const uint32_t* w = c.w.data();
-  for (; i + 8 <= n; i += 8) {
-    __m256i r = _mm256_packus_epi16(LerpPairsWide(v, col, w, i), LerpPairsWide(v, col, w, i + 2));
+  for (size_t g = 0; i + 8 <= n; i += 8, ++g) {
+    __m256i r;
+    if (c.gnear[g]) {  // one load of eight texels, both neighbours picked from it
+      const __m256i t = _mm256_loadu_si256((const __m256i*)(v + c.gbase[g]));
+      const __m256i off = _mm256_loadu_si256((const __m256i*)(c.goff.data() + 8 * g));
+      const __m256i a = _mm256_permutevar8x32_epi32(t, off);
+      const __m256i b = _mm256_permutevar8x32_epi32(t, _mm256_add_epi32(off, one));
+      const uint32_t* gw = c.gw.data() + 32 * g;
+      r = _mm256_packus_epi16(LerpInterleavedWide(_mm256_unpacklo_epi8(a, b), gw),
+                              LerpInterleavedWide(_mm256_unpackhi_epi8(a, b), gw + 16));
+    } else {
+      r = _mm256_packus_epi16(LerpPairsWide(v, col, w, i), LerpPairsWide(v, col, w, i + 2));
+    }
     _mm256_storeu_si256((__m256i*)(dst + i), _mm256_or_si256(r, amask));
   }
   for (; i < n; ++i) dst[i] = Lerp2(v[c.col[i]], v[c.col[i] + 1], c.f[i]) | 0xFF000000u;
@@ -1218,7 +1274,7 @@ void DrawStretchedPixels(Target& t, const Picture& src, int x1, int y1, int x2, 
   // interpolated premultiplied so keyed texels add no colour.
   const bool premul = !src.target && !b.force_opaque;
   static std::vector<uint32_t> vrow_store;  // vertical blend of the two source rows
-  vrow_store.resize(sw + 1);
+  vrow_store.resize(sw + 8);  // eight texels are read from any column
   uint32_t* vrow = vrow_store.data();
   static LerpCols cols;
   cols.Build(xi0, xi1, xf);
