@@ -385,6 +385,18 @@ WIDE inline __m256i MappedIndices(__m256i ua, __m256i ub, __m256i va, __m256i vb
   return MIRROR ? _mm256_sub_epi32(idx, ui) : _mm256_add_epi32(idx, ui);
 }
 
+// The eight texels row[idx[k]] (signed indices). Eight plain loads: on the
+// processors at hand they are faster than a gather instruction.
+WIDE inline __m256i FetchTexels8(const uint32_t* row, __m256i idx) {
+  const __m128i lo = _mm256_castsi256_si128(idx), hi = _mm256_extracti128_si256(idx, 1);
+  const uint64_t l0 = (uint64_t)_mm_cvtsi128_si64(lo), l1 = (uint64_t)_mm_extract_epi64(lo, 1);
+  const uint64_t h0 = (uint64_t)_mm_cvtsi128_si64(hi), h1 = (uint64_t)_mm_extract_epi64(hi, 1);
+  return _mm256_setr_epi32((int)row[(int32_t)(uint32_t)l0], (int)row[(int32_t)(uint32_t)(l0 >> 32)],
+                           (int)row[(int32_t)(uint32_t)l1], (int)row[(int32_t)(uint32_t)(l1 >> 32)],
+                           (int)row[(int32_t)(uint32_t)h0], (int)row[(int32_t)(uint32_t)(h0 >> 32)],
+                           (int)row[(int32_t)(uint32_t)h1], (int)row[(int32_t)(uint32_t)(h1 >> 32)]);
+}
+
 // Eight texel indices per step: the map of pixels (0 1 4 5) and (2 3 6 7)
 // in 64-bit lanes, whose high halves interleave to pixels 0..7. The last
 // one to seven pixels of a row take one more step with the lanes past the
@@ -427,7 +439,7 @@ WIDE void MappedRowsWide(const MappedRun* runs, size_t count, uint32_t* tbase, p
       ub = _mm256_add_epi64(ub, su);
       va = _mm256_add_epi64(va, sv);
       vb = _mm256_add_epi64(vb, sv);
-      __m256i s = _mm256_i32gather_epi32((const int*)row, idx, 4);
+      __m256i s = FetchTexels8(row, idx);
       if (MODE == BLEND_MODE_NONE && !OPAQUE) {
         // NONE writes the texels that are not keyed and reads nothing
         const __m256i keyed = _mm256_cmpeq_epi32(_mm256_and_si256(s, amask), _mm256_setzero_si256());
