@@ -6,6 +6,7 @@
 #include "enemies/enemy_bullets.h"
 #include "enemies/enemy_kinds.h"
 #include "enemies/enemy_parts.h"
+#include "enemies/enemy_system.h"
 #include "enemies/missiles.h"
 #include "enemies_standard_rig.h"
 
@@ -270,6 +271,28 @@ TEST(StandardHeavy, BodiesFallAndExplodeWhenDestroyed) {
     EXPECT_EQ(e->state, c.last_state) << c.code;
     EXPECT_NEAR(e->y, 384.0, 3.0) << c.code;
     EXPECT_EQ(g_progress.drop_progress, 30) << c.code;
+  }
+}
+
+// Both walkers through the band pass with their real legs: they walk to
+// their standoff point, the rear foot bobs the body, and no part is lost.
+TEST(StandardHeavy, WalkersStepThroughTheBandPass) {
+  for (int code : {kTankCode, kMechCode}) {
+    Start(FloorRoom(), 850, 350);
+    Enemy* e = SpawnEnemy(code, 0, 300, 300, 0, -1, -1, 0, 0);
+    const double x0 = 300.0;
+    int bobbed = 0;
+    for (int f = 0; f < 240; ++f) {
+      UpdateEnemyBand(ENEMY_BAND_FIRST[1], &g_enemy_band_ends[1]);
+      g_frame_count += 1;
+      if (e->center_dy != 0) bobbed = 1;
+    }
+    ASSERT_EQ(e->state, ENEMY_STATE_ACTIVE) << code;
+    EXPECT_GT(e->x, x0 + 32.0) << code;  // toward its point left of the player
+    EXPECT_LT(e->x, 850.0) << code;
+    EXPECT_TRUE(bobbed) << code;
+    for (int i = 0; i < e->back_part_count; ++i) EXPECT_EQ(Back(e, i)->state, 2) << code;
+    for (int i = 0; i < e->front_part_count; ++i) EXPECT_EQ(Front(e, i)->state, 2) << code;
   }
 }
 
