@@ -1,5 +1,6 @@
 #include "enemies/generator_gate.h"
 
+#include "core/balance.h"
 #include "core/globals.h"
 #include "core/input.h"
 #include "core/sound.h"
@@ -46,7 +47,7 @@ void InitGenerator(int part_kind, Enemy& e, int16_t style, int16_t open_frame) {
   if (e.state == ENEMY_STATE_FREE) return;
   e.size = style == 0 ? 32.0 : 64.0;
   e.y -= style == 0 ? 8 : (style == 1 ? 32 : 48);
-  e.timer_b = ScaleByDifficulty(160, 2);
+  e.timer_b = ScaleByDifficulty(160, BALANCE_INTERVAL_2);
   e.wake_margin_x = -1;
   e.wake_margin_y = -1;
 }
@@ -152,7 +153,7 @@ void UpdateBossRoomGate(Enemy* enemy, int area_flag) {
       const double closed_y = e.y;
       const double open_y = closed_y - 128;
       e.frame = 0;
-      g_input_mode = 1;  // the player is driven by the script while it closes
+      g_input_mode = INPUT_MODE_SCRIPTED;  // the player is driven by the script while it closes
       e.speed = 0;
       e.heading = ANGLE_DOWN;
       e.vx = 0;
@@ -181,13 +182,13 @@ void UpdateBossRoomGate(Enemy* enemy, int area_flag) {
           e.speed = 3.2;
           e.vx = e.speed * CosAt(e.heading);
           e.vy = e.speed * SinAt(e.heading);
-          if (e.y >= closed_y) {
+          if (e.y >= closed_y - 0.001) {
             e.y = closed_y;
             e.phase = 0;
             e.speed = 0;
             e.vx = 0;
             e.vy = 0;
-            g_input_mode = 0;  // control returns to the player
+            g_input_mode = INPUT_MODE_PAD;  // control returns to the player
           }
           break;
         case 0:  // closed until the boss is beaten
@@ -202,7 +203,9 @@ void UpdateBossRoomGate(Enemy* enemy, int area_flag) {
           e.speed = 1.6;
           e.vx = e.speed * CosAt(e.heading);
           e.vy = e.speed * SinAt(e.heading);
-          if (e.y <= open_y) {
+          // rounding of the table sine must not carry it one step past
+          if (e.y <= open_y + 0.001) {
+            e.y = open_y;
             e.speed = 0;
             e.vx = 0;
             e.vy = 0;
