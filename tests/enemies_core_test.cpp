@@ -3,14 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "core/balance.h"
 #include "core/globals.h"
+#include "core/images.h"
 #include "core/input.h"
 #include "enemies/enemy_parts.h"
 #include "enemies/enemy_system.h"
 #include "platform/crt.h"
+#include "platform/hooks_draw.h"
+#include "platform/kit.h"
 #include "player/player.h"
+#include "support/headless_rig.h"
 #include "support/player_rig.h"
 #include "world/angle.h"
 #include "world/camera.h"
@@ -488,6 +493,136 @@ TEST_F(EnemyCore, ExhaustPuffDrawsOnceAndFlameLoopsWhileClimbing) {
     flame->age += 1;
   }
   EXPECT_EQ(flame->frame, -1);  // died out
+}
+
+}  // namespace
+
+namespace {
+
+// Drawing: the draw calls of one enemy, recorded without pixels.
+class EnemyDraw : public EnemyCore {
+ protected:
+  int body_ = 0, part_ = 0;
+
+  void SetUp() override {
+    EnemyCore::SetUp();
+    StartHeadlessScreens();
+    static const int body = CreateDrawTargetImage(16, 16, 1);
+    static const int part = CreateDrawTargetImage(8, 8, 1);
+    body_ = body;
+    part_ = part;
+    for (int f = 0; f < ENEMY_CELLS; ++f) {
+      g_images.enemy_pictures[37][f] = body_;
+      g_images.part_pictures[37][f] = part_;
+    }
+    g_stage_map.liquid_enemy = -1;
+    g_stage_exit_timer = 0;
+  }
+
+  void TearDown() override {
+    for (int f = 0; f < ENEMY_CELLS; ++f)
+      g_images.enemy_pictures[37][f] = g_images.part_pictures[37][f] = 0;
+  }
+
+  static std::vector<DrawCall> Draw(Enemy* e) {
+    StartDrawRecording(false);
+    DrawEnemy(e);
+    StopDrawRecording();
+    return RecordedDrawCalls();
+  }
+};
+
+TEST_F(EnemyDraw, BackPartsBodyAndFrontPartsInOrder) {
+  g_camera.x = -100;
+  g_camera.shake_x = 3;
+  Enemy* e = Inert(400.7, 200, 100);
+  e->center_dy = -10;
+  e->facing = 3;
+  e->hit_flash = 64;
+  EnemyPart* front = Part(e, 0, 420, 200, 10, 1);
+  const int slot = SpawnEnemyPart(e, 2, 37, 0, 0, 0, nullptr, 0);
+  e->back_parts[2] = (int16_t)slot;
+  e->back_part_count = 3;
+  EnemyPart* back = &g_enemy_parts[slot];
+  back->state = PART_STATE_ACTIVE;
+  back->placed = 1;
+  back->x = 380;
+  back->y = 200;
+
+  const std::vector<DrawCall> calls = Draw(e);
+  ASSERT_EQ(calls.size(), 6u);
+  // Back part, dimmed, then the owner's hit flash over it.
+  EXPECT_EQ(calls[0].image, part_);
+  EXPECT_EQ(calls[0].tint_r, 192);
+  EXPECT_EQ(calls[0].x, 380 - 100 + 3);
+  EXPECT_EQ(calls[1].image, part_);
+  EXPECT_EQ(calls[1].blend, BLEND_MODE_ADD);
+  EXPECT_EQ(calls[1].param, 64);
+  // The body, mirrored, centred on its centre point; then its flash.
+  EXPECT_EQ(calls[2].image, body_);
+  EXPECT_EQ(calls[2].x, 303);
+  EXPECT_EQ(calls[2].y, 190);
+  EXPECT_EQ(calls[2].mirror, 1);
+  EXPECT_EQ(calls[2].blend, BLEND_MODE_NONE);
+  EXPECT_EQ(calls[2].tint_r, 255);
+  EXPECT_EQ(calls[3].image, body_);
+  EXPECT_EQ(calls[3].blend, BLEND_MODE_ADD);
+  EXPECT_EQ(calls[3].param, 64);
+  // Front part at full brightness.
+  EXPECT_EQ(calls[4].image, part_);
+  EXPECT_EQ(calls[4].tint_r, 255);
+  EXPECT_EQ(calls[5].blend, BLEND_MODE_ADD);
+  EXPECT_EQ(front->brightness, 255);
+  EXPECT_EQ(back->brightness, 192);
+}
+
+TEST_F(EnemyDraw, NothingForHiddenEnemies) {
+  struct Case {
+    const char* what;
+    void (*set)(Enemy*);
+  };
+  const Case cases[] = {
+      {"liquid surface", [](Enemy* e) { g_stage_map.liquid_enemy = e->slot; }},
+      {"room being left", [](Enemy*) { g_stage_exit_timer = 161; }},
+      {"asleep", [](Enemy* e) { e->awake = 0; }},
+      {"first frame", [](Enemy* e) { e->state = ENEMY_STATE_NEW; }},
+      {"no size", [](Enemy* e) { e->scale_pct = 0.0; }},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Enemy* e = Inert(400, 200);
+    Part(e, 0, 400, 200, 10, 1);
+    c.set(e);
+    EXPECT_TRUE(Draw(e).empty()) << c.what;
+  }
+}
+
+TEST_F(EnemyDraw, BlocksDrawFromTheirCornerAndHighFramesBorrowAPartPicture) {
+  Enemy* e = Inert(400, 200);
+  e->late_type = LATE_UPDATE_BLOCK;
+  e->half_width = 16;
+  e->height_up = 32;
+  e->facing = 3;
+  std::vector<DrawCall> calls = Draw(e);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].op, DRAW_OP_IMAGE);
+  EXPECT_EQ(calls[0].x, 384);
+  EXPECT_EQ(calls[0].y, 168);
+
+  SetUp();
+  e = Inert(400, 200);
+  EnemyPart* p = Part(e, 1, 400, 200, 10, 1);
+  p->frame = -1;  // the part itself is not drawn
+  e->frame = 2 * 16 + 5;  // cell 5 of the picture row of front part 1
+  static const int borrowed = CreateDrawTargetImage(4, 4, 1);
+  g_images.part_pictures[37][5] = borrowed;
+  calls = Draw(e);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].op, DRAW_OP_ROTATED);
+  EXPECT_EQ(calls[0].image, borrowed);
+  // A frame naming an empty list entry draws no body.
+  e->frame = 5 * 16;
+  EXPECT_TRUE(Draw(e).empty());
 }
 
 }  // namespace
