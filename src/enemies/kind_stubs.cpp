@@ -3,12 +3,6 @@
 // an inert enemy or part.
 #include "enemies/enemy_kinds.h"
 
-// --- area 3 enemy kinds (area 3 module) ---
-void UpdateArea3EnemyKind16(Enemy*) {}
-void UpdateArea3EnemyKind17(Enemy*) {}
-void UpdateArea3EnemyKind20(Enemy*) {}
-void UpdateArea3EnemyKind21(Enemy*) {}
-
 // --- area 4 enemy kinds (area 4 module) ---
 void UpdateArea4EnemyKind16(Enemy*) {}
 void UpdateArea4EnemyKind17(Enemy*) {}

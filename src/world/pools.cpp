@@ -34,6 +34,7 @@ double g_stage_shared_reals[6];
 int16_t g_stage_event_state[6] = {-1, -1, -1, -1, -1, -1};
 uint8_t g_area_end_band[2];
 int16_t g_energy_warning = 0;
+double g_scene_level = 0.0;
 
 void ResetAllEnemies() {
   for (Enemy& e : g_enemies) ResetEnemy(&e);
@@ -323,6 +324,7 @@ void ResetWorld() {
   ClearMusicRequest();
   for (double& r : g_stage_shared_reals) r = 0.0;
   g_energy_warning = 0;
+  g_scene_level = 0.0;
   g_stage_map.liquid_enemy = -1;
   for (int16_t& v : g_stage_event_state) v = -1;
   g_frame_count = 0;

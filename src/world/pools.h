@@ -50,6 +50,8 @@ extern int16_t g_stage_event_state[6];
 extern uint8_t g_area_end_band[2];
 // Energy-low warning of the status bar (0..192), eased by the player update.
 extern int16_t g_energy_warning;
+// Height of the room's liquid surface as its controller enemy last set it.
+extern double g_scene_level;
 
 // Spawners. Each returns none (nullptr / -1) when its pool or band is full.
 Enemy* SpawnEnemy(int code, int16_t variant, double x, double y, int angle, int cell_x,
