@@ -255,3 +255,44 @@ TEST_F(Area3Kinds, FireballBurstScattersBlobsUnlessShotDown) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Area3Kinds, FlierGunFiresSmallShotsAtThePlayer) {
+  // a cruising flier to the left of the player, level with its head
+  Enemy* f = Spawn(17, 4, PLAYER_X - 160, 200, 0);
+  Run(f);
+  ASSERT_EQ(f->state, ENEMY_STATE_ACTIVE);
+  EnemyPart* gun = &g_enemy_parts[f->front_parts[0]];
+  f->phase = 0;
+  f->speed = 0;
+  int fired = 0;
+  for (int i = 0; i < 400 && fired == 0; ++i) {
+    f->x = PLAYER_X - 160;
+    f->y = g_player.y - 20;
+    f->speed = 0;
+    Run(f);
+    fired = LiveBullets();
+  }
+  ASSERT_GT(fired, 0);
+  for (const EnemyBullet& b : g_enemy_bullets) {
+    if (b.state == 0) continue;
+    EXPECT_EQ(b.kind, BULLET_KIND_SMALL);
+  }
+  EXPECT_EQ(gun->recoil > 0, true);
+
+  // while leaving the nest the gun holds its clock
+  ResetWorld();
+  f = Spawn(17, 4, PLAYER_X - 160, 200, 0);
+  Run(f);
+  for (int i = 0; i < 300; ++i) {
+    f->phase = -1;
+    f->scratch_real[1] = 0;  // still within its first 32 px
+    f->x = PLAYER_X - 160;
+    f->y = g_player.y - 20;
+    Run(f);
+  }
+  EXPECT_EQ(LiveBullets(), 0);
+}
+
+}  // namespace
