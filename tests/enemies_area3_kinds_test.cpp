@@ -7,6 +7,7 @@
 #include "core/balance.h"
 #include "core/globals.h"
 #include "enemies/enemy_bullets.h"
+#include "enemies/enemy_parts.h"
 #include "enemies/enemy_system.h"
 #include "platform/crt.h"
 #include "player/player.h"
@@ -293,6 +294,55 @@ TEST_F(Area3Kinds, FlierGunFiresSmallShotsAtThePlayer) {
     Run(f);
   }
   EXPECT_EQ(LiveBullets(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Area3Kinds, BarrierAndFatalBandCellsWriteTheMap) {
+  // owner: a bare enemy record standing in a solid cell, facing right
+  const int col = 10, row = 8;  // the floor row of the flat room
+  Enemy* owner = Spawn(16, 0, col * 32.0 + 16, row * 32.0 + 16, 0, col, row);
+  owner->state = ENEMY_STATE_ACTIVE;
+  owner->phase = 0;
+  g_area = 4;
+  const int slot = SpawnEnemyPart(owner, 1, 24, 0, 0, 0, nullptr, 0);
+  ASSERT_GE(slot, 0);
+  EnemyPart* cell = &g_enemy_parts[slot];
+  UpdateEnemyPart(cell);
+  EXPECT_EQ(g_stage_map.terrain[row][col + 2], 76);  // on from the start
+  struct Step {
+    int phase, code;
+  };
+  // the code changes only when the phase enters or leaves 2
+  g_stage_map.terrain[row][col + 2] = 5;
+  for (const Step& s : {Step{0, 5}, Step{2, 76}, Step{2, 76}, Step{1, 0}, Step{0, 0}}) {
+    owner->phase = (int16_t)s.phase;
+    UpdateEnemyPart(cell);
+    EXPECT_EQ(g_stage_map.terrain[row][col + 2], s.code) << "phase " << s.phase;
+  }
+
+  // the lamp shows the barrier's clock, but never in the lampless stage
+  for (int stage : {1, 315}) {
+    g_stage_code = stage;
+    const int lamp = SpawnEnemyPart(owner, 2, 24, 0, 0, 0, nullptr, 4);
+    ASSERT_GE(lamp, 0);
+    UpdateEnemyPart(&g_enemy_parts[lamp]);
+    EXPECT_EQ(g_enemy_parts[lamp].state == PART_STATE_FREE, stage == 315);
+    g_enemy_parts[lamp].state = PART_STATE_FREE;
+  }
+
+  // area 5: a fatal band below a vertical owner, never cleared by its part
+  g_area = 5;
+  owner->draw_angle = 256;
+  const int band = SpawnEnemyPart(owner, 0, 24, 0, 0, 0, nullptr, 0);
+  ASSERT_GE(band, 0);
+  for (int i = 0; i < 5; ++i) {
+    owner->phase = (int16_t)(i % 3);
+    UpdateEnemyPart(&g_enemy_parts[band]);
+  }
+  EXPECT_EQ(g_stage_map.terrain[row + 1][col], 78);
 }
 
 }  // namespace

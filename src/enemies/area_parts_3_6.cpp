@@ -1,5 +1,6 @@
-// Part kinds whose home is area 3 to 6. So far: the small gun of the area-3
-// flier (kind 17 of areas 3 and 5).
+// Part kinds whose home is area 3 to 6: the small gun of the area-3 flier
+// (kind 17 of areas 3 and 5), the barrier cells and lamp of area 4 and the
+// fatal band cells of area 5.
 #include <cmath>
 
 #include "core/balance.h"
@@ -13,6 +14,8 @@
 #include "world/angle.h"
 #include "world/camera.h"
 #include "world/pools.h"
+#include "world/stage_map.h"
+#include "world/terrain.h"
 #include "world/sweep.h"
 
 // Kind 17 of areas 3 and 5: the flier's small gun, aimed inside a narrow arc
@@ -64,4 +67,85 @@ void UpdateArea3PartKind17(EnemyPart* p) {
   }
   p->aim_angle = TurnToward(target, p->aim_angle, 4.4);
   p->draw_angle = WrapAngleReal(p->facing < 2 ? p->aim_angle + 512.0 : p->aim_angle);
+}
+
+// The map cell n + 1 cells from the owner's: to the right of a horizontal
+// owner (draw angle 0), below any other.
+static void ControlledCell(const EnemyPart* p, const Enemy* owner, int* col, int* row) {
+  const int n = p->list_index + 1;
+  *col = owner->cell_x + (owner->draw_angle == 0 ? n : 0);
+  *row = owner->cell_y + (owner->draw_angle == 0 ? 0 : n);
+}
+
+constexpr int BARRIER_CODE_ACROSS = 76;
+constexpr int BARRIER_CODE_DOWN = 77;
+constexpr int FATAL_BAND_CODE = 78;
+constexpr int LAMPLESS_STAGE = 315;
+
+// Kind 24 of area 4: the cells of a barrier that its owner switches on in
+// phase 2 (sub-kinds 0-3), and its lamp (4 and above).
+void UpdateArea4PartKind24(EnemyPart* p) {
+  Enemy* owner = p->owner;
+  if (!owner) return;
+  if (p->state == PART_STATE_NEW) {
+    p->size = 16.0;
+    p->state = PART_STATE_ACTIVE;
+    if (p->frame >= 4) {
+      p->scratch_int[2] = 1;  // a lamp
+      if (g_stage_code == LAMPLESS_STAGE) p->state = PART_STATE_FREE;
+      return;
+    }
+    p->scratch_int[2] = 0;
+    int col, row;
+    ControlledCell(p, owner, &col, &row);
+    p->scratch_int[0] = col;
+    p->scratch_int[1] = row;
+    int code = owner->draw_angle == 0 ? BARRIER_CODE_ACROSS : BARRIER_CODE_DOWN;
+    const int oc = owner->cell_x, orow = owner->cell_y;
+    if (oc < 0 || orow < 0 || oc >= g_stage_map.width || orow >= g_stage_map.height ||
+        oc >= MAP_MAX_WIDTH || orow >= MAP_MAX_HEIGHT) {
+      code = 0;
+    } else {
+      const int t = g_stage_map.terrain[orow][oc];
+      if (t == 0 || t == 16 || t == 17) code = 0;
+    }
+    SetTerrainCode(code, col, row);
+    p->scratch_short = owner->phase;
+    return;
+  }
+  if (p->state != PART_STATE_ACTIVE) return;
+  PlacePartOnOwner(p);
+  if (p->scratch_int[2] == 1) {
+    p->frame = (int16_t)(owner->timer_a == 1 ? 4 + (p->age / 2) % 4 : 4);
+    return;
+  }
+  p->frame = (int16_t)(owner->frame == -1 ? -1 : (p->list_index + owner->frame + 1) % 4);
+  // the cell changes only when the owner's phase enters or leaves 2
+  if (owner->phase != p->scratch_short) {
+    if (owner->phase == 2) {
+      SetTerrainCode(owner->draw_angle == 0 ? BARRIER_CODE_ACROSS : BARRIER_CODE_DOWN,
+                     p->scratch_int[0], p->scratch_int[1]);
+    } else if (p->scratch_short == 2) {
+      SetTerrainCode(0, p->scratch_int[0], p->scratch_int[1]);
+    }
+    p->scratch_short = owner->phase;
+  }
+}
+
+// Kind 24 of area 5: a cell of a fatal band, made fatal for good at set-up.
+void UpdateArea5PartKind24(EnemyPart* p) {
+  Enemy* owner = p->owner;
+  if (!owner) return;
+  if (p->state == PART_STATE_NEW) {
+    p->size = 32.0;
+    p->state = PART_STATE_ACTIVE;
+    int col, row;
+    ControlledCell(p, owner, &col, &row);
+    SetTerrainCode(FATAL_BAND_CODE, col, row);
+    p->scratch_short = owner->phase;
+    return;
+  }
+  if (p->state != PART_STATE_ACTIVE) return;
+  PlacePartOnOwner(p);
+  p->frame = (int16_t)((p->list_index + 1) % 4 + owner->frame);
 }
