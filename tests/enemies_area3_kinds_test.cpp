@@ -346,3 +346,37 @@ TEST_F(Area3Kinds, BarrierAndFatalBandCellsWriteTheMap) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Area3Kinds, ChargeGlowFollowsItsOwnersCharge) {
+  g_area = 5;
+  Enemy* owner = Spawn(16, 0, PLAYER_X + 100, 200);
+  owner->state = ENEMY_STATE_ACTIVE;
+  owner->alpha = 255;
+  EnemyPart* rising = &g_enemy_parts[SpawnEnemyPart(owner, 0, 20, 0, 0, 0, nullptr, 1)];
+  EnemyPart* other = &g_enemy_parts[SpawnEnemyPart(owner, 1, 20, 0, 0, 0, nullptr, 0)];
+  owner->scratch_real[1] = 0;
+  UpdateEnemyPart(rising);
+  UpdateEnemyPart(other);
+  struct Step {
+    double charge;
+    int rising_alpha;
+    int other_state;
+  };
+  for (const Step& s : {Step{100.7, 100, PART_STATE_ACTIVE}, Step{255.0, 255, 3},
+                        Step{255.0, 239, 3}, Step{0.0, 223, 3}}) {
+    owner->scratch_real[1] = s.charge;
+    UpdateEnemyPart(rising);
+    UpdateEnemyPart(other);
+    EXPECT_EQ(rising->alpha, s.rising_alpha) << s.charge;
+    EXPECT_EQ(other->state, s.other_state) << s.charge;
+  }
+  EXPECT_EQ(other->alpha, 0);
+  // a fading owner takes the glow down with it
+  owner->alpha = 40;
+  UpdateEnemyPart(rising);
+  EXPECT_EQ(rising->alpha, 40);
+}
+
+}  // namespace

@@ -149,3 +149,36 @@ void UpdateArea5PartKind24(EnemyPart* p) {
   PlacePartOnOwner(p);
   p->frame = (int16_t)((p->list_index + 1) % 4 + owner->frame);
 }
+
+// Kind 20 of area 5: the glow of an owner charging up (its charge 0-255 is
+// entry 1 of its scratch reals). Sub-kind 1 brightens with the charge and
+// fades once full; the others vanish when the charge is full.
+void UpdateArea5PartKind20(EnemyPart* p) {
+  Enemy* owner = p->owner;
+  if (!owner) return;
+  if (p->state == PART_STATE_NEW) {
+    p->size = 16.0;
+    p->blend = DRAW_BLEND_TRANSLUCENT;
+    p->scratch_short = 0;
+    p->scratch_int[0] = p->frame;  // the sub-kind
+    if (p->frame == 1) p->alpha = 0;
+    p->state = PART_STATE_ACTIVE;
+    return;
+  }
+  if (p->state != PART_STATE_ACTIVE) return;
+  PlacePartOnOwner(p);
+  const double charge = owner->scratch_real[1];
+  if (p->scratch_int[0] == 1) {
+    if (p->scratch_short == 0) {
+      p->alpha = (int16_t)TruncToShort(charge);
+      if (p->alpha >= 255) p->scratch_short = 1;
+    } else {
+      p->alpha = ApproachShort(16, p->alpha, 0);
+    }
+  } else if (charge >= 255.0) {
+    p->state = 3;
+    p->alpha = 0;
+  }
+  // it fades with a dying owner
+  if (p->alpha >= 1 && owner->alpha < 255) p->alpha = owner->alpha;
+}

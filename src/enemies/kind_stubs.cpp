@@ -38,7 +38,6 @@ void UpdateArea4PartKind17(EnemyPart*) {}
 void UpdateArea4PartKind21(EnemyPart*) {}
 void UpdateArea4PartKind28(EnemyPart*) {}
 void UpdateArea5PartKind16(EnemyPart*) {}
-void UpdateArea5PartKind20(EnemyPart*) {}
 void UpdateArea6PartKind16(EnemyPart*) {}
 void UpdateArea6PartKind17(EnemyPart*) {}
 void UpdateArea6PartKind27(EnemyPart*) {}
