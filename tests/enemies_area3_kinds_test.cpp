@@ -380,3 +380,28 @@ TEST_F(Area3Kinds, ChargeGlowFollowsItsOwnersCharge) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Area3Kinds, PhaseGunFiresOnceThenHandsOverPhase3) {
+  g_area = 4;
+  Enemy* owner = Spawn(16, 0, PLAYER_X + 120, g_player.y - 20);
+  owner->state = ENEMY_STATE_ACTIVE;
+  EnemyPart* gun = &g_enemy_parts[SpawnEnemyPart(owner, 0, 17, 0, 0, 512, nullptr, 0)];
+  gun->aim_angle = 512;  // toward the player on its left
+  owner->phase = 0;
+  for (int i = 0; i < 100; ++i) UpdateEnemyPart(gun);
+  EXPECT_EQ(LiveBullets(), 0);  // not its phase: the clock stays at 0
+  owner->phase = 2;
+  int frames = 0;
+  while (owner->phase == 2 && frames < 200) {
+    UpdateEnemyPart(gun);
+    ++frames;
+  }
+  EXPECT_EQ(owner->phase, 3);
+  EXPECT_EQ(LiveBullets(), 1);
+  for (int i = 0; i < 100; ++i) UpdateEnemyPart(gun);
+  EXPECT_EQ(LiveBullets(), 1);
+}
+
+}  // namespace

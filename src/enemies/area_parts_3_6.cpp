@@ -182,3 +182,48 @@ void UpdateArea5PartKind20(EnemyPart* p) {
   // it fades with a dying owner
   if (p->alpha >= 1 && owner->alpha < 255) p->alpha = owner->alpha;
 }
+
+// Kind 17 of area 4: a gun driven by its owner's phase. Phase 2 yields one
+// aimed shot, after which the gun hands the owner its phase 3.
+void UpdateArea4PartKind17(EnemyPart* p) {
+  Enemy* owner = p->owner;
+  if (!owner) return;
+  if (p->state == PART_STATE_NEW) {
+    p->size = 16.0;
+    p->state = PART_STATE_ACTIVE;
+    return;
+  }
+  if (p->state != PART_STATE_ACTIVE) {
+    p->state = PART_STATE_FREE;
+    return;
+  }
+  PlacePartOnOwner(p);
+  const double mx = RotateOffsetX(p->x, 13, 0, p->aim_angle);
+  const double my = RotateOffsetY(p->y, 13, 0, p->aim_angle);
+  const double target =
+      owner->phase > 2 ? owner->heading : (double)GetAngleTo(p->x, p->y, AreaAimX(), AreaAimY());
+  if (owner->phase != 2) p->timer = 0;
+  if (p->scratch_short == 0 && p->timer >= ScaleByDifficulty(24, 0)) {
+    p->timer = 0;
+    p->scratch_short = 1;
+    p->scratch_int[0] = 0;
+  }
+  if (p->scratch_short > 0) {
+    p->scratch_short += 1;
+    if (p->scratch_short % 4 == 0) {
+      if (p->scratch_int[0] == 1 && g_player.death_counter == 0 && owner->phase == 2 &&
+          std::fabs(SubtractAnglesReal(target, p->aim_angle)) <= 64.0 &&
+          IsOffScreen(mx, my, 16.0, 1.0) == 0) {
+        SpawnEnemyBullet(BULLET_KIND_SMALL, 1, 0, 0, 0, mx, my, 4.0, p->aim_angle, 64.0, 0.0);
+        p->recoil = 6.0;
+      }
+      if (p->scratch_int[0] > 2) {
+        p->scratch_short = 0;
+        owner->phase = 3;
+      }
+      p->scratch_int[0] += 1;
+    }
+  }
+  p->aim_angle = TurnToward(target, p->aim_angle, 4.4);
+  p->draw_angle = p->aim_angle;
+}
