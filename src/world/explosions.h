@@ -14,5 +14,5 @@ int SpawnExplosionTiny(double x, double y, short layer);
 void SpawnWallBlast(unsigned char sparks, unsigned char debris, double x, double y);
 
 // Debris bullets thrown by the recipes (the enemy bullet kinds).
-constexpr int EXPLOSION_DEBRIS_BULLET = 14;
-constexpr int EXPLOSION_WALL_DEBRIS_BULLET = 15;
+constexpr int EXPLOSION_DEBRIS_BULLET = 15;
+constexpr int EXPLOSION_WALL_DEBRIS_BULLET = 14;
