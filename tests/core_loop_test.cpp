@@ -227,6 +227,13 @@ TEST_F(LoopTest, StageFrameOrder) {
   g_item_end = 1;
   g_enemy_bullet_ends[0] = 1;
   g_enemy_bullet_ends[1] = 129;
+  for (int slot : {0, 128}) {  // bullets and a missile of kinds without a routine keep the ends
+    g_enemy_bullets[slot].state = 1;
+    g_enemy_bullets[slot].kind = 30;
+  }
+  g_missiles[0].state = 1;
+  g_missiles[0].kind = 7;
+  g_missiles[0].offscreen_margin = -1.0;
   g_player_shots.group_end[0] = 1;
   g_player_shots.group_end[1] = 2;
   g_player_shots.group_end[2] = 98;
