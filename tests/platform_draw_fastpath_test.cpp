@@ -186,6 +186,34 @@ TEST_F(DrawFastPaths, WideAndNarrowKernelsDrawTheSamePixels) {
     ASSERT_EQ(result[0][k], result[1][k]) << "pixel " << k % 61 << "," << k / 61;
 }
 
+TEST_F(DrawFastPaths, WideAddOfOpaquePicturesMatchesNarrowForEveryParameter) {
+  // untinted ADD of a picture without keyed texels takes its own wide kernel:
+  // every parameter, every channel value, over a target of varied colours
+  if (!UseWideRasterKernels(true)) GTEST_SKIP() << "no AVX2 on this processor";
+  std::vector<uint32_t> px(16 * 16);
+  for (int v = 0; v < 256; ++v) px[(size_t)v] = Argb(v, 255 - v, v * 77 % 256);
+  std::vector<uint32_t> result[2];
+  for (int wide = 1; wide >= 0; --wide) {
+    RemoveAllPictures();
+    ResetDrawState();
+    UseWideRasterKernels(wide != 0);
+    int img = MakePicture(16, 16, px);
+    for (int param = 0; param < 256; ++param) {
+      int t = PatternTarget(27, 27);  // afresh: the sums must not saturate
+      SelectBlendMode(BLEND_MODE_ADD, param);
+      // rows of odd lengths end at every offset of the 8-pixel step
+      DrawImageRotated(13 + param % 3, 13, 1.5 + (param % 7) * 0.01, param * 0.0245, img, 1, param % 2);
+      const std::vector<uint32_t> p = Pixels(t);
+      result[wide].insert(result[wide].end(), p.begin(), p.end());
+      DeleteHandle(t, 0);
+    }
+  }
+  UseWideRasterKernels(true);
+  ASSERT_EQ(result[0].size(), result[1].size());
+  for (size_t k = 0; k < result[0].size(); ++k)
+    ASSERT_EQ(result[0][k], result[1][k]) << "parameter " << k / (27 * 27) << ", pixel " << k % (27 * 27);
+}
+
 TEST_F(DrawFastPaths, TurnedDrawsSkipOnlyKeyedTexels) {
   // Shapes whose unkeyed texels leave keyed margins and corners: a disc, a
   // diagonal band, an L, a single texel, a sheet cell. Drawn turned, scaled

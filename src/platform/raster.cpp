@@ -375,6 +375,42 @@ WIDE inline __m256i Blend8(__m256i s, __m256i d, const BlendVecWide& k) {
   return _mm256_blendv_epi8(r, d, keyed);
 }
 
+// ADD of untinted texels that all count as opaque: (s * P + 127) / 255 is
+// one rounding multiply (s * A + 2^14) >> 15 with a factor A found for each
+// P, exact for every s in 0..255 (checked when the table is made).
+struct AddFactors {
+  short a[256];
+  AddFactors() {
+    for (int p = 0; p < 256; ++p) {
+      const int guess = (p * 65536 + 255) / 510;
+      int found = -1;
+      for (int d = 0; d <= 64 && found < 0; ++d)
+        for (int a : {guess - d, guess + d}) {
+          if (a < 0 || a > 32767) continue;
+          bool ok = true;
+          for (int v = 0; v < 256 && ok; ++v) ok = ((v * a + 16384) >> 15) == (v * p + 127) / 255;
+          if (ok) {
+            found = a;
+            break;
+          }
+        }
+      a[p] = (short)found;  // -1: none (never so for 0..255), the general kernel then
+    }
+  }
+};
+const AddFactors& AddFactorTable() {
+  static const AddFactors t;
+  return t;
+}
+
+WIDE inline __m256i AddOpaque8(__m256i s, __m256i d, __m256i factor) {
+  const __m256i even = _mm256_set1_epi32(0x00FF00FF);
+  const __m256i qe = _mm256_mulhrs_epi16(_mm256_and_si256(s, even), factor);  // blue, red
+  const __m256i qo = _mm256_mulhrs_epi16(_mm256_srli_epi16(s, 8), factor);   // green, alpha
+  const __m256i q = _mm256_or_si256(qe, _mm256_slli_epi16(qo, 8));
+  return _mm256_or_si256(_mm256_adds_epu8(d, q), _mm256_set1_epi32((int)0xFF000000u));
+}
+
 template <bool MIRROR>
 WIDE inline __m256i MappedIndices(__m256i ua, __m256i ub, __m256i va, __m256i vb, __m256i vstride) {
   __m256i ui = _mm256_castps_si256(
@@ -418,6 +454,10 @@ WIDE void MappedRowsWide(const MappedRun* runs, size_t count, uint32_t* tbase, p
   const __m256i vstride = _mm256_set1_epi32((int)stride);
   const __m256i amask = _mm256_set1_epi32((int)0xFF000000u);
   const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  constexpr bool ADD_OPAQUE = MODE == BLEND_MODE_ADD && !TINT && OPAQUE;
+  const int factor = ADD_OPAQUE && b.param >= 0 && b.param <= 255 ? AddFactorTable().a[b.param] : -1;
+  const bool quick_add = ADD_OPAQUE && factor >= 0;
+  const __m256i vfactor = _mm256_set1_epi16((short)factor);
   for (size_t j = 0; j < count; ++j) {
     const MappedRun& r = runs[j];
     uint32_t* __restrict dst = tbase + r.y * tstride + r.x;
@@ -456,7 +496,8 @@ WIDE void MappedRowsWide(const MappedRun* runs, size_t count, uint32_t* tbase, p
           _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, amask), _mm256_setzero_si256())) == -1)
         continue;
       __m256i d = MODE == BLEND_MODE_NONE && !TINT && OPAQUE ? s : _mm256_loadu_si256((const __m256i*)(dst + i));
-      _mm256_storeu_si256((__m256i*)(dst + i), Blend8<MODE, TINT, OPAQUE>(s, d, k));
+      _mm256_storeu_si256((__m256i*)(dst + i),
+                          ADD_OPAQUE && quick_add ? AddOpaque8(s, d, vfactor) : Blend8<MODE, TINT, OPAQUE>(s, d, k));
     }
     if (i < n) {
       const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lanes);
@@ -467,7 +508,8 @@ WIDE void MappedRowsWide(const MappedRun* runs, size_t count, uint32_t* tbase, p
           _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, amask), _mm256_setzero_si256())) == -1)
         continue;
       __m256i d = MODE == BLEND_MODE_NONE && !TINT && OPAQUE ? s : _mm256_maskload_epi32((const int*)(dst + i), live);
-      _mm256_maskstore_epi32((int*)(dst + i), live, Blend8<MODE, TINT, OPAQUE>(s, d, k));
+      _mm256_maskstore_epi32((int*)(dst + i), live,
+                             ADD_OPAQUE && quick_add ? AddOpaque8(s, d, vfactor) : Blend8<MODE, TINT, OPAQUE>(s, d, k));
     }
   }
 }
