@@ -1,6 +1,6 @@
-// Small shared pieces of the per-area enemy and part routines: the player's
-// aim point, the parts of an enemy by list index, and part creation that
-// stores the slot in the owner's list.
+// Small shared pieces of the enemy and part routines: the player's aim point,
+// the parts of an enemy by list index, part creation that stores the slot in
+// the owner's list, and hit circles.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,7 @@
 
 #include "core/globals.h"
 #include "core/input.h"
+#include "enemies/area_kinds.h"
 #include "enemies/enemy_helpers.h"
 #include "core/sound.h"
 #include "core/text.h"
@@ -23,12 +24,6 @@ namespace {
 
 constexpr int kPlacedSolid = TERRAIN_PLACED_OFFSET + TERRAIN_SOLID;  // 1001
 constexpr int kCodeItemStand = 1 * ENEMY_CODES_PER_BAND + ENEMY_KIND_DEVICE;  // 76
-
-void SetCircle(Enemy* e, int i, int r, int dx, int dy) {
-  e->hit_radius[i] = (int16_t)r;
-  e->hit_dx[i] = (int16_t)dx;
-  e->hit_dy[i] = (int16_t)dy;
-}
 
 }  // namespace
 
@@ -73,11 +68,11 @@ void UpdateBreakableBlock(Enemy* enemy) {
       e->height_down = 16;
       e->size = 16.0;
       e->hp = e->max_hp = 128;
-      SetCircle(e, 0, 8, -8, -8);
-      SetCircle(e, 1, 8, -8, 8);
-      SetCircle(e, 2, 8, 8, -8);
-      SetCircle(e, 3, 8, 8, 8);
-      SetCircle(e, 4, 16, 0, 0);
+      SetEnemyCircle(e, 0, 8, -8, -8);
+      SetEnemyCircle(e, 1, 8, -8, 8);
+      SetEnemyCircle(e, 2, 8, 8, -8);
+      SetEnemyCircle(e, 3, 8, 8, 8);
+      SetEnemyCircle(e, 4, 16, 0, 0);
       SetTerrainCode(kPlacedSolid, e->cell_x, e->cell_y);
       e->wake_margin_x = e->wake_margin_y = 2.0 * e->size;
       break;

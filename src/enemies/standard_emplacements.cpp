@@ -4,6 +4,7 @@
 // the bodies only start, pace or release them.
 #include "core/balance.h"
 #include "core/globals.h"
+#include "enemies/area_kinds.h"
 #include "enemies/enemy_kinds.h"
 #include "enemies/missiles.h"
 #include "player/pickups.h"
@@ -26,12 +27,6 @@ int QuickSlot(const Enemy* e) { return e->slot % 5 == 4; }
 
 int IntervalT(int v) { return ScaleByDifficulty(v, BALANCE_INTERVAL_0); }
 
-void SetCircle(Enemy* e, int i, int radius, int dx, int dy) {
-  e->hit_radius[i] = (int16_t)radius;
-  e->hit_dx[i] = (int16_t)dx;
-  e->hit_dy[i] = (int16_t)dy;
-}
-
 void SetBox(Enemy* e, int half_width, int up, int down) {
   e->half_width = (int16_t)half_width;
   e->height_up = (int16_t)up;
@@ -53,7 +48,7 @@ void UpdateGunMount(Enemy* e) {
     case ENEMY_STATE_NEW:
       e->state = ENEMY_STATE_ACTIVE;
       e->hp = e->max_hp = 90;
-      SetCircle(e, 0, 14, -2, 0);
+      SetEnemyCircle(e, 0, 14, -2, 0);
       e->size = 16.0;
       SetBox(e, 8, 16, 16);
       AttachBackPart(e, 0, 6, 0.0, 0.0, e->draw_angle, nullptr, 0);
@@ -80,9 +75,9 @@ void UpdateMissilePod(Enemy* e) {
     case ENEMY_STATE_NEW:
       e->hp = e->max_hp = 750;
       e->state = ENEMY_STATE_ACTIVE;
-      SetCircle(e, 0, 18, -32, -28);
-      SetCircle(e, 1, 18, 32, -28);
-      SetCircle(e, 2, 33, 0, 15);
+      SetEnemyCircle(e, 0, 18, -32, -28);
+      SetEnemyCircle(e, 1, 18, 32, -28);
+      SetEnemyCircle(e, 2, 33, 0, 15);
       e->size = 64.0;
       e->x += 16.0;
       e->y -= 32.0;
@@ -194,9 +189,9 @@ void UpdateWallEmitter(Enemy* e) {
       e->state = ENEMY_STATE_ACTIVE;
       e->hp = e->max_hp = EmitterMaxHp(large);
       if (large)
-        SetCircle(e, 0, 19, -13, 0);
+        SetEnemyCircle(e, 0, 19, -13, 0);
       else
-        SetCircle(e, 0, 14, -2, 0);
+        SetEnemyCircle(e, 0, 14, -2, 0);
       SetBox(e, 8, 16, 16);
       e->size = large ? 32.0 : 16.0;
       const int a = e->draw_angle;

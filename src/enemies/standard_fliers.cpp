@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "core/globals.h"
+#include "enemies/area_kinds.h"
 #include "enemies/enemy_helpers.h"
 #include "enemies/enemy_kinds.h"
 #include "enemies/enemy_bullets.h"
@@ -28,12 +29,6 @@ double AimY() { return GetPlayerHitPointY(2); }
 
 double Distance(double x0, double y0, double x1, double y1) {
   return std::sqrt((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0));
-}
-
-void SetCircle(Enemy* e, int i, int radius, int dx, int dy) {
-  e->hit_radius[i] = (int16_t)radius;
-  e->hit_dx[i] = (int16_t)dx;
-  e->hit_dy[i] = (int16_t)dy;
 }
 
 void SetBox(Enemy* e, int half_width, int up, int down) {
@@ -104,7 +99,7 @@ void UpdateSwooper(Enemy* e) {
       e->state = ENEMY_STATE_ACTIVE;
       e->size = 48.0;
       e->hp = e->max_hp = 32;
-      SetCircle(e, 0, 15, 0, 0);
+      SetEnemyCircle(e, 0, 15, 0, 0);
       e->speed = 2.4;
       SetBox(e, 12, 12, 12);
       e->airborne = 1;
@@ -178,8 +173,8 @@ void UpdateBombCarrier(Enemy* e) {
       e->size = 48.0;
       e->hp = e->max_hp = 96;
       e->state = ENEMY_STATE_ACTIVE;
-      SetCircle(e, 0, 17, -14, -4);
-      SetCircle(e, 1, 17, 14, -4);
+      SetEnemyCircle(e, 0, 17, -14, -4);
+      SetEnemyCircle(e, 1, 17, 14, -4);
       e->speed = 0.0;
       SetBox(e, 16, 16, 16);
       e->airborne = 1;
@@ -297,7 +292,7 @@ void UpdateOrbiter(Enemy* e) {
       e->size = 24.0;
       e->frame = 4;
       e->hp = e->max_hp = 16;
-      SetCircle(e, 0, 12, 0, 0);
+      SetEnemyCircle(e, 0, 12, 0, 0);
       e->speed = 0.0;
       SetBox(e, 18, 12, 12);
       e->airborne = 1;
@@ -349,7 +344,7 @@ void UpdateDiver(Enemy* e) {
       e->size = 24.0;
       e->state = ENEMY_STATE_ACTIVE;
       e->hp = e->max_hp = 24;
-      SetCircle(e, 0, 13, 0, 0);
+      SetEnemyCircle(e, 0, 13, 0, 0);
       e->speed = 0.0;
       SetBox(e, 16, 16, 16);
       e->airborne = 1;
@@ -410,11 +405,11 @@ void UpdateHeavyFlier(Enemy* e) {
       e->hp = e->max_hp = 150;
       e->size = 48.0;
       e->state = ENEMY_STATE_ACTIVE;
-      SetCircle(e, 0, 16, -17, -15);
-      SetCircle(e, 1, 15, 14, -15);
-      SetCircle(e, 2, 10, 15, 8);
-      SetCircle(e, 3, 12, 2, 26);
-      SetCircle(e, 4, 12, 26, 26);
+      SetEnemyCircle(e, 0, 16, -17, -15);
+      SetEnemyCircle(e, 1, 15, 14, -15);
+      SetEnemyCircle(e, 2, 10, 15, 8);
+      SetEnemyCircle(e, 3, 12, 2, 26);
+      SetEnemyCircle(e, 4, 12, 26, 26);
       e->speed = 0.0;
       SetBox(e, 16, 24, 24);
       e->airborne = 1;

@@ -8,6 +8,7 @@
 #include "core/balance.h"
 #include "core/globals.h"
 #include "core/sound.h"
+#include "enemies/area_kinds.h"
 #include "enemies/enemy_bullets.h"
 #include "enemies/enemy_helpers.h"
 #include "enemies/enemy_kinds.h"
@@ -35,18 +36,6 @@ double AimY() { return GetPlayerHitPointY(2); }
 int PlayerAlive() { return g_player.death_counter == 0; }
 int IntervalT(int v) { return ScaleByDifficulty(v, BALANCE_INTERVAL_0); }
 int MidTurn(int facing) { return facing == 1 || facing == 2; }
-
-void SetCircle(Enemy* e, int i, int radius, int dx, int dy) {
-  e->hit_radius[i] = (int16_t)radius;
-  e->hit_dx[i] = (int16_t)dx;
-  e->hit_dy[i] = (int16_t)dy;
-}
-
-void SetPartCircle(EnemyPart* p, int i, int radius, int dx, int dy) {
-  p->hit_radius[i] = (int16_t)radius;
-  p->hit_dx[i] = (int16_t)dx;
-  p->hit_dy[i] = (int16_t)dy;
-}
 
 EnemyPart* ListedPart(Enemy* e, int front, int i) {
   const int count = front ? e->front_part_count : e->back_part_count;
@@ -142,9 +131,9 @@ void UpdateTank(Enemy* e) {
       e->state = ENEMY_STATE_ACTIVE;
       e->size = 64.0;
       e->hp = e->max_hp = 1600;
-      SetCircle(e, 0, 25, 27, 9);
-      SetCircle(e, 1, 25, -27, 9);
-      SetCircle(e, 2, 33, 0, 3);
+      SetEnemyCircle(e, 0, 25, 27, 9);
+      SetEnemyCircle(e, 1, 25, -27, 9);
+      SetEnemyCircle(e, 2, 33, 0, 3);
       e->half_width = 4;
       e->height_up = 16;
       e->height_down = 116;
@@ -379,9 +368,9 @@ void UpdateMech(Enemy* e) {
       e->state = ENEMY_STATE_ACTIVE;
       e->size = 96.0;
       e->hp = e->max_hp = 1800;
-      SetCircle(e, 0, 25, -28, -40);
-      SetCircle(e, 1, 29, 25, -50);
-      SetCircle(e, 2, 22, 0, -8);
+      SetEnemyCircle(e, 0, 25, -28, -40);
+      SetEnemyCircle(e, 1, 29, 25, -50);
+      SetEnemyCircle(e, 2, 22, 0, -8);
       e->half_width = 4;
       e->height_up = 16;
       e->height_down = 128;

@@ -8,6 +8,7 @@
 
 #include "core/balance.h"
 #include "core/globals.h"
+#include "enemies/area_kinds.h"
 #include "enemies/enemy_bullets.h"
 #include "enemies/enemy_parts.h"
 #include "enemies/missiles.h"
@@ -35,12 +36,6 @@ void HoldClock(EnemyPart* part) { part->timer -= 1; }
 void Place(EnemyPart* part) {
   PlacePartOnOwner(part);
   ApplyPartSwayAndRecoil(0, part);
-}
-
-void SetCircle(EnemyPart* part, int i, int radius, int dx, int dy) {
-  part->hit_radius[i] = (int16_t)radius;
-  part->hit_dx[i] = (int16_t)dx;
-  part->hit_dy[i] = (int16_t)dy;
 }
 
 void FireFromPart(int kind, double x, double y, double speed, double angle) {
@@ -164,7 +159,7 @@ void UpdateBomb(EnemyPart* part) {
       part->aim_angle = 256.0;
       part->max_hp = part->hp = 10;
       part->draw_angle = 0.0;
-      SetCircle(part, 0, 11, 0, 0);
+      SetPartCircle(part, 0, 11, 0, 0);
       part->collision_mode = COLLISION_CONTACT_AND_SHOTS;
       part->separate_target = 1;
       break;
@@ -389,7 +384,7 @@ void UpdateStandardPartKind0(EnemyPart* part) {
     part->collision_mode = COLLISION_NONE;
     part->contact_damage = 90;
     // Ahead of a left-facing owner; the hit tests mirror it when it faces right.
-    SetCircle(part, 0, 20, -38, 1);
+    SetPartCircle(part, 0, 20, -38, 1);
     part->state = PART_STATE_ACTIVE;
     part->frame = -1;  // never drawn
     return;

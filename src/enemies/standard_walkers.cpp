@@ -7,6 +7,7 @@
 
 #include "core/balance.h"
 #include "core/globals.h"
+#include "enemies/area_kinds.h"
 #include "enemies/enemy_bullets.h"
 #include "enemies/enemy_helpers.h"
 #include "enemies/enemy_kinds.h"
@@ -51,12 +52,6 @@ double SlotSpreadDistance(int base, int s) {
   return base - 48 + 48 * (s % 4) + 24 * ((s / 3) % 3 - 1);
 }
 
-void SetCircle(Enemy* e, int i, int radius, int dx, int dy) {
-  e->hit_radius[i] = (int16_t)radius;
-  e->hit_dx[i] = (int16_t)dx;
-  e->hit_dy[i] = (int16_t)dy;
-}
-
 // Body values of the first frame, by kind.
 struct WalkerBody {
   double size;
@@ -85,7 +80,7 @@ const WalkerBody& BodyOf(int kind) {
 
 void SetStandardCircles(Enemy* e, const WalkerBody& body) {
   for (int i = 0; i < body.circles; ++i) {
-    SetCircle(e, i, body.circle[i][0], body.circle[i][1], body.circle[i][2]);
+    SetEnemyCircle(e, i, body.circle[i][0], body.circle[i][1], body.circle[i][2]);
   }
 }
 
@@ -338,13 +333,13 @@ void GunnerFrame(Enemy* e) {
   // The low gunner's hit circles follow its kneeling shot.
   if (low && e->phase > 0) {
     if (e->frame == 21 || e->frame == 22) {
-      SetCircle(e, 0, 11, 0, -1);
-      SetCircle(e, 1, 11, 0, 21);
-      SetCircle(e, 2, 12, 21, -12);
+      SetEnemyCircle(e, 0, 11, 0, -1);
+      SetEnemyCircle(e, 1, 11, 0, 21);
+      SetEnemyCircle(e, 2, 12, 21, -12);
     } else if (e->frame == 23) {
-      SetCircle(e, 0, 13, -21, 19);
-      SetCircle(e, 1, 11, 0, 21);
-      SetCircle(e, 2, 11, 21, 21);
+      SetEnemyCircle(e, 0, 13, -21, 19);
+      SetEnemyCircle(e, 1, 11, 0, 21);
+      SetEnemyCircle(e, 2, 11, 21, 21);
     } else {
       SetStandardCircles(e, BodyOf(KIND_LOW_GUNNER));
     }
