@@ -162,7 +162,8 @@ void UpdateDifficultyMenu(TitleScreen* t) {
       t->state = TITLE_STATE_MENU;
     } else {
       g_difficulty = t->cursor;
-      g_stage_code = 1;
+      const int start = GetStartStageOverride();
+      g_stage_code = (short)(start > 0 ? start : 1);
       t->play_chosen = 1;
     }
     RequestSound(SE_OK);

@@ -20,6 +20,10 @@ int PresentBackBuffer();
 // of the executable (argv0). Called once by main before anything else.
 void EnterGameFolder(const char* argv0);
 
+// The room a new game starts in when $GLIMSPARK_START_STAGE names a stage
+// code (1-599, for looking at a room during development); 0 otherwise.
+int GetStartStageOverride();
+
 // Fatal start-up failures print one line on standard error and end the
 // program with a non-zero status.
 [[noreturn]] void FatalError(const char* what, const char* file);

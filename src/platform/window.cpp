@@ -74,6 +74,19 @@ std::string Absolute(const std::string& dir) {
   return base.empty() ? dir : base + "/" + dir;
 }
 
+}  // namespace
+
+int GetStartStageOverride() {
+  const char* v = getenv("GLIMSPARK_START_STAGE");
+  if (!v || !*v) return 0;
+  char* end = nullptr;
+  long n = strtol(v, &end, 10);
+  if (*end != '\0' || n < 1 || n > 599) return 0;
+  return (int)n;
+}
+
+namespace {
+
 void ReadRunConfig() {
   g_run = RunConfig();
   g_run.no_halt = EnvOn("GLIMSPARK_NO_HALT");
