@@ -43,10 +43,6 @@ void UpdateStage315EnemyKind32(Enemy*) {}
 void UpdateStage315EnemyKind33(Enemy*) {}
 void UpdateStage317EnemyKind30(Enemy*) {}
 void UpdateStage317EnemyKind31(Enemy*) {}
-void UpdateStage320EnemyKind30(Enemy*) {}
-void UpdateStage320EnemyKind31(Enemy*) {}
-void UpdateStage320EnemyKind32(Enemy*) {}
-void UpdateStage320EnemyKind33(Enemy*) {}
 void UpdateStage323EnemyKind32(Enemy*) {}
 void UpdateStage406EnemyKind30(Enemy*) {}
 void UpdateStage412EnemyKind30(Enemy*) {}
@@ -122,7 +118,6 @@ void UpdateStage315PartKind32(EnemyPart*) {}
 void UpdateStage315PartKind33(EnemyPart*) {}
 void UpdateStage317PartKind30(EnemyPart*) {}
 void UpdateStage320PartKind30(EnemyPart*) {}
-void UpdateStage320PartKind31(EnemyPart*) {}
 void UpdateStage406PartKind30(EnemyPart*) {}
 void UpdateStage412PartKind30(EnemyPart*) {}
 void UpdateStage412PartKind32(EnemyPart*) {}
