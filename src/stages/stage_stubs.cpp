@@ -2,12 +2,8 @@
 #include "stages/stage_kinds.h"
 
 // --- stage enemy kinds (stage module) ---
-void UpdateStage1EnemyKind30(Enemy*) {}
-void UpdateStage1EnemyKind31(Enemy*) {}
-void UpdateStage1EnemyKind32(Enemy*) {}
 void UpdateStage1EnemyKind33(Enemy*) {}
 void UpdateStage1EnemyKind34(Enemy*) {}
-void UpdateStage1EnemyKind35(Enemy*) {}
 void UpdateStage1EnemyKind36(Enemy*) {}
 void UpdateStage6EnemyKind30(Enemy*) {}
 void UpdateStage8EnemyKind30(Enemy*) {}
@@ -85,8 +81,6 @@ void UpdateStage526EnemyKind35(Enemy*) {}
 void UpdateStage528EnemyKind30(Enemy*) {}
 
 // --- stage part kinds (stage module) ---
-void UpdateStage1PartKind30(EnemyPart*) {}
-void UpdateStage1PartKind31(EnemyPart*) {}
 void UpdateStage1PartKind33(EnemyPart*) {}
 void UpdateStage1PartKind36(EnemyPart*) {}
 void UpdateStage6PartKind30(EnemyPart*) {}
