@@ -10,9 +10,6 @@ void UpdateStage119BulletKind20(EnemyBullet*) {}
 void UpdateStage119BulletKind21(EnemyBullet*) {}
 void UpdateStage119BulletKind22(EnemyBullet*) {}
 void UpdateStage119BulletKind23(EnemyBullet*) {}
-void UpdateStage207BulletKind20(EnemyBullet*) {}
-void UpdateStage207BulletKind21(EnemyBullet*) {}
-void UpdateStage207BulletKind22(EnemyBullet*) {}
 void UpdateStage213BulletKind20(EnemyBullet*) {}
 void UpdateStage307BulletKind20(EnemyBullet*) {}
 void UpdateStage307BulletKind21(EnemyBullet*) {}

@@ -25,8 +25,6 @@ void UpdateStage201EnemyKind30(Enemy*) {}
 void UpdateStage205EnemyKind30(Enemy*) {}
 void UpdateStage205EnemyKind31(Enemy*) {}
 void UpdateStage205EnemyKind32(Enemy*) {}
-void UpdateStage207EnemyKind30(Enemy*) {}
-void UpdateStage207EnemyKind31(Enemy*) {}
 void UpdateStage213EnemyKind30(Enemy*) {}
 void UpdateStage302EnemyKind30(Enemy*) {}
 void UpdateStage302EnemyKind31(Enemy*) {}
@@ -99,7 +97,6 @@ void UpdateStage120PartKind30(EnemyPart*) {}
 void UpdateStage120PartKind31(EnemyPart*) {}
 void UpdateStage120PartKind33(EnemyPart*) {}
 void UpdateStage201PartKind30(EnemyPart*) {}
-void UpdateStage207PartKind30(EnemyPart*) {}
 void UpdateStage213PartKind30(EnemyPart*) {}
 void UpdateStage213PartKind32(EnemyPart*) {}
 void UpdateStage307PartKind30(EnemyPart*) {}
