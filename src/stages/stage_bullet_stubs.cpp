@@ -4,8 +4,6 @@
 
 // --- stage modules ---
 void UpdateStage10BulletKind20(EnemyBullet*) {}
-void UpdateStage111BulletKind20(EnemyBullet*) {}
-void UpdateStage111BulletKind21(EnemyBullet*) {}
 void UpdateStage119BulletKind20(EnemyBullet*) {}
 void UpdateStage119BulletKind21(EnemyBullet*) {}
 void UpdateStage119BulletKind22(EnemyBullet*) {}
@@ -32,7 +30,6 @@ void UpdateStage523BulletKind24(EnemyBullet*) {}
 void UpdateStage528BulletKind20(EnemyBullet*) {}
 void UpdateStage528BulletKind21(EnemyBullet*) {}
 void UpdateStage528BulletKind22(EnemyBullet*) {}
-void UpdateStage111MissileKind8(Missile*) {}
 void UpdateStage115MissileKind8(Missile*) {}
 void UpdateStage315MissileKind8(Missile*) {}
 void UpdateStage406MissileKind8(Missile*) {}

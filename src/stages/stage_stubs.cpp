@@ -11,7 +11,6 @@ void UpdateStage8EnemyKind31(Enemy*) {}
 void UpdateStage10EnemyKind30(Enemy*) {}
 void UpdateStage10EnemyKind31(Enemy*) {}
 void UpdateStage10EnemyKind32(Enemy*) {}
-void UpdateStage111EnemyKind30(Enemy*) {}
 void UpdateStage115EnemyKind30(Enemy*) {}
 void UpdateStage119EnemyKind30(Enemy*) {}
 void UpdateStage119EnemyKind31(Enemy*) {}
@@ -84,11 +83,6 @@ void UpdateStage1PartKind36(EnemyPart*) {}
 void UpdateStage6PartKind30(EnemyPart*) {}
 void UpdateStage10PartKind30(EnemyPart*) {}
 void UpdateStage10PartKind31(EnemyPart*) {}
-void UpdateStage111PartKind30(EnemyPart*) {}
-void UpdateStage111PartKind31(EnemyPart*) {}
-void UpdateStage111PartKind32(EnemyPart*) {}
-void UpdateStage111PartKind33(EnemyPart*) {}
-void UpdateStage111PartKind34(EnemyPart*) {}
 void UpdateStage115PartKind30(EnemyPart*) {}
 void UpdateStage119PartKind30(EnemyPart*) {}
 void UpdateStage119PartKind31(EnemyPart*) {}
