@@ -2,9 +2,6 @@
 #include "stages/stage_kinds.h"
 
 // --- stage enemy kinds (stage module) ---
-void UpdateStage1EnemyKind33(Enemy*) {}
-void UpdateStage1EnemyKind34(Enemy*) {}
-void UpdateStage1EnemyKind36(Enemy*) {}
 void UpdateStage6EnemyKind30(Enemy*) {}
 void UpdateStage8EnemyKind30(Enemy*) {}
 void UpdateStage8EnemyKind31(Enemy*) {}
@@ -74,8 +71,6 @@ void UpdateStage526EnemyKind35(Enemy*) {}
 void UpdateStage528EnemyKind30(Enemy*) {}
 
 // --- stage part kinds (stage module) ---
-void UpdateStage1PartKind33(EnemyPart*) {}
-void UpdateStage1PartKind36(EnemyPart*) {}
 void UpdateStage6PartKind30(EnemyPart*) {}
 void UpdateStage10PartKind30(EnemyPart*) {}
 void UpdateStage10PartKind31(EnemyPart*) {}

@@ -1,6 +1,6 @@
 // A headless stage-1 room for the opening scene and its battle: a flat
 // floor whose top lies at y 544 (the transport's ground), 110 cells wide,
-// the view at the top-left corner, the enemies run by the real band pass.
+// the view at the left end, down on the ground, the enemies run by the real band pass.
 #pragma once
 
 #include <string>
@@ -10,6 +10,7 @@
 #include "core/globals.h"
 #include "core/input.h"
 #include "core/sound.h"
+#include "core/text.h"
 #include "enemies/enemy_system.h"
 #include "frontend/options.h"
 #include "world/pools.h"
@@ -26,6 +27,8 @@ inline std::vector<std::string> GroundRows(int width = 110) {
 
 inline void Start(double player_x = 400.0, double player_y = 512.0) {
   enemy_rig::Start(GroundRows(), player_x, player_y);
+  // The view shows y 96 to 600: the ground and what stands on it.
+  g_camera.y = -96.0;
   g_stage_code = 1;
   g_area = 1;
   g_force_hardest_balance = 0;
