@@ -9,6 +9,7 @@
 #include "core/globals.h"
 #include "core/input.h"
 #include "core/sound.h"
+#include "enemies/enemy_bullets.h"
 #include "enemies/enemy_system.h"
 #include "world/camera.h"
 #include "world/pools.h"
@@ -49,7 +50,15 @@ inline void Frame(int n = 1) {
       if (e.state != ENEMY_STATE_FREE && e.late_type == 0) UpdateEnemy(&e, 0);
     for (Enemy& e : g_enemies)
       if (e.state != ENEMY_STATE_FREE && e.late_type > 0) UpdateEnemy(&e, 1);
+    UpdateEnemyBullets(0, &g_enemy_bullet_ends[0]);
+    UpdateEnemyBullets(128, &g_enemy_bullet_ends[1]);
   }
+}
+
+inline EnemyBullet* FindBullet(int kind) {
+  for (EnemyBullet& b : g_enemy_bullets)
+    if (b.state != 0 && b.kind == kind) return &b;
+  return nullptr;
 }
 
 inline int Live(int kind) {
