@@ -33,3 +33,14 @@ double SlotSpreadDistance(double base, int slot);
 // Sets hit circle i of an enemy or a part.
 void SetEnemyCircle(Enemy* enemy, int i, int radius, int dx, int dy);
 void SetPartCircle(EnemyPart* part, int i, int radius, int dx, int dy);
+
+// The trigger of a part's gun: while the player is dying or the hold is true
+// the timer is held against the part frame's +1; otherwise, once the timer
+// has reached the interval, a sequence starts (counter = start) and the
+// result is true.
+bool TurretTrigger(EnemyPart* part, bool hold, int interval, int start);
+// The usual hold conditions of an aimed gun: mid-turn, the target more than
+// 64 off the aim, the muzzle more than 16 px outside the view, the line to
+// the player blocked.
+bool AimedGunHeld(const EnemyPart* part, bool mid_turn, double target, double muzzle_x,
+                  double muzzle_y);

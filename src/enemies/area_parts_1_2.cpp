@@ -1,5 +1,6 @@
 // Part kinds 16-29 whose home is area 1 or 2 (several also serve other
-// areas): guns that aim at the player and fire in bursts, and the legs that
+// areas), and the area-6 walkers' legs and grenade gun built from the same
+// pieces: guns that aim at the player and fire in bursts, and the legs that
 // walk their owner and bob its body.
 #include <cmath>
 #include <cstdlib>
@@ -98,7 +99,7 @@ static bool OwnerMidTurn(const Enemy* owner) { return owner->facing % 3 != 0; }
 // The trigger of a gun: while the player is dying or a hold condition is
 // true the timer is held against the part frame's +1; otherwise a sequence
 // starts (counter = start) once the timer has reached the interval.
-static bool TurretTrigger(EnemyPart* p, bool hold, int interval, int start) {
+bool TurretTrigger(EnemyPart* p, bool hold, int interval, int start) {
   if (g_player.death_counter != 0 || hold) {
     p->timer -= 1;
     return false;
@@ -112,7 +113,7 @@ static bool TurretTrigger(EnemyPart* p, bool hold, int interval, int start) {
 }
 
 // The usual hold conditions of an aimed gun.
-static bool AimedGunHeld(const EnemyPart* p, bool mid_turn, double target, double mx,
+bool AimedGunHeld(const EnemyPart* p, bool mid_turn, double target, double mx,
                          double my) {
   if (mid_turn) return true;
   if (std::fabs(SubtractAnglesReal(target, p->aim_angle)) > 64.0) return true;
@@ -172,7 +173,8 @@ static bool FootstepLanded(int16_t lift_before, const EnemyPart* p) {
 // ---------------------------------------------------------------------------
 // Kind 16 of area 1: a heavy walker's jointed legs, hip and sweeping grenade gun
 
-static void GrenadeGun(EnemyPart* p, Enemy* owner) {
+// The grenade gun sweeps its lobs across rate steps a frame after each interval.
+static void GrenadeGun(EnemyPart* p, Enemy* owner, int interval, double rate_base) {
   if (p->state == PART_STATE_NEW) {
     p->size = 80.0;
     p->aim_angle = 512.0;
@@ -189,9 +191,9 @@ static void GrenadeGun(EnemyPart* p, Enemy* owner) {
   MirrorPartAngles(p);
   const double mx = RotateOffsetX(p->x, 76, 0, p->aim_angle);
   const double my = RotateOffsetY(p->y, 76, 0, p->aim_angle);
-  if (TurretTrigger(p, IsOffScreen(mx, my, 32.0, 1.0) != 0, ScaleByDifficulty(128, 0), 1)) {
+  if (TurretTrigger(p, IsOffScreen(mx, my, 32.0, 1.0) != 0, ScaleByDifficulty(interval, 0), 1)) {
     p->scratch_int[0] = 0;
-    double rate = DivideByDifficulty(3.6, 0);
+    double rate = DivideByDifficulty(rate_base, 0);
     if (p->facing >= 2) rate = -rate;
     p->scratch_real[0] = rate;
   }
@@ -212,12 +214,12 @@ static void GrenadeGun(EnemyPart* p, Enemy* owner) {
   p->draw_angle = MirroredDrawAngle(p);
 }
 
-void UpdateArea1PartKind16(EnemyPart* p) {
+static void HeavyWalkerPart(EnemyPart* p, int gun_interval, double gun_rate) {
   Enemy* owner = p->owner;
   if (!owner) return;
   const int sub = p->frame;
   if (sub == 7) {
-    GrenadeGun(p, owner);
+    GrenadeGun(p, owner, gun_interval, gun_rate);
     return;
   }
   if (sub == 6) {  // the hip
@@ -256,6 +258,11 @@ void UpdateArea1PartKind16(EnemyPart* p) {
   }
   if (p->state == PART_STATE_DYING) p->state = 4;
 }
+
+void UpdateArea1PartKind16(EnemyPart* p) { HeavyWalkerPart(p, 128, 3.6); }
+
+// Area 6 has the same walker with a quicker, wider-sweeping grenade gun.
+void UpdateArea6PartKind16(EnemyPart* p) { HeavyWalkerPart(p, 96, 4.8); }
 
 // ---------------------------------------------------------------------------
 // Kinds 18 and 19: two-legged walkers with a rifle or a machine gun
@@ -593,6 +600,29 @@ void UpdateArea1PartKind23(EnemyPart* p) {
     // the body rises with the stride
     owner->center_dy =
         (int16_t)-TruncToInt(std::fabs(RotateOffsetX(0, 16, 0, p->swing_angle)));
+  }
+}
+
+// Kind 28 of area 6: a walker's jointed legs; the back foot lifts the body
+// with the stride.
+void UpdateArea6PartKind28(EnemyPart* p) {
+  Enemy* owner = p->owner;
+  if (!owner) return;
+  if (p->state == PART_STATE_NEW) {
+    p->size = 48.0;
+    SetUpJointedLeg(p, 27, 48);
+    p->state = PART_STATE_ACTIVE;
+    return;
+  }
+  if (p->state != PART_STATE_ACTIVE && p->state != PART_STATE_DYING) return;
+  p->size = 48.0;
+  UpdateJointedLegPart(21, p, owner, 64.0, 18, 0, -1, 4.0);
+  if (p->frame == 4 && p->brightness < 255)
+    owner->center_dy = (int16_t)-TruncToInt(std::fabs(RotateOffsetX(0, 24, 0, p->swing_angle)));
+  if (p->state == PART_STATE_DYING) {
+    p->age = 0;
+    SpawnPartExplosion(p->x, p->y);
+    p->state = PART_STATE_FREE;
   }
 }
 

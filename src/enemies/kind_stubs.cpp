@@ -33,11 +33,3 @@ void UpdateArea6EnemyKind26(Enemy*) {}
 void UpdateArea6EnemyKind27(Enemy*) {}
 void UpdateArea6EnemyKind28(Enemy*) {}
 
-// --- per-area part kinds of areas 3 to 6 (area parts module) ---
-void UpdateArea4PartKind21(EnemyPart*) {}
-void UpdateArea4PartKind28(EnemyPart*) {}
-void UpdateArea5PartKind16(EnemyPart*) {}
-void UpdateArea6PartKind16(EnemyPart*) {}
-void UpdateArea6PartKind17(EnemyPart*) {}
-void UpdateArea6PartKind27(EnemyPart*) {}
-void UpdateArea6PartKind28(EnemyPart*) {}
