@@ -215,7 +215,8 @@ TEST_F(AreaKinds, PodSalvoOnlyWithATurretInView) {
   while (g_enemy_parts[pod->front_parts[0]].scratch_short == 0 && f++ < 400) Run(pod);
   EXPECT_EQ(f, interval + 1);  // counting the set-up frame
   EXPECT_LE(pod->awake_timer, 1);
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(g_enemy_parts[pod->front_parts[i]].scratch_short, 100);
+  // each turret took the order (100) in the same frame and is opening (1)
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(g_enemy_parts[pod->front_parts[i]].scratch_short, 1);
   // it bobs 32 px around the point it was placed at (16 px above its cell)
   double lo = 1e9, hi = -1e9;
   for (int i = 0; i < 500; ++i) {
