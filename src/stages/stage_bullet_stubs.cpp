@@ -23,8 +23,6 @@ void UpdateStage320BulletKind25(EnemyBullet*) {}
 void UpdateStage504BulletKind20(EnemyBullet*) {}
 void UpdateStage504BulletKind21(EnemyBullet*) {}
 void UpdateStage504BulletKind22(EnemyBullet*) {}
-void UpdateStage523BulletKind20(EnemyBullet*) {}
-void UpdateStage523BulletKind21(EnemyBullet*) {}
 void UpdateStage528BulletKind20(EnemyBullet*) {}
 void UpdateStage528BulletKind21(EnemyBullet*) {}
 void UpdateStage528BulletKind22(EnemyBullet*) {}
