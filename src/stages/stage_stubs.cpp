@@ -57,9 +57,6 @@ void UpdateStage508EnemyKind31(Enemy*) {}
 void UpdateStage508EnemyKind32(Enemy*) {}
 void UpdateStage508EnemyKind33(Enemy*) {}
 void UpdateStage508EnemyKind34(Enemy*) {}
-void UpdateStage523EnemyKind36(Enemy*) {}
-void UpdateStage524EnemyKind30(Enemy*) {}
-void UpdateStage524EnemyKind31(Enemy*) {}
 void UpdateStage526EnemyKind30(Enemy*) {}
 void UpdateStage526EnemyKind31(Enemy*) {}
 void UpdateStage526EnemyKind32(Enemy*) {}
@@ -108,6 +105,5 @@ void UpdateStage508PartKind31(EnemyPart*) {}
 void UpdateStage508PartKind32(EnemyPart*) {}
 void UpdateStage508PartKind33(EnemyPart*) {}
 void UpdateStage508PartKind34(EnemyPart*) {}
-void UpdateStage524PartKind30(EnemyPart*) {}
 void UpdateStage526PartKind30(EnemyPart*) {}
 void UpdateStage528PartKind30(EnemyPart*) {}
