@@ -12,6 +12,7 @@
 #include "platform/crt.h"
 #include "player/pickups.h"
 #include "player/player.h"
+#include "stages/stage406_boss.h"
 #include "stages/stage_bullet_kinds.h"
 #include "stages/stage_kinds.h"
 #include "world/angle.h"
@@ -466,6 +467,34 @@ void UpdateStage406PartKind30(EnemyPart* p) {
   }
 }
 
+void FlyBurstingMissile(Missile* m, short flash_effect, int box) {
+  m->vx = m->speed * CosAt(m->angle);
+  m->vy = m->speed * SinAt(m->angle);
+  const double nx = m->x + m->vx, ny = m->y + m->vy;
+  if (m->age % 4 == 0) {
+    m->frame += 1;
+    if (m->frame > 3) m->frame = 2;
+  }
+  const int burst = ScaleByDifficulty(80, 2);
+  if (m->phase == 0) {
+    m->counter += 1;
+    if (m->counter == 12) {
+      m->phase = 1;
+      m->counter = 0;
+    }
+  } else {
+    m->speed = Approach(m->speed, 0.5, m->scratch_real[1]);
+    m->counter += 1;
+    if (m->counter == burst - 18)
+      SpawnEffect(nx, ny, 0, 0.0, 1.0, EFFECT_LAYER_MIDDLE, flash_effect, 0);
+    if (m->counter > burst) m->state = MISSILE_STATE_DESTROYED;
+  }
+  short dir = (short)(int)m->angle;
+  if (MoveWithCollision(&m->x, &m->y, &dir, box, box, box, 1, COLLIDE_REBOUND, nx, ny, 32.0) !=
+      TERRAIN_HIT_NONE)
+    m->speed = 0.0;  // it stays where it touched; its angle does not change
+}
+
 // Kind 8 of stages 406 and 412: flies out, slows down and bursts into an
 // aimed shot unless it was shot down.
 void UpdateStage406MissileKind8(Missile* m) {
@@ -490,34 +519,7 @@ void UpdateStage406MissileKind8(Missile* m) {
       m->hits_terrain = 0;
       RequestSound(SE_MISSILE);
       return;
-    case MISSILE_STATE_FLYING: {
-      m->vx = m->speed * CosAt(m->angle);
-      m->vy = m->speed * SinAt(m->angle);
-      const double nx = m->x + m->vx, ny = m->y + m->vy;
-      if (m->age % 4 == 0) {
-        m->frame += 1;
-        if (m->frame > 3) m->frame = 2;
-      }
-      const int burst = ScaleByDifficulty(80, 2);
-      if (m->phase == 0) {
-        m->counter += 1;
-        if (m->counter == 12) {
-          m->phase = 1;
-          m->counter = 0;
-        }
-      } else {
-        m->speed = Approach(m->speed, 0.5, m->scratch_real[1]);
-        m->counter += 1;
-        if (m->counter == burst - 18)
-          SpawnEffect(nx, ny, 0, 0.0, 1.0, EFFECT_LAYER_MIDDLE, EFFECT_STAGE_A, 0);
-        if (m->counter > burst) m->state = MISSILE_STATE_DESTROYED;
-      }
-      short dir = (short)(int)m->angle;
-      if (MoveWithCollision(&m->x, &m->y, &dir, 3, 3, 3, 1, COLLIDE_REBOUND, nx, ny, 32.0) !=
-          TERRAIN_HIT_NONE)
-        m->speed = 0.0;  // it stays where it touched
-      return;
-    }
+    case MISSILE_STATE_FLYING: FlyBurstingMissile(m, EFFECT_STAGE_A, 3); return;
     case MISSILE_STATE_DESTROYED: {
       if (m->hp > 0)
         SpawnEnemyBullet(BULLET_KIND_AREA_A, 1, 0, 0, 0, m->x, m->y, 6.4,

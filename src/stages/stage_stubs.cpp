@@ -34,7 +34,6 @@ void UpdateStage315EnemyKind33(Enemy*) {}
 void UpdateStage317EnemyKind30(Enemy*) {}
 void UpdateStage317EnemyKind31(Enemy*) {}
 void UpdateStage323EnemyKind32(Enemy*) {}
-void UpdateStage412EnemyKind30(Enemy*) {}
 void UpdateStage417EnemyKind30(Enemy*) {}
 void UpdateStage417EnemyKind31(Enemy*) {}
 void UpdateStage419EnemyKind30(Enemy*) {}
@@ -88,8 +87,6 @@ void UpdateStage315PartKind32(EnemyPart*) {}
 void UpdateStage315PartKind33(EnemyPart*) {}
 void UpdateStage317PartKind30(EnemyPart*) {}
 void UpdateStage320PartKind30(EnemyPart*) {}
-void UpdateStage412PartKind30(EnemyPart*) {}
-void UpdateStage412PartKind32(EnemyPart*) {}
 void UpdateStage417PartKind30(EnemyPart*) {}
 void UpdateStage417PartKind31(EnemyPart*) {}
 void UpdateStage419PartKind33(EnemyPart*) {}
