@@ -26,12 +26,6 @@ constexpr int FIREBALL_CODE = 149;
 // Variants 0-3 make a nest, 4 and above what it releases.
 constexpr int NEST_VARIANTS = 4;
 
-static void SetBox(Enemy* e, int half_width, int up, int down) {
-  e->half_width = (int16_t)half_width;
-  e->height_up = (int16_t)up;
-  e->height_down = (int16_t)down;
-}
-
 // True on frames where the age is a non-zero multiple of the period: the
 // caller then restarts the age.
 static bool PeriodDue(const Enemy* e, int period) {
@@ -144,7 +138,7 @@ static void UpdateFlier(Enemy* e) {
       e->hp = 64;
       SetEnemyCircle(e, 0, 12, 0, 0);
       e->speed = 4.8;
-      SetBox(e, 18, 12, 12);
+      SetEnemyBox(e, 18, 12, 12);
       e->airborne = 1;
       InitFacingTowardPlayer(e);
       if (!AddFrontPart(e, 0, 17, 5, 8, e->facing > 1 ? 0 : 512, nullptr, 0)) return;
@@ -290,7 +284,7 @@ static void UpdateFireball(Enemy* e) {
       SetEnemyCircle(e, 0, 15, 0, 0);
       e->speed = -4.8;
       e->scratch_real[0] = 0.0;  // distance risen
-      SetBox(e, 18, 12, 12);
+      SetEnemyBox(e, 18, 12, 12);
       e->phase = 0;
       e->airborne = 1;
       e->contact_damage = -100;  // touching the player hurts and bursts it

@@ -30,6 +30,9 @@ EnemyPart* AddFrontPart(Enemy* enemy, int i, int kind, double ox, double oy, int
 // The standoff distance of walkers spread out by their slot number.
 double SlotSpreadDistance(double base, int slot);
 
+// Sets the body box of an enemy (half width, up, down).
+void SetEnemyBox(Enemy* enemy, int half_width, int up, int down);
+
 // Sets hit circle i of an enemy or a part.
 void SetEnemyCircle(Enemy* enemy, int i, int radius, int dx, int dy);
 void SetPartCircle(EnemyPart* part, int i, int radius, int dx, int dy);

@@ -85,6 +85,12 @@ void SetEnemyCircle(Enemy* enemy, int i, int radius, int dx, int dy) {
   enemy->hit_dy[i] = (int16_t)dy;
 }
 
+void SetEnemyBox(Enemy* enemy, int half_width, int up, int down) {
+  enemy->half_width = (int16_t)half_width;
+  enemy->height_up = (int16_t)up;
+  enemy->height_down = (int16_t)down;
+}
+
 void SetPartCircle(EnemyPart* part, int i, int radius, int dx, int dy) {
   part->hit_radius[i] = (int16_t)radius;
   part->hit_dx[i] = (int16_t)dx;

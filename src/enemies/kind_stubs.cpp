@@ -3,16 +3,6 @@
 // an inert enemy or part.
 #include "enemies/enemy_kinds.h"
 
-// --- area 4 enemy kinds (area 4 module) ---
-void UpdateArea4EnemyKind16(Enemy*) {}
-void UpdateArea4EnemyKind17(Enemy*) {}
-void UpdateArea4EnemyKind21(Enemy*) {}
-void UpdateArea4EnemyKind22(Enemy*) {}
-void UpdateArea4EnemyKind24(Enemy*) {}
-void UpdateArea4EnemyKind25(Enemy*) {}
-void UpdateArea4EnemyKind27(Enemy*) {}
-void UpdateArea4EnemyKind28(Enemy*) {}
-
 // --- area 5 enemy kinds (area 5 module) ---
 void UpdateArea5EnemyKind16(Enemy*) {}
 void UpdateArea5EnemyKind20(Enemy*) {}
