@@ -24,8 +24,6 @@ void UpdateStage205EnemyKind32(Enemy*) {}
 void UpdateStage213EnemyKind30(Enemy*) {}
 void UpdateStage302EnemyKind30(Enemy*) {}
 void UpdateStage302EnemyKind31(Enemy*) {}
-void UpdateStage307EnemyKind30(Enemy*) {}
-void UpdateStage307EnemyKind31(Enemy*) {}
 void UpdateStage310EnemyKind32(Enemy*) {}
 void UpdateStage315EnemyKind30(Enemy*) {}
 void UpdateStage315EnemyKind31(Enemy*) {}
@@ -77,10 +75,6 @@ void UpdateStage120PartKind33(EnemyPart*) {}
 void UpdateStage201PartKind30(EnemyPart*) {}
 void UpdateStage213PartKind30(EnemyPart*) {}
 void UpdateStage213PartKind32(EnemyPart*) {}
-void UpdateStage307PartKind30(EnemyPart*) {}
-void UpdateStage307PartKind31(EnemyPart*) {}
-void UpdateStage307PartKind32(EnemyPart*) {}
-void UpdateStage307PartKind33(EnemyPart*) {}
 void UpdateStage315PartKind30(EnemyPart*) {}
 void UpdateStage315PartKind31(EnemyPart*) {}
 void UpdateStage315PartKind32(EnemyPart*) {}
