@@ -3,7 +3,6 @@
 #include "stages/stage_bullet_kinds.h"
 
 // --- stage modules ---
-void UpdateStage10BulletKind20(EnemyBullet*) {}
 void UpdateStage119BulletKind20(EnemyBullet*) {}
 void UpdateStage119BulletKind21(EnemyBullet*) {}
 void UpdateStage119BulletKind22(EnemyBullet*) {}
