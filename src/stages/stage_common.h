@@ -10,3 +10,14 @@
 // scaled by difficulty (column 2), shortened on the easier settings. Every
 // division truncates toward zero.
 int FireThreshold(int base_interval);
+
+struct Enemy;
+
+// The move of a lift, switch or other solid platform before its own logic:
+// stores its position in ref_x/ref_y (the riders are carried from there),
+// then moves it by speed along its heading.
+void MoveLiftAlongHeading(Enemy* lift);
+// A lift's speed for this frame: toward the top speed by the acceleration,
+// braking over the last 16 px to remaining x top speed / 16, never below the
+// acceleration.
+double LiftSpeed(double speed, double remaining, double top_speed, double acceleration);
