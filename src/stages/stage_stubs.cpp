@@ -50,12 +50,6 @@ void UpdateStage508EnemyKind31(Enemy*) {}
 void UpdateStage508EnemyKind32(Enemy*) {}
 void UpdateStage508EnemyKind33(Enemy*) {}
 void UpdateStage508EnemyKind34(Enemy*) {}
-void UpdateStage526EnemyKind30(Enemy*) {}
-void UpdateStage526EnemyKind31(Enemy*) {}
-void UpdateStage526EnemyKind32(Enemy*) {}
-void UpdateStage526EnemyKind33(Enemy*) {}
-void UpdateStage526EnemyKind34(Enemy*) {}
-void UpdateStage526EnemyKind35(Enemy*) {}
 void UpdateStage528EnemyKind30(Enemy*) {}
 
 // --- stage part kinds (stage module) ---
@@ -89,5 +83,4 @@ void UpdateStage508PartKind31(EnemyPart*) {}
 void UpdateStage508PartKind32(EnemyPart*) {}
 void UpdateStage508PartKind33(EnemyPart*) {}
 void UpdateStage508PartKind34(EnemyPart*) {}
-void UpdateStage526PartKind30(EnemyPart*) {}
 void UpdateStage528PartKind30(EnemyPart*) {}
