@@ -22,7 +22,5 @@ void UpdateStage528BulletKind21(EnemyBullet*) {}
 void UpdateStage528BulletKind22(EnemyBullet*) {}
 void UpdateStage115MissileKind8(Missile*) {}
 void UpdateStage315MissileKind8(Missile*) {}
-void UpdateStage417MissileKind8(Missile*) {}
-void UpdateStage417MissileKind9(Missile*) {}
 void UpdateStage504MissileKind8(Missile*) {}
 void UpdateStage504MissileKind9(Missile*) {}

@@ -29,8 +29,6 @@ void UpdateStage315EnemyKind33(Enemy*) {}
 void UpdateStage317EnemyKind30(Enemy*) {}
 void UpdateStage317EnemyKind31(Enemy*) {}
 void UpdateStage323EnemyKind32(Enemy*) {}
-void UpdateStage417EnemyKind30(Enemy*) {}
-void UpdateStage417EnemyKind31(Enemy*) {}
 void UpdateStage419EnemyKind30(Enemy*) {}
 void UpdateStage419EnemyKind31(Enemy*) {}
 void UpdateStage419EnemyKind32(Enemy*) {}
@@ -70,8 +68,6 @@ void UpdateStage315PartKind32(EnemyPart*) {}
 void UpdateStage315PartKind33(EnemyPart*) {}
 void UpdateStage317PartKind30(EnemyPart*) {}
 void UpdateStage320PartKind30(EnemyPart*) {}
-void UpdateStage417PartKind30(EnemyPart*) {}
-void UpdateStage417PartKind31(EnemyPart*) {}
 void UpdateStage419PartKind33(EnemyPart*) {}
 void UpdateStage504PartKind30(EnemyPart*) {}
 void UpdateStage504PartKind31(EnemyPart*) {}
