@@ -1,6 +1,7 @@
 // Enemy kinds 16-25 and 29 of area 1 (several also serve later areas):
 // walkers, a hovering pod, gates, a ceiling crawler, a wall cannon, a
-// waterfall and the sky and weather controller of the rain rooms.
+// waterfall and the sky and weather controller of the rain rooms; and the
+// area-6 variants of the pod, the gates and the ceiling walker.
 #include <cmath>
 
 #include "core/balance.h"
@@ -41,12 +42,6 @@ static bool PlaceOnFloor(Enemy* e, double drop, double limit, bool fall) {
   return true;
 }
 
-static void SetBox(Enemy* e, int half_width, int up, int down) {
-  e->half_width = (int16_t)half_width;
-  e->height_up = (int16_t)up;
-  e->height_down = (int16_t)down;
-}
-
 // The first step of a falling corpse.
 static void StartCorpseFall(Enemy* e) {
   e->vy = 0.0;
@@ -85,7 +80,7 @@ void UpdateArea1EnemyKind16(Enemy* e) {
       SetEnemyCircle(e, 0, 36, 0, -9);
       SetEnemyCircle(e, 1, 36, 0, 20);
       SetEnemyCircle(e, 2, 36, 0, 84);
-      SetBox(e, 4, 16, 144);
+      SetEnemyBox(e, 4, 16, 144);
       if (!PlaceOnFloor(e, 144, 256, false)) return;
       InitFacingTowardPlayer(e);
       e->facing = 0;  // the target keeps the player's side: it turns at once
@@ -143,7 +138,7 @@ void UpdateArea1EnemyKind17(Enemy* e) {
       SetEnemyCircle(e, 0, 20, -17, 13);
       SetEnemyCircle(e, 1, 20, 17, 13);
       e->y -= 16;
-      SetBox(e, 72, 72, 72);
+      SetEnemyBox(e, 72, 72, 72);
       e->facing = 0;
       static const int kTurrets[6][2] = {{-43, -25}, {-62, 17}, {-37, 59},
                                          {43, -25},  {62, 17},  {37, 59}};
@@ -208,7 +203,7 @@ static void UpdateGunWalker(Enemy* e, const GunWalker& w) {
       e->size = w.size;
       e->hp = w.hp;
       for (int i = 0; i < 2; ++i) SetEnemyCircle(e, i, w.circles[i][0], w.circles[i][1], w.circles[i][2]);
-      SetBox(e, 4, 16, w.height_down);
+      SetEnemyBox(e, 4, 16, w.height_down);
       PlaceOnFloor(e, w.height_down, 16, true);  // too high up: it falls
       InitFacingTowardPlayer(e);
       AddBackPart(e, 0, w.kind, 0, w.leg_y, 256, nullptr, 0);
@@ -267,7 +262,7 @@ void UpdateArea1EnemyKind20(Enemy* e) {
       e->hp = 2400;
       SetEnemyCircle(e, 0, 38, -12, -24);
       SetEnemyCircle(e, 1, 24, 34, -40);
-      SetBox(e, 4, 16, 144);
+      SetEnemyBox(e, 4, 16, 144);
       if (!PlaceOnFloor(e, 144, 256, false)) return;
       InitFacingTowardPlayer(e);
       EnemyPart* b0 = AddBackPart(e, 0, 20, 0, 0, 256, nullptr, 0);
@@ -345,6 +340,13 @@ void UpdateArea1EnemyKind20(Enemy* e) {
   }
 }
 
+// Area 6 releases the pod from a hatch: it never sleeps.
+void UpdateArea6EnemyKind17(Enemy* e) {
+  const bool first = e->state == ENEMY_STATE_NEW;
+  UpdateArea1EnemyKind17(e);
+  if (first) e->wake_margin_x = e->wake_margin_y = -1.0;
+}
+
 // ---------------------------------------------------------------------------
 // Kinds 21 and 22: gates that release standard enemies
 
@@ -357,12 +359,19 @@ void UpdateArea1EnemyKind21(Enemy* e) {
   UpdateEnemyGenerator(21, e, 0, 6, 5);
 }
 
-void UpdateArea1EnemyKind22(Enemy* e) {
+// A gate released by variant (its timer_a): open frame and the offset of the
+// kind it releases for variants 0, 1 and any other. It sits by the tier of
+// its map cell. Area 1's large gate has only variant 0 on EASY.
+struct GateVariants {
+  int16_t open_frame[3], released[3];
+};
+
+static void UpdateReleasingGate(Enemy* e, int part_kind, int16_t style, const GateVariants& g,
+                                bool easy_first_only) {
   if (e->state == ENEMY_STATE_NEW) {
     e->anim_timer = 0;
-    if (g_difficulty == DIFFICULTY_EASY) e->frame = 0;
+    if (easy_first_only && g_difficulty == DIFFICULTY_EASY) e->frame = 0;
     e->timer_a = e->frame;
-    // the gate sits by the tier of its map cell
     if (e->from_map && e->cell_x >= 0 && e->cell_x < g_stage_map.width && e->cell_x < MAP_MAX_WIDTH &&
         e->cell_y >= 0 && e->cell_y < g_stage_map.height && e->cell_y < MAP_MAX_HEIGHT) {
       const int tier = g_stage_map.spawn_params[e->cell_y][e->cell_x] / 1000;
@@ -372,19 +381,52 @@ void UpdateArea1EnemyKind22(Enemy* e) {
     e->timer_b = 0;
     e->frame = 0;
   }
-  int16_t picture = 8, released = 8;
-  if (e->timer_a == 0) {
-    picture = 6;
-    released = 0;
-  } else if (e->timer_a == 1) {
-    picture = 7;
-    released = 2;
-  }
-  UpdateEnemyGenerator(e->kind, e, 1, picture, released);
+  const int v = e->timer_a == 0 ? 0 : e->timer_a == 1 ? 1 : 2;
+  UpdateEnemyGenerator(part_kind, e, style, g.open_frame[v], g.released[v]);
+}
+
+// The large gate: standard kinds 0, 2 or 8.
+static const GateVariants kLargeGate = {{6, 7, 8}, {0, 2, 8}};
+
+void UpdateArea1EnemyKind22(Enemy* e) { UpdateReleasingGate(e, e->kind, 1, kLargeGate, true); }
+
+void UpdateArea6EnemyKind22(Enemy* e) { UpdateReleasingGate(e, e->kind, 1, kLargeGate, false); }
+
+// Area 6's largest gate: standard kinds 1 and 3, or the area's three-way gunner.
+void UpdateArea6EnemyKind26(Enemy* e) {
+  static const GateVariants kLargestGate = {{6, 7, 8}, {1, 3, 25}};
+  UpdateReleasingGate(e, 26, 2, kLargestGate, false);
 }
 
 // ---------------------------------------------------------------------------
-// Kind 23: ceiling-walking six-legged crawler with a missile pod
+// Kind 23: ceiling-walking six-legged crawler with a missile pod, and area 6's
+// ceiling walker on two jointed legs
+
+// A ceiling walker's death: it drops from the ceiling, smoking, and blows up
+// where it lands (the large one with a larger blast and more pickups).
+static void CeilingWalkerDeath(Enemy* e, bool large) {
+  if (e->state == ENEMY_STATE_KILLED) {
+    StartCorpseFall(e);
+    e->anim_timer = 0;
+    const short a = (short)(GameRand() % 1024);
+    SpawnEffect(e->x, e->y, a, 0.0, 1.0, EFFECT_LAYER_MIDDLE, EFFECT_EXPLOSION_M, 0);
+    return;
+  }
+  if (e->state != ENEMY_STATE_DYING) return;
+  if (CorpseLanded(e)) {
+    if (large)
+      SpawnExplosionLarge(1, 1, e->x, e->y, 0);
+    else
+      SpawnExplosionSmall(1, 1, e->x, e->y);
+    e->state = ENEMY_STATE_FREE;
+    DropPickups(large ? 2 : 1, 0, 0, e->x, e->y - 32);
+    return;
+  }
+  if (e->airborne && e->age % 8 == 0) {
+    const short a = (short)(GameRand() % 1024);
+    SpawnEffect(e->x, e->y, a, 0.0, 1.0, EFFECT_LAYER_MIDDLE, EFFECT_EXPLOSION_S, 0);
+  }
+}
 
 void UpdateArea1EnemyKind23(Enemy* e) {
   switch (e->state) {
@@ -393,7 +435,7 @@ void UpdateArea1EnemyKind23(Enemy* e) {
       e->size = 32.0;
       e->hp = 360;
       SetEnemyCircle(e, 0, 28, 0, 0);
-      SetBox(e, 4, 48, 16);
+      SetEnemyBox(e, 4, 48, 16);
       SnapEnemyToCeiling(256, e);
       if (e->state == ENEMY_STATE_FREE) return;
       InitFacingTowardPlayer(e);
@@ -421,29 +463,78 @@ void UpdateArea1EnemyKind23(Enemy* e) {
       ApplyHazardsToEnemy(e);
       return;
     }
-    case ENEMY_STATE_KILLED: {
-      StartCorpseFall(e);
-      e->anim_timer = 0;
-      const short a = (short)(GameRand() % 1024);
-      SpawnEffect(e->x, e->y, a, 0.0, 1.0, EFFECT_LAYER_MIDDLE, EFFECT_EXPLOSION_M, 0);
-      return;
-    }
-    case ENEMY_STATE_DYING:
-      // it drops from the ceiling
-      if (CorpseLanded(e)) {
-        SpawnExplosionSmall(1, 1, e->x, e->y);
-        e->state = ENEMY_STATE_FREE;
-        DropPickups(1, 0, 0, e->x, e->y - 32);
-        return;
-      }
-      if (e->airborne && e->age % 8 == 0) {
-        const short a = (short)(GameRand() % 1024);
-        SpawnEffect(e->x, e->y, a, 0.0, 1.0, EFFECT_LAYER_MIDDLE, EFFECT_EXPLOSION_S, 0);
-      }
-      return;
     default:
+      CeilingWalkerDeath(e, false);
       return;
   }
+}
+
+// Area 6, kind 28: it walks along the ceiling to the point above the player,
+// stops, opens its gun and sweeps five shots across the space below it.
+void UpdateArea6EnemyKind28(Enemy* e) {
+  if (e->state == ENEMY_STATE_NEW) {
+    e->state = ENEMY_STATE_ACTIVE;
+    e->size = 48.0;
+    e->hp = e->max_hp = 1024;
+    SetEnemyCircle(e, 0, 42, 0, 0);
+    SetEnemyBox(e, 4, 72, 16);
+    SnapEnemyToCeiling(256, e);
+    if (e->state == ENEMY_STATE_FREE) return;
+    InitFacingTowardPlayer(e);
+    e->facing = 0;
+    for (int list = 0; list < 2; ++list) {
+      const int angle = list == 0 ? 256 : 768;
+      EnemyPart* (*add)(Enemy*, int, int, double, double, int, EnemyPart*, int) =
+          list == 0 ? AddBackPart : AddFrontPart;
+      EnemyPart* p0 = add(e, 0, 28, -24, -18, angle, nullptr, 0);
+      EnemyPart* p1 = add(e, 1, 28, 0, 0, angle, p0, 2);
+      add(e, 2, 28, -48, 0, angle, p1, 4);
+      EnemyPart* p3 = add(e, 3, 28, 24, -18, angle, nullptr, 1);
+      EnemyPart* p4 = add(e, 4, 28, 0, 0, angle, p3, 3);
+      add(e, 5, 28, 48, 0, angle, p4, 5);
+    }
+    return;
+  }
+  if (e->state != ENEMY_STATE_ACTIVE) {
+    CeilingWalkerDeath(e, true);
+    return;
+  }
+  e->ref_x = ChooseStandoffX(e->x, e->ref_x, 0, AreaAimX(), 16, 0);
+  e->walk_dir = ChooseWalkDirection(e, 0, e->ref_x, 4.0);
+  e->facing = 0;  // never mirrored
+  double speed = 4.8;
+  if (g_player.death_counter == 0 && IsOffScreen(e->x, e->y, 32, 1.0) == 0) {
+    if (e->awake_timer >= ScaleByDifficulty(140, BALANCE_INTERVAL_0)) {
+      e->awake_timer = 0;
+      e->phase = 1;
+      e->anim_timer = 0;  // shots of the volley
+      const bool right = AreaSideX() >= e->x;
+      e->timer_a = right ? 64 : -64;    // the sweep's step
+      e->timer_b = right ? 128 : 384;   // the next shot's angle
+    }
+  } else {
+    e->awake_timer -= 1;  // the clock is held
+  }
+  if (e->phase > 0) {
+    e->phase += 1;
+    e->awake_timer = 0;
+    if (e->phase % 3 == 0 && e->frame < 3) e->frame += 1;  // the gun opens
+    if (e->phase >= 16 && e->phase % 3 == 0) {
+      if (e->anim_timer < 5) {
+        SpawnEnemyBullet(BULLET_KIND_AREA_B, 1, 0, 0, (int16_t)e->anim_timer, e->x, e->y + 31, 5.6, e->timer_b,
+                         256.0, 0.0);
+        e->timer_b += e->timer_a;
+      }
+      e->anim_timer += 1;
+      if (e->anim_timer >= 5) e->phase = 0;
+    }
+  }
+  if (e->phase > 0)
+    speed = 0.0;
+  else if (e->frame > 0)
+    e->frame -= 1;  // the gun closes
+  WalkEnemyOnTerrain(64, -1, speed, 0.1, 0, 0, 999, e);
+  ApplyHazardsToEnemy(e);
 }
 
 // ---------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "enemies/enemy_bullets.h"
 #include "enemies/enemy_helpers.h"
 #include "enemies/enemy_kinds.h"
+#include "enemies/generator_gate.h"
 #include "platform/crt.h"
 #include "player/pickups.h"
 #include "player/player.h"
@@ -118,11 +119,8 @@ static void UpdateFlierNest(Enemy* e) {
   }
   // the flier counts as placed from the nest's cell: while it lives the
   // cell's respawn timer stays set and no second one leaves
-  bool ready = g_player.death_counter == 0 && IsOffScreen(e->x, e->y, e->size, 1.0) == 0;
-  if (ready && e->cell_x >= 0 && e->cell_x < MAP_MAX_WIDTH && e->cell_y >= 0 &&
-      e->cell_y < MAP_MAX_HEIGHT) {
-    ready = g_stage_map.respawn_timers[e->cell_y][e->cell_x] <= 0;
-  }
+  const bool ready = g_player.death_counter == 0 && IsOffScreen(e->x, e->y, e->size, 1.0) == 0 &&
+                     CellRespawnTimer(*e) <= 0;
   if (PeriodDue(e, e->timer_b)) {
     e->age = 0;
     if (ready) e->phase = 1;

@@ -25,14 +25,16 @@ EnemyPart* GeneratorPartAt(Enemy& e, int index) {
   return &g_enemy_parts[slot];
 }
 
-// The respawn timer of the map cell the generator was placed from (0 when
-// it was not placed from a cell of the map).
+}  // namespace
+
 int CellRespawnTimer(const Enemy& e) {
   if (e.cell_x < 0 || e.cell_x >= g_stage_map.width || e.cell_y < 0 ||
-      e.cell_y >= g_stage_map.height)
+      e.cell_y >= g_stage_map.height || e.cell_x >= MAP_MAX_WIDTH || e.cell_y >= MAP_MAX_HEIGHT)
     return 0;
   return g_stage_map.respawn_timers[e.cell_y][e.cell_x];
 }
+
+namespace {
 
 void InitGenerator(int part_kind, Enemy& e, int16_t style, int16_t open_frame) {
   e.state = ENEMY_STATE_ACTIVE;

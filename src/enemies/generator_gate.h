@@ -7,6 +7,11 @@
 
 struct Enemy;
 
+// The respawn timer of the map cell an enemy was placed from (0 when it was
+// not placed from a cell of the map). While an enemy released "from" that
+// cell lives, the timer stays set.
+int CellRespawnTimer(const Enemy& enemy);
+
 // One frame of a generator. part_kind: the kind of its three parts; style 0,
 // 1 or 2 selects the size; open_frame: the creature picture shown while open;
 // the released enemy has spawn code code_offset + 128 (upper band).

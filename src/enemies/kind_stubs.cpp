@@ -13,13 +13,3 @@ void UpdateArea5EnemyKind26(Enemy*) {}
 void UpdateArea5EnemyKind27(Enemy*) {}
 void UpdateArea5EnemyKind28(Enemy*) {}
 
-// --- area 6 enemy kinds (area 6 module) ---
-void UpdateArea6EnemyKind17(Enemy*) {}
-void UpdateArea6EnemyKind20(Enemy*) {}
-void UpdateArea6EnemyKind22(Enemy*) {}
-void UpdateArea6EnemyKind24(Enemy*) {}
-void UpdateArea6EnemyKind25(Enemy*) {}
-void UpdateArea6EnemyKind26(Enemy*) {}
-void UpdateArea6EnemyKind27(Enemy*) {}
-void UpdateArea6EnemyKind28(Enemy*) {}
-

@@ -31,6 +31,7 @@ enum WalkerKind {
   KIND_CHARGER = 3,
   KIND_BOMB_HOPPER = 5,
   KIND_GRENADIER = 8,
+  KIND_THREE_WAY_GUNNER = 25,  // area 6's gunner
 };
 
 double AimX() { return g_player.x + g_player.hit_offset_x[2]; }
@@ -71,6 +72,7 @@ const WalkerBody& BodyOf(int kind) {
   static const WalkerBody kHopper = {16, 32, 1, {{12, 0, 4}, {0, 0, 0}, {0, 0, 0}}, 4, 8, 16, 16};
   switch (kind) {
     case KIND_GUNNER:
+    case KIND_THREE_WAY_GUNNER:
     case KIND_CHARGER: return kLargeBody;
     case KIND_LOW_GUNNER: return kLowGunner;
     case KIND_BOMB_HOPPER: return kHopper;
@@ -265,8 +267,26 @@ void ClawWalkerFrame(Enemy* e) {
 
 // --- gunner and low gunner --------------------------------------------------
 
+// Area 6's gunner fans three small shots: the outer two start 7 px off the
+// muzzle line, 2 px behind it, each on the side it turns toward.
+void FireThreeWay(Enemy* e, int16_t side, double mx, double my) {
+  auto fire = [](double x, double y, double angle) {
+    SpawnEnemyBullet(BULLET_KIND_SMALL, 1, 0, 0, 0, x, y, 4.0, angle, 64.0, 0.0);
+  };
+  const double b = e->facing > 1 ? 0.0 : 512.0;
+  if (side == FACING_RIGHT) {
+    fire(mx - 2, my + 7, WrapAngleReal(b + 32));
+    fire(mx - 2, my - 7, WrapAngleReal(b - 32));
+  } else {
+    fire(mx + 2, my - 7, WrapAngleReal(b + 32));
+    fire(mx + 2, my + 7, WrapAngleReal(b - 32));
+  }
+  fire(mx, my, b);
+}
+
 void GunnerFrame(Enemy* e) {
   const bool low = e->kind == KIND_LOW_GUNNER;
+  const bool three = e->kind == KIND_THREE_WAY_GUNNER;
   StandoffDirection(e, low ? 224 : 256);
   SteerInAir(e);
   double speed;
@@ -307,7 +327,9 @@ void GunnerFrame(Enemy* e) {
         }
         break;
       case 2:  // aiming
-        if (e->anim_timer == 32) {
+        if (e->anim_timer == 32 && three) {
+          FireThreeWay(e, side, mx, my);
+        } else if (e->anim_timer == 32) {
           SpawnEnemyBullet(low ? BULLET_KIND_SMALL : BULLET_KIND_STRAIGHT, 1, 0, 0, 0, mx, my, 4.8,
                            e->facing > 1 ? 0.0 : 512.0, 64.0, 0.0);
         }
@@ -352,7 +374,7 @@ void GunnerFrame(Enemy* e) {
       HoldClock(e);
     } else {
       int threshold;
-      if (low) {
+      if (low || three) {
         threshold = Interval(QuickSlot(e) ? (Insane() ? 32 : 24) : 48);
       } else {
         threshold = Interval(QuickSlot(e) ? (Insane() ? 48 : 32) : 64);
@@ -566,6 +588,9 @@ void UpdateStandardEnemyKind1(Enemy* e) {
       break;
   }
 }
+
+// Area 6, kind 25: the gunner with a three-way spread and a quicker clock.
+void UpdateArea6EnemyKind25(Enemy* e) { UpdateStandardEnemyKind1(e); }
 
 void UpdateStandardEnemyKind2(Enemy* e) {
   switch (e->state) {

@@ -1,0 +1,179 @@
+// Enemy kinds of area 6, the base, that are its own: the pod hatch, the
+// hidden emitter and the wall turret that sinks into the wall and comes back.
+// Its pod, gates, three-way gunner and ceiling walker are variants of
+// routines of area 1 and of the standard gunner (area1_kinds.cpp,
+// standard_walkers.cpp).
+#include "core/balance.h"
+#include "core/globals.h"
+#include "enemies/area_kinds.h"
+#include "enemies/enemy_bullets.h"
+#include "enemies/enemy_kinds.h"
+#include "enemies/generator_gate.h"
+#include "player/pickups.h"
+#include "player/player.h"
+#include "world/angle.h"
+#include "world/camera.h"
+#include "world/explosions.h"
+#include "world/pools.h"
+#include "world/stage_map.h"
+
+namespace {
+
+constexpr int POD_CODE = 145;  // band 2, kind 17
+
+enum HatchPhase { HATCH_SHUT = 0, HATCH_OPENING = 1, HATCH_RELEASING = 2, HATCH_CLOSING = 3 };
+
+bool PeriodDue(const Enemy* e, int period) { return period > 0 && e->age >= period && e->age % period == 0; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Kind 20: pod hatch. It opens its doors, lets a pod (kind 17) out and
+// closes again; the pod counts as placed from the hatch's cell, so a hatch
+// has at most one pod out at a time.
+
+void UpdateArea6EnemyKind20(Enemy* e) {
+  if (e->state == ENEMY_STATE_NEW) {
+    e->size = 112.0;
+    e->state = ENEMY_STATE_ACTIVE;
+    e->collision_mode = COLLISION_NONE;
+    e->touchable = 0;
+    AddBackPart(e, 0, 20, 0, 0, 0, nullptr, 4);  // what lies behind the doors
+    AddBackPart(e, 1, 20, 0, 0, 0, nullptr, 0);  // the doors
+    e->timer_b = ScaleByDifficulty(320, BALANCE_INTERVAL_2);
+    e->wake_margin_x = e->wake_margin_y = -1.0;
+    return;
+  }
+  if (e->state != ENEMY_STATE_ACTIVE) return;
+  EnemyPart* behind = BackPart(e, 0);
+  EnemyPart* doors = BackPart(e, 1);
+  if (e->phase == HATCH_OPENING) {
+    e->anim_timer += 1;
+    if (e->anim_timer % 3 == 0 && doors) doors->frame += 1;
+    if (!doors || doors->frame >= 3) {
+      e->phase = HATCH_RELEASING;
+      e->anim_timer = 0;
+    }
+  }
+  if (e->phase == HATCH_RELEASING) {
+    e->anim_timer += 1;
+    if (e->anim_timer == 16) {
+      SpawnEnemy(POD_CODE, 0, e->x, e->y, 0, e->cell_x, e->cell_y, 1, 0);
+      if (behind) behind->frame = 5;
+    }
+    if (e->anim_timer == 20) {
+      e->phase = HATCH_CLOSING;
+      e->anim_timer = 0;
+    }
+  }
+  if (e->phase == HATCH_CLOSING) {
+    e->anim_timer += 1;
+    if (e->anim_timer % 3 == 0 && doors) doors->frame -= 1;
+    if (!doors || doors->frame <= 0) {
+      e->phase = HATCH_SHUT;
+      if (behind) behind->frame = 4;
+    }
+  }
+  const bool ready = g_player.death_counter == 0 && IsOffScreen(e->x, e->y, 2 * e->size, 1.0) == 0 &&
+                     CellRespawnTimer(*e) <= 0;
+  if (PeriodDue(e, e->timer_b)) {
+    e->age = 0;
+    if (ready) {
+      e->phase = HATCH_OPENING;
+      e->anim_timer = 0;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Kind 24: hidden emitter. Invisible; it fires along its map direction every
+// period, a non-zero variant first after half a period.
+
+void UpdateArea6EnemyKind24(Enemy* e) {
+  if (e->state == ENEMY_STATE_NEW) {
+    e->state = ENEMY_STATE_ACTIVE;
+    e->collision_mode = COLLISION_NONE;
+    e->touchable = 0;
+    e->anim_timer = e->frame;
+    e->timer_a = ScaleByDifficulty(200, BALANCE_INTERVAL_2);  // fire period
+    if (e->frame != 0) e->awake_timer = e->timer_a / 2;
+    e->wake_margin_x = e->wake_margin_y = -1.0;
+    e->frame = -1;
+    return;
+  }
+  if (e->state != ENEMY_STATE_ACTIVE || e->awake_timer < e->timer_a) return;
+  e->awake_timer = 0;
+  SpawnEnemyBullet(BULLET_KIND_AREA_A, 1, 0, 2, 0, RotateOffsetX(e->x, -17, 0, e->draw_angle),
+                   RotateOffsetY(e->y, -17, 0, e->draw_angle), 2.0, e->draw_angle, -1.0, 0.0);
+}
+
+// ---------------------------------------------------------------------------
+// Kind 27: wall turret with a gun (small) or a missile launcher (large) and a
+// cover. Destroyed, it sinks 32 px back into the wall, waits, and rises again
+// at full strength; it cannot be hit while hidden or rising.
+
+void UpdateArea6EnemyKind27(Enemy* e) {
+  const bool large = e->frame != 0;  // the spawn variant stays its picture
+  const int full_hp = large ? 540 : 180;
+  if (e->state == ENEMY_STATE_NEW) {
+    e->state = ENEMY_STATE_ACTIVE;
+    e->hp = e->max_hp = full_hp;
+    if (large)
+      SetEnemyCircle(e, 0, 20, -15, 0);
+    else
+      SetEnemyCircle(e, 0, 16, -3, 0);
+    e->size = large ? 32.0 : 16.0;
+    AddBackPart(e, 0, 27, 0, 0, e->draw_angle, nullptr, large ? 2 : 0);
+    AddFrontPart(e, 0, 27, 0, 0, e->draw_angle, nullptr, large ? 3 : 1);
+    SetEnemyBox(e, 8, 16, 16);
+    const double s = large ? 24 : 8;
+    const double x0 = e->x, y0 = e->y;
+    // A turret facing any other way stays where the map put it and hides
+    // there.
+    double sx = x0, sy = y0, hx = x0, hy = y0;
+    switch (e->draw_angle) {
+      case 0: sx = x0 + s, hx = x0 - 32; break;
+      case 256: sy = y0 + s, hy = y0 - 32; break;
+      case 512: sx = x0 - s, hx = x0 + 32; break;
+      case 768: sy = y0 - s, hy = y0 + 32; break;
+      default: break;
+    }
+    e->scratch_real[0] = sx, e->scratch_real[1] = sy;  // shown
+    e->scratch_real[2] = hx, e->scratch_real[3] = hy;  // hiding
+    e->x = sx;
+    e->y = sy;
+    return;
+  }
+  switch (e->state) {
+    case ENEMY_STATE_ACTIVE:
+      if (e->phase == -1) {  // rising out of the wall
+        e->x = Approach(e->x, 2.4, e->scratch_real[0]);
+        e->y = Approach(e->y, 2.4, e->scratch_real[1]);
+        if (e->x == e->scratch_real[0] && e->y == e->scratch_real[1]) {
+          e->collision_mode = COLLISION_CONTACT_AND_SHOTS;
+          e->phase = 0;
+        }
+      }
+      return;
+    case ENEMY_STATE_KILLED:
+      if (large)
+        SpawnExplosionMedium(0, 0, e->x, e->y);
+      else
+        SpawnExplosionSmall(0, 0, e->x, e->y);
+      DropPickups(1, 0, 0, e->x, e->y);
+      e->x = e->scratch_real[2];
+      e->y = e->scratch_real[3];
+      e->age = 0;
+      e->state = ENEMY_STATE_DYING;
+      return;
+    case ENEMY_STATE_DYING:  // hidden
+      if (e->age >= ScaleByDifficulty(160, BALANCE_INTERVAL_1)) {
+        e->hp = e->max_hp = full_hp;
+        e->state = ENEMY_STATE_ACTIVE;
+        e->collision_mode = COLLISION_NONE;
+        e->phase = -1;
+      }
+      return;
+    default: return;
+  }
+}
