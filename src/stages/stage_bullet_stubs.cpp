@@ -7,7 +7,6 @@ void UpdateStage119BulletKind20(EnemyBullet*) {}
 void UpdateStage119BulletKind21(EnemyBullet*) {}
 void UpdateStage119BulletKind22(EnemyBullet*) {}
 void UpdateStage119BulletKind23(EnemyBullet*) {}
-void UpdateStage213BulletKind20(EnemyBullet*) {}
 void UpdateStage315BulletKind20(EnemyBullet*) {}
 void UpdateStage320BulletKind20(EnemyBullet*) {}
 void UpdateStage320BulletKind21(EnemyBullet*) {}

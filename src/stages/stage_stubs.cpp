@@ -18,7 +18,6 @@ void UpdateStage201EnemyKind30(Enemy*) {}
 void UpdateStage205EnemyKind30(Enemy*) {}
 void UpdateStage205EnemyKind31(Enemy*) {}
 void UpdateStage205EnemyKind32(Enemy*) {}
-void UpdateStage213EnemyKind30(Enemy*) {}
 void UpdateStage302EnemyKind30(Enemy*) {}
 void UpdateStage302EnemyKind31(Enemy*) {}
 void UpdateStage310EnemyKind32(Enemy*) {}
@@ -60,8 +59,6 @@ void UpdateStage120PartKind30(EnemyPart*) {}
 void UpdateStage120PartKind31(EnemyPart*) {}
 void UpdateStage120PartKind33(EnemyPart*) {}
 void UpdateStage201PartKind30(EnemyPart*) {}
-void UpdateStage213PartKind30(EnemyPart*) {}
-void UpdateStage213PartKind32(EnemyPart*) {}
 void UpdateStage315PartKind30(EnemyPart*) {}
 void UpdateStage315PartKind31(EnemyPart*) {}
 void UpdateStage315PartKind32(EnemyPart*) {}
