@@ -28,14 +28,6 @@ void UpdateStage315EnemyKind33(Enemy*) {}
 void UpdateStage317EnemyKind30(Enemy*) {}
 void UpdateStage317EnemyKind31(Enemy*) {}
 void UpdateStage323EnemyKind32(Enemy*) {}
-void UpdateStage419EnemyKind30(Enemy*) {}
-void UpdateStage419EnemyKind31(Enemy*) {}
-void UpdateStage419EnemyKind32(Enemy*) {}
-void UpdateStage419EnemyKind33(Enemy*) {}
-void UpdateStage419EnemyKind34(Enemy*) {}
-void UpdateStage419EnemyKind35(Enemy*) {}
-void UpdateStage419EnemyKind36(Enemy*) {}
-void UpdateStage419EnemyKind37(Enemy*) {}
 void UpdateStage503EnemyKind30(Enemy*) {}
 void UpdateStage504EnemyKind30(Enemy*) {}
 void UpdateStage504EnemyKind31(Enemy*) {}
@@ -65,7 +57,6 @@ void UpdateStage315PartKind32(EnemyPart*) {}
 void UpdateStage315PartKind33(EnemyPart*) {}
 void UpdateStage317PartKind30(EnemyPart*) {}
 void UpdateStage320PartKind30(EnemyPart*) {}
-void UpdateStage419PartKind33(EnemyPart*) {}
 void UpdateStage504PartKind30(EnemyPart*) {}
 void UpdateStage504PartKind31(EnemyPart*) {}
 void UpdateStage504PartKind32(EnemyPart*) {}
