@@ -1,6 +1,5 @@
 // The enemy and part kind routines that the two kind dispatchers call.
-// Each group belongs to the module named above it; a routine whose module
-// has not landed yet keeps a do-nothing body in kind_stubs.cpp.
+// Each group belongs to the module named above it.
 #pragma once
 
 struct Enemy;
