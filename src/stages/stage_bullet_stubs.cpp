@@ -19,7 +19,6 @@ void UpdateStage504BulletKind22(EnemyBullet*) {}
 void UpdateStage528BulletKind20(EnemyBullet*) {}
 void UpdateStage528BulletKind21(EnemyBullet*) {}
 void UpdateStage528BulletKind22(EnemyBullet*) {}
-void UpdateStage115MissileKind8(Missile*) {}
 void UpdateStage315MissileKind8(Missile*) {}
 void UpdateStage504MissileKind8(Missile*) {}
 void UpdateStage504MissileKind9(Missile*) {}

@@ -5,7 +5,6 @@
 void UpdateStage6EnemyKind30(Enemy*) {}
 void UpdateStage8EnemyKind30(Enemy*) {}
 void UpdateStage8EnemyKind31(Enemy*) {}
-void UpdateStage115EnemyKind30(Enemy*) {}
 void UpdateStage119EnemyKind30(Enemy*) {}
 void UpdateStage119EnemyKind31(Enemy*) {}
 void UpdateStage119EnemyKind32(Enemy*) {}
@@ -43,7 +42,6 @@ void UpdateStage528EnemyKind30(Enemy*) {}
 
 // --- stage part kinds (stage module) ---
 void UpdateStage6PartKind30(EnemyPart*) {}
-void UpdateStage115PartKind30(EnemyPart*) {}
 void UpdateStage119PartKind30(EnemyPart*) {}
 void UpdateStage119PartKind31(EnemyPart*) {}
 void UpdateStage119PartKind32(EnemyPart*) {}
