@@ -69,6 +69,10 @@ class DevicesRoom : public testing::Test {
     g_running_frames = g_frozen_frames = 0;
     g_stage_step_hook = Watch;
     g_stage_code = 1;
+    // Stage 1 opens with a scripted scene on a new game; these tests start
+    // at the checkpoint past it, where the terminal stands.
+    g_progress.checkpoint_index = 1;
+    g_keep_checkpoint = 1;
     start_ = PlatformFrameIndex();
   }
   void TearDown() override {
@@ -95,7 +99,7 @@ TEST_F(DevicesRoom, WalkingRightTakesTheMachineGunFromItsStand) {
   RunStageLoop();
   EXPECT_EQ(g_progress.weapon_level[WEAPON_MACHINE_GUN], 0);
   EXPECT_EQ(g_player.selected_weapon, WEAPON_MACHINE_GUN);
-  EXPECT_GT(g_player.x, 6 * 32);  // the item flies to the player from 64 px off
+  EXPECT_GT(g_player.x, 100 * 32);  // the item flies to the player from 64 px off
   EXPECT_LT(g_running_frames, 400);
 }
 
@@ -109,7 +113,7 @@ TEST_F(DevicesRoom, UpAtTheStartingTerminalOpensTheSaveScreen) {
   const int presented = PlatformFrameIndex() - start_;
   // The save screen's own frames come on top of the room's.
   EXPECT_GT(presented, g_running_frames + g_frozen_frames + 3);
-  EXPECT_EQ(g_progress.checkpoint_index, 0);
+  EXPECT_EQ(g_progress.checkpoint_index, 1);
   EXPECT_EQ(g_checkpoint.stage_code, 1);
 }
 
@@ -124,6 +128,7 @@ TEST_F(DevicesRoom, TheGateOfStageThreeLetsOnlyAKeyHolderThrough) {
       SetUp();
     }
     g_stage_code = 3;
+    g_keep_checkpoint = 0;
     g_progress.keys = (short)keys;
     g_progress.checkpoint_index = 0;
     StoreCheckpoint();
@@ -154,7 +159,7 @@ TEST_F(DevicesRoom, ASaveAtTheStartingTerminalWritesTheSlotAndLightsIt) {
   static bool lit_seen;
   lit_seen = false;
   g_done = [] {
-    lit_seen = lit_seen || g_terminal_lit[0] == 1;
+    lit_seen = lit_seen || g_terminal_lit[1] == 1;
     return g_running_frames >= 30;
   };
   RunStageLoop();

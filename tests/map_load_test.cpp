@@ -36,12 +36,12 @@ class StageLoad : public ::testing::Test {
 TEST_F(StageLoad, FirstRoom) {
   g_stage_code = 1;
   ASSERT_EQ(LoadStage(), 1);
-  EXPECT_EQ(g_stage_map.width, 56);
+  EXPECT_EQ(g_stage_map.width, 150);
   EXPECT_EQ(g_progress.checkpoint_index, 0);
   EXPECT_GE(g_stage_map.checkpoint_x[0], 0);
   EXPECT_EQ(g_camera.limit_left, 0);
-  EXPECT_EQ(g_camera.limit_right, 56 * 32);
-  EXPECT_EQ(g_camera.target_right, 56 * 32);
+  EXPECT_EQ(g_camera.limit_right, 150 * 32);
+  EXPECT_EQ(g_camera.target_right, 150 * 32);
   EXPECT_EQ(g_camera.limit_bottom, g_stage_map.height * 32);
   EXPECT_EQ(g_stage_map.scrolls_x, 1);
   EXPECT_EQ(g_camera.overlay_on, 1);  // the weather of map 1
