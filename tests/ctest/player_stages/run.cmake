@@ -8,16 +8,23 @@ endif()
 
 # Start a game from the title, then hold RIGHT and press JUMP every 40 frames
 # (the first room's bump sits under a low ledge that only a jump clears).
-set(script "10 key 28\n40 key 28\n70 key 28\n100 key 28\n130 key 28\n150-2200 key 205\n")
-foreach(f RANGE 200 2200 40)
+# The first room opens with a scripted scene of about 1400 frames in which
+# the pad does nothing; JUMP also skips its message.
+set(script "10 key 28\n40 key 28\n70 key 28\n100 key 28\n130 key 28\n150-3800 key 205\n")
+foreach(f RANGE 200 3800 40)
   math(EXPR g "${f} + 2")
   string(APPEND script "${f}-${g} key 80\n")
+endforeach()
+# SHOT tapped every 20 frames from the end of the scene on: the walkers of
+# the first room stand between the launch point and the exit.
+foreach(f RANGE 1610 3800 20)
+  string(APPEND script "${f} key 79\n")
 endforeach()
 file(WRITE ${WORK}/input.txt "${script}")
 
 set(ENV{GLIMSPARK_HOME} ${WORK}/game)
 set(ENV{GLIMSPARK_HEADLESS} 1)
-set(ENV{GLIMSPARK_FRAMES} 2200)
+set(ENV{GLIMSPARK_FRAMES} 3800)
 set(ENV{GLIMSPARK_INPUT} ${WORK}/input.txt)
 foreach(run 1 2)
   set(ENV{GLIMSPARK_TRACE} ${WORK}/trace${run}.txt)
