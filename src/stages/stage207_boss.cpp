@@ -395,10 +395,13 @@ void UpdateStage207PartKind30(EnemyPart* p) {
     } else {
       p->collision_mode = COLLISION_NONE;
     }
-    // the chain starts coiled at the head rather than at the room's corner
+    // the chain starts coiled at the head rather than at the room's corner;
+    // it follows from the next frame on, when every segment has its history
     p->x = head->x;
     p->y = head->y;
+    p->scratch_real[0] = p->y;
     FillHistory(p->scratch_table_a, p->scratch_table_b, p->x, p->y);
+    return;
   }
   if (p->state == PART_STATE_ACTIVE) {
     p->scratch_real[0] = p->y;

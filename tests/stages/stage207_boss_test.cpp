@@ -336,6 +336,36 @@ TEST_F(Stage207Boss, DeathSinksRemovesTheChainAndDrops) {
   EXPECT_TRUE(dropped);
 }
 
+// The head breaking the liquid surface makes one splash; not before frame
+// 200 of the room, and not when nothing crossed.
+TEST_F(Stage207Boss, HeadCrossingTheSurfaceSplashes) {
+  Enemy* liquid = SpawnEnemy(64 + 20, 0, 900, 464, 0, -1, -1, 0, 0);
+  ASSERT_NE(liquid, nullptr);
+  g_stage_map.liquid_enemy = liquid->slot;
+  Enemy* head = SpawnHead(1000, 600);
+  Run(head);
+  auto splashes = [] {
+    int n = 0;
+    for (const Effect& fx : g_effects) n += fx.state != 0 && fx.kind == EFFECT_SPLASH;
+    return n;
+  };
+  struct Case {
+    int frame;
+    double from, to;
+    int expect;
+  } cases[] = {{150, 560, 400, 0}, {300, 560, 400, 1}, {300, 560, 540, 0}, {300, 380, 430, 1}};
+  for (const Case& c : cases) {
+    for (Effect& fx : g_effects) fx.state = 0;
+    g_frame_count = c.frame;
+    head->phase = -1;
+    head->anim_timer = 0;
+    g_stage_shared_reals[1] = c.from;  // the head's y of the previous frame
+    head->y = c.to;
+    Run(head);
+    EXPECT_EQ(splashes(), c.expect) << c.frame << " " << c.from << " " << c.to;
+  }
+}
+
 TEST_F(Stage207Boss, PlatformLowersThenReturnsAfterTheBoss) {
   Enemy* platform = SpawnEnemy(PLATFORM_CODE, 0, 500, 400, 0, -1, -1, 0, 0);
   g_boss_counter = 2;
