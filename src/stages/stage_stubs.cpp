@@ -13,10 +13,6 @@ void UpdateStage120EnemyKind31(Enemy*) {}
 void UpdateStage120EnemyKind32(Enemy*) {}
 void UpdateStage120EnemyKind33(Enemy*) {}
 void UpdateStage120EnemyKind34(Enemy*) {}
-void UpdateStage201EnemyKind30(Enemy*) {}
-void UpdateStage205EnemyKind30(Enemy*) {}
-void UpdateStage205EnemyKind31(Enemy*) {}
-void UpdateStage205EnemyKind32(Enemy*) {}
 void UpdateStage302EnemyKind30(Enemy*) {}
 void UpdateStage302EnemyKind31(Enemy*) {}
 void UpdateStage310EnemyKind32(Enemy*) {}
@@ -48,7 +44,6 @@ void UpdateStage119PartKind32(EnemyPart*) {}
 void UpdateStage120PartKind30(EnemyPart*) {}
 void UpdateStage120PartKind31(EnemyPart*) {}
 void UpdateStage120PartKind33(EnemyPart*) {}
-void UpdateStage201PartKind30(EnemyPart*) {}
 void UpdateStage315PartKind30(EnemyPart*) {}
 void UpdateStage315PartKind31(EnemyPart*) {}
 void UpdateStage315PartKind32(EnemyPart*) {}
