@@ -20,9 +20,6 @@ void UpdateStage315EnemyKind30(Enemy*) {}
 void UpdateStage315EnemyKind31(Enemy*) {}
 void UpdateStage315EnemyKind32(Enemy*) {}
 void UpdateStage315EnemyKind33(Enemy*) {}
-void UpdateStage317EnemyKind30(Enemy*) {}
-void UpdateStage317EnemyKind31(Enemy*) {}
-void UpdateStage323EnemyKind32(Enemy*) {}
 void UpdateStage503EnemyKind30(Enemy*) {}
 void UpdateStage504EnemyKind30(Enemy*) {}
 void UpdateStage504EnemyKind31(Enemy*) {}
@@ -48,7 +45,6 @@ void UpdateStage315PartKind30(EnemyPart*) {}
 void UpdateStage315PartKind31(EnemyPart*) {}
 void UpdateStage315PartKind32(EnemyPart*) {}
 void UpdateStage315PartKind33(EnemyPart*) {}
-void UpdateStage317PartKind30(EnemyPart*) {}
 void UpdateStage320PartKind30(EnemyPart*) {}
 void UpdateStage504PartKind30(EnemyPart*) {}
 void UpdateStage504PartKind31(EnemyPart*) {}
