@@ -2,7 +2,6 @@
 #include "stages/stage_kinds.h"
 
 // --- stage enemy kinds (stage module) ---
-void UpdateStage6EnemyKind30(Enemy*) {}
 void UpdateStage8EnemyKind30(Enemy*) {}
 void UpdateStage8EnemyKind31(Enemy*) {}
 void UpdateStage119EnemyKind30(Enemy*) {}
@@ -34,7 +33,6 @@ void UpdateStage508EnemyKind34(Enemy*) {}
 void UpdateStage528EnemyKind30(Enemy*) {}
 
 // --- stage part kinds (stage module) ---
-void UpdateStage6PartKind30(EnemyPart*) {}
 void UpdateStage119PartKind30(EnemyPart*) {}
 void UpdateStage119PartKind31(EnemyPart*) {}
 void UpdateStage119PartKind32(EnemyPart*) {}
