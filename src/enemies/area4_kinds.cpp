@@ -381,6 +381,16 @@ void UpdateArea4EnemyKind22(Enemy* e) {
   e->hp = e->max_hp;
 }
 
+bool AttachBarrierParts(Enemy* e, int n, bool caps) {
+  for (int i = 1; i <= n; ++i)
+    if (!AddFrontPart(e, i - 1, 24, 32 * i, 0, e->draw_angle, nullptr, 0) && e->state == ENEMY_STATE_FREE)
+      return false;
+  if (!caps) return true;
+  if (!AddFrontPart(e, n, 24, 0, 0, e->draw_angle, nullptr, 4) && e->state == ENEMY_STATE_FREE) return false;
+  AddFrontPart(e, n + 1, 24, 32 * n, 0, WrapAngle((short)(e->draw_angle + 512)), nullptr, 4);
+  return e->state != ENEMY_STATE_FREE;
+}
+
 // ---------------------------------------------------------------------------
 // Kinds 24 and 26: energy barrier. The emitter and its chain of segments
 // (part kind 24) carry the barrier terrain code for as long as the room
@@ -393,13 +403,7 @@ void UpdateArea4EnemyKind24(Enemy* e) {
     e->wake_margin_x = e->wake_margin_y = -1.0;
     e->collision_mode = COLLISION_NONE;
     e->hp = e->max_hp = -1;
-    const int n = e->frame;
-    for (int i = 1; i <= n; ++i)
-      if (!AddFrontPart(e, i - 1, 24, 32 * i, 0, e->draw_angle, nullptr, 0)) return;
-    if (g_stage_code != CAPLESS_STAGE) {
-      if (!AddFrontPart(e, n, 24, 0, 0, e->draw_angle, nullptr, 4)) return;
-      if (!AddFrontPart(e, n + 1, 24, 32 * n, 0, WrapAngle((short)(e->draw_angle + 512)), nullptr, 4)) return;
-    }
+    if (!AttachBarrierParts(e, e->frame, g_stage_code != CAPLESS_STAGE)) return;
     SetTerrainCode(e->draw_angle == 0 ? BARRIER_CODE_ACROSS : BARRIER_CODE_DOWN, e->cell_x, e->cell_y);
     e->frame = 0;
     e->phase = 2;  // on

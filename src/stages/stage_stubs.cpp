@@ -12,9 +12,6 @@ void UpdateStage120EnemyKind31(Enemy*) {}
 void UpdateStage120EnemyKind32(Enemy*) {}
 void UpdateStage120EnemyKind33(Enemy*) {}
 void UpdateStage120EnemyKind34(Enemy*) {}
-void UpdateStage302EnemyKind30(Enemy*) {}
-void UpdateStage302EnemyKind31(Enemy*) {}
-void UpdateStage310EnemyKind32(Enemy*) {}
 void UpdateStage315EnemyKind30(Enemy*) {}
 void UpdateStage315EnemyKind31(Enemy*) {}
 void UpdateStage315EnemyKind32(Enemy*) {}
