@@ -2,8 +2,6 @@
 #include "stages/stage_kinds.h"
 
 // --- stage enemy kinds (stage module) ---
-void UpdateStage8EnemyKind30(Enemy*) {}
-void UpdateStage8EnemyKind31(Enemy*) {}
 void UpdateStage119EnemyKind30(Enemy*) {}
 void UpdateStage119EnemyKind31(Enemy*) {}
 void UpdateStage119EnemyKind32(Enemy*) {}
