@@ -3,10 +3,6 @@
 #include "stages/stage_bullet_kinds.h"
 
 // --- stage modules ---
-void UpdateStage119BulletKind20(EnemyBullet*) {}
-void UpdateStage119BulletKind21(EnemyBullet*) {}
-void UpdateStage119BulletKind22(EnemyBullet*) {}
-void UpdateStage119BulletKind23(EnemyBullet*) {}
 void UpdateStage315BulletKind20(EnemyBullet*) {}
 void UpdateStage320BulletKind20(EnemyBullet*) {}
 void UpdateStage320BulletKind21(EnemyBullet*) {}

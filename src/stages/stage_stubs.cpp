@@ -2,9 +2,6 @@
 #include "stages/stage_kinds.h"
 
 // --- stage enemy kinds (stage module) ---
-void UpdateStage119EnemyKind30(Enemy*) {}
-void UpdateStage119EnemyKind31(Enemy*) {}
-void UpdateStage119EnemyKind32(Enemy*) {}
 void UpdateStage120EnemyKind30(Enemy*) {}
 void UpdateStage120EnemyKind31(Enemy*) {}
 void UpdateStage120EnemyKind32(Enemy*) {}
@@ -28,9 +25,6 @@ void UpdateStage508EnemyKind34(Enemy*) {}
 void UpdateStage528EnemyKind30(Enemy*) {}
 
 // --- stage part kinds (stage module) ---
-void UpdateStage119PartKind30(EnemyPart*) {}
-void UpdateStage119PartKind31(EnemyPart*) {}
-void UpdateStage119PartKind32(EnemyPart*) {}
 void UpdateStage120PartKind30(EnemyPart*) {}
 void UpdateStage120PartKind31(EnemyPart*) {}
 void UpdateStage120PartKind33(EnemyPart*) {}
