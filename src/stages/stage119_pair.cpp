@@ -24,6 +24,7 @@
 #include "enemies/leg_parts.h"
 #include "platform/crt.h"
 #include "player/player.h"
+#include "stages/stage119_pair.h"
 #include "stages/stage_bullet_kinds.h"
 #include "stages/stage_kinds.h"
 #include "world/angle.h"

@@ -4,11 +4,6 @@
 
 // --- stage modules ---
 void UpdateStage315BulletKind20(EnemyBullet*) {}
-void UpdateStage320BulletKind20(EnemyBullet*) {}
-void UpdateStage320BulletKind21(EnemyBullet*) {}
-void UpdateStage320BulletKind23(EnemyBullet*) {}
-void UpdateStage320BulletKind24(EnemyBullet*) {}
-void UpdateStage320BulletKind25(EnemyBullet*) {}
 void UpdateStage504BulletKind20(EnemyBullet*) {}
 void UpdateStage504BulletKind21(EnemyBullet*) {}
 void UpdateStage504BulletKind22(EnemyBullet*) {}

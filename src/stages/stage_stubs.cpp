@@ -32,7 +32,6 @@ void UpdateStage315PartKind30(EnemyPart*) {}
 void UpdateStage315PartKind31(EnemyPart*) {}
 void UpdateStage315PartKind32(EnemyPart*) {}
 void UpdateStage315PartKind33(EnemyPart*) {}
-void UpdateStage320PartKind30(EnemyPart*) {}
 void UpdateStage504PartKind30(EnemyPart*) {}
 void UpdateStage504PartKind31(EnemyPart*) {}
 void UpdateStage504PartKind32(EnemyPart*) {}

@@ -3,6 +3,7 @@
 // scripted defeat of stage 320 and the dying sequence.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/balance.h"
@@ -14,6 +15,7 @@
 #include "platform/crt.h"
 #include "player/player.h"
 #include "stages/stage320_boss.h"
+#include "stages/stage_bullet_kinds.h"
 #include "stages/stage_kinds.h"
 #include "support/map_fixture.h"
 #include "support/player_rig.h"
@@ -224,6 +226,7 @@ TEST_F(Stage320Boss, DashThatEmptiesTheGaugeKillsWithoutTurning) {
   Run(e);
   Reappearing(this, e);
   g_enemy_parts[e->front_parts[4]].scratch_short = 1;
+  g_enemy_parts[e->front_parts[2]].alpha = 255;
   e->hp = 100;
   e->facing = 1;
   e->target_facing = 3;
@@ -381,6 +384,175 @@ TEST_F(Stage320Boss, ChargeLeavesTwoTrailShotsAFrameAndEndsAfterSix) {
   EXPECT_EQ(e->phase, 14);
   EXPECT_EQ(e->alpha, 255);
   EXPECT_EQ(e->x, x);
+}
+
+
+// --- parts and bullets ------------------------------------------------------
+
+// The body after its first frame, parts set up, in a given phase.
+Enemy* BodyInPhase(short phase) {
+  Enemy* e = SpawnEnemy(64 + 30, 0, 1000, 300, 0, -1, -1, 0, 0);
+  g_boss_hp = 0;
+  UpdateEnemy(e, 0);
+  e->phase = phase;
+  return e;
+}
+
+TEST_F(Stage320Boss, ChargeCycleRunsWithItsParts) {
+  Start(520);
+  Enemy* e = SpawnBody(1000, 496);
+  bool seen[20] = {};
+  int streaks = 0;
+  for (int i = 0; i < 700; ++i) {
+    Run(e);
+    if (e->phase >= 0 && e->phase < 20) seen[e->phase] = true;
+    UpdateEnemyBullets(0, &g_enemy_bullet_ends[0]);
+    UpdateEnemyBullets(128, &g_enemy_bullet_ends[1]);
+    streaks = std::max(streaks, Live(22));
+    // the halo never shows
+    EXPECT_EQ(Front(e, 3)->alpha, 0);
+  }
+  EXPECT_TRUE(seen[18]);
+  EXPECT_TRUE(seen[15]);
+  EXPECT_TRUE(seen[16]);
+  EXPECT_TRUE(seen[19]);
+  EXPECT_GT(streaks, 0);
+  EXPECT_EQ(e->state, ENEMY_STATE_ACTIVE);
+  EXPECT_FALSE(seen[0]);  // no dive without two stuns
+}
+
+TEST_F(Stage320Boss, GunArmFiresBurstsOfFive) {
+  Start(520);
+  Enemy* e = BodyInPhase(0);
+  EnemyPart* arm = Front(e, 1);
+  arm->scratch_short = 1;
+  e->anim_timer = 0;
+  int frames = 0;
+  while (arm->scratch_short != 0 && frames < 200) {
+    Run(e);
+    ++frames;
+  }
+  EXPECT_EQ(Live(BULLET_KIND_STRAIGHT_LARGE), 5);
+  EXPECT_EQ(arm->scratch_int[0], 5);
+  EXPECT_GE(frames, 5 * 8 - 8);
+}
+
+TEST_F(Stage320Boss, RosetteAndLobVolleysGrowWithTheSeries) {
+  Start(520);
+  Enemy* e = BodyInPhase(2);
+  EnemyPart* glow = Front(e, 2);
+  e->scratch_table_b[1] = 8;
+  e->scratch_table_b[0] = 3;
+  e->anim_timer = 0;
+  auto volley = [&](short phase, int series) {
+    ResetAllEnemyBullets();
+    e->phase = phase;
+    glow->scratch_int[1] = 0;  // as after a hover: a first volley
+    glow->scratch_int[2] = series;
+    glow->timer = 1000;
+    e->anim_timer = 0;
+    e->scratch_real[1] = 6.4;  // still hovering
+    UpdateStage320PartKind30(glow);
+  };
+  volley(2, 0);
+  EXPECT_EQ(Live(20), 4);
+  EXPECT_EQ(Live(23), 4);
+  EXPECT_EQ(glow->scratch_int[2], 1);
+  volley(2, 3);
+  EXPECT_EQ(Live(23), 8);
+  // the first rosette arm points at the player
+  double aim = glow->scratch_real[0];
+  int on_aim = 0;
+  for (const EnemyBullet& b : g_enemy_bullets)
+    on_aim += b.state != 0 && b.kind == 20 && b.move_angle == (short)aim;
+  EXPECT_EQ(on_aim, 1);
+  // a later volley of the series turns the cross by 64
+  glow->timer = 1000;
+  UpdateStage320PartKind30(glow);
+  EXPECT_DOUBLE_EQ(glow->scratch_real[0], WrapAngleReal(aim + glow->scratch_real[1]));
+
+  volley(4, 0);
+  EXPECT_EQ(Live(BULLET_KIND_LOB), 5);
+  GameSrand(7);
+  volley(4, 2);
+  EXPECT_EQ(Live(BULLET_KIND_LOB), 9);
+  // nine draws, in spawn order
+  GameSrand(7);
+  for (int i = 0; i < 9; ++i) GameRand();
+  const int next = GameRand();
+  GameSrand(7);
+  volley(4, 2);
+  EXPECT_EQ(GameRand(), next);
+  // not yet at full dive pose: the clock is reset but nothing fires
+  ResetAllEnemyBullets();
+  e->scratch_table_b[1] = 7;
+  glow->timer = 1000;
+  UpdateStage320PartKind30(glow);
+  EXPECT_EQ(Live(BULLET_KIND_LOB), 0);
+  EXPECT_EQ(glow->timer, 0);
+}
+
+TEST_F(Stage320Boss, TrailLeavesStage320PlayerAtTwelve) {
+  struct Case {
+    short stage;
+    int hp;
+    int damage;
+  } cases[] = {{320, 13, 1}, {320, 14, 2}, {320, 100, 88}, {320, 400, 300}, {520, 13, 300}};
+  for (const Case& c : cases) {
+    Start(c.stage);
+    g_progress.hp = c.hp;
+    EnemyBullet* b = SpawnEnemyBullet(21, 1, 0, 0, 0, 700, 300, 0.0, 0, 64.0, 0.0);
+    ASSERT_NE(b, nullptr);
+    UpdateStage320BulletKind21(b);
+    EXPECT_EQ(b->damage, c.damage) << c.stage << " " << c.hp;
+    // the cap follows the player's hit points while it flies
+    g_progress.hp = c.hp - 1;
+    b->age = 1;
+    UpdateStage320BulletKind21(b);
+    if (c.stage == 320 && c.hp <= 14) {
+      EXPECT_EQ(b->damage, 1);
+    }
+  }
+}
+
+TEST_F(Stage320Boss, OrbChargesAtTheGlowThenFlies) {
+  Start(520);
+  g_stage_shared_reals[4] = 900;
+  g_stage_shared_reals[5] = 300;
+  EnemyBullet* orb = SpawnEnemyBullet(24, 0, 0, 0, 0, 0, 0, 12.8, 0, -1.0, 0.0);
+  ASSERT_NE(orb, nullptr);
+  const double launch = orb->speed;
+  UpdateStage320BulletKind24(orb);
+  EXPECT_EQ(orb->speed, 0.0);
+  EXPECT_DOUBLE_EQ(orb->limit, launch);
+  const int charge = ScaleByDifficulty(64, 2);
+  for (int i = 1; i < charge; ++i) {
+    orb->age = i;
+    UpdateStage320BulletKind24(orb);
+    ASSERT_EQ(orb->param, 0) << i;
+    EXPECT_EQ(orb->x, 900);
+    EXPECT_EQ(g_stage_event_state[5], 0);
+  }
+  orb->age = charge;
+  UpdateStage320BulletKind24(orb);
+  EXPECT_EQ(orb->param, 1);
+  EXPECT_EQ(g_stage_event_state[5], 1);
+  EXPECT_EQ(orb->offscreen_margin, 640.0);
+  UpdateStage320BulletKind24(orb);
+  EXPECT_DOUBLE_EQ(orb->speed, launch / 32);
+  EXPECT_LT(orb->x, 900);  // toward the player at x 700
+
+  // beaten boss while it still charges: it ends and signals the body
+  Start(520);
+  orb = SpawnEnemyBullet(24, 0, 0, 0, 0, 0, 0, 12.8, 0, -1.0, 0.0);
+  UpdateStage320BulletKind24(orb);
+  g_boss_counter = 1;
+  orb->age = 5;
+  UpdateStage320BulletKind24(orb);
+  EXPECT_EQ(orb->state, BULLET_STATE_VANISHING);
+  EXPECT_EQ(g_stage_event_state[5], 1);
+  EXPECT_EQ(orb->param_c, 1);
+  EXPECT_EQ(orb->harmful, 0);
 }
 
 }  // namespace
