@@ -2,7 +2,6 @@
 #include "stages/stage_kinds.h"
 
 // --- stage enemy kinds (stage module) ---
-void UpdateStage120EnemyKind30(Enemy*) {}
 void UpdateStage120EnemyKind31(Enemy*) {}
 void UpdateStage120EnemyKind32(Enemy*) {}
 void UpdateStage120EnemyKind33(Enemy*) {}
@@ -25,8 +24,6 @@ void UpdateStage508EnemyKind34(Enemy*) {}
 void UpdateStage528EnemyKind30(Enemy*) {}
 
 // --- stage part kinds (stage module) ---
-void UpdateStage120PartKind30(EnemyPart*) {}
-void UpdateStage120PartKind31(EnemyPart*) {}
 void UpdateStage120PartKind33(EnemyPart*) {}
 void UpdateStage315PartKind30(EnemyPart*) {}
 void UpdateStage315PartKind31(EnemyPart*) {}
