@@ -6,10 +6,6 @@ void UpdateStage120EnemyKind31(Enemy*) {}
 void UpdateStage120EnemyKind32(Enemy*) {}
 void UpdateStage120EnemyKind33(Enemy*) {}
 void UpdateStage120EnemyKind34(Enemy*) {}
-void UpdateStage315EnemyKind30(Enemy*) {}
-void UpdateStage315EnemyKind31(Enemy*) {}
-void UpdateStage315EnemyKind32(Enemy*) {}
-void UpdateStage315EnemyKind33(Enemy*) {}
 void UpdateStage503EnemyKind30(Enemy*) {}
 void UpdateStage504EnemyKind30(Enemy*) {}
 void UpdateStage504EnemyKind31(Enemy*) {}
