@@ -21,10 +21,6 @@ void UpdateStage528EnemyKind30(Enemy*) {}
 
 // --- stage part kinds (stage module) ---
 void UpdateStage120PartKind33(EnemyPart*) {}
-void UpdateStage315PartKind30(EnemyPart*) {}
-void UpdateStage315PartKind31(EnemyPart*) {}
-void UpdateStage315PartKind32(EnemyPart*) {}
-void UpdateStage315PartKind33(EnemyPart*) {}
 void UpdateStage504PartKind30(EnemyPart*) {}
 void UpdateStage504PartKind31(EnemyPart*) {}
 void UpdateStage504PartKind32(EnemyPart*) {}
