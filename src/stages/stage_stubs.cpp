@@ -2,10 +2,6 @@
 #include "stages/stage_kinds.h"
 
 // --- stage enemy kinds (stage module) ---
-void UpdateStage120EnemyKind31(Enemy*) {}
-void UpdateStage120EnemyKind32(Enemy*) {}
-void UpdateStage120EnemyKind33(Enemy*) {}
-void UpdateStage120EnemyKind34(Enemy*) {}
 void UpdateStage503EnemyKind30(Enemy*) {}
 void UpdateStage504EnemyKind30(Enemy*) {}
 void UpdateStage504EnemyKind31(Enemy*) {}
@@ -20,7 +16,6 @@ void UpdateStage508EnemyKind34(Enemy*) {}
 void UpdateStage528EnemyKind30(Enemy*) {}
 
 // --- stage part kinds (stage module) ---
-void UpdateStage120PartKind33(EnemyPart*) {}
 void UpdateStage504PartKind30(EnemyPart*) {}
 void UpdateStage504PartKind31(EnemyPart*) {}
 void UpdateStage504PartKind32(EnemyPart*) {}

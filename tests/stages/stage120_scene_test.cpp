@@ -1,0 +1,161 @@
+// The stage-120 boss room: the switch that brings boss and gunner, the
+// gate, the trap flaps and the gunner's two rail shots.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "core/balance.h"
+#include "core/globals.h"
+#include "core/input.h"
+#include "enemies/enemy_system.h"
+#include "platform/crt.h"
+#include "player/player.h"
+#include "stages/stage_kinds.h"
+#include "support/player_rig.h"
+#include "world/camera.h"
+#include "world/pools.h"
+#include "world/progress.h"
+#include "world/records.h"
+
+namespace {
+
+std::vector<std::string> Room() {
+  std::vector<std::string> rows(18, std::string(40, '.'));
+  rows[17] = std::string(40, '#');
+  return rows;
+}
+
+class Stage120Scene : public ::testing::Test {
+ protected:
+  PlayerRig rig;
+  void SetUp() override {
+    rig.Start(Room(), 500, 512);
+    std::memcpy(g_balance, kDefaultBalance, sizeof g_balance);
+    g_difficulty = DIFFICULTY_NORMAL;
+    g_stage_code = 120;
+    g_area = 2;
+    g_input_mode = INPUT_MODE_PAD;
+    g_camera.x = -400;
+    g_camera.y = 0;
+    for (short& v : g_stage_event_state) v = -1;
+    for (double& v : g_stage_shared_reals) v = 0.0;
+  }
+  static Enemy* Place(int kind, double x, double y, int angle = 0) {
+    return SpawnEnemy(64 + kind, 0, x, y, angle, 10, 15, 1, 0);
+  }
+  static int Count(int kind) {
+    int n = 0;
+    for (const Enemy& e : g_enemies) n += e.state != 0 && e.kind == kind;
+    return n;
+  }
+  static int Live(int kind) {
+    int n = 0;
+    for (const EnemyBullet& b : g_enemy_bullets) n += b.state != 0 && b.kind == kind;
+    return n;
+  }
+};
+
+TEST_F(Stage120Scene, LaterVisitRemovesSwitchGateAndFlaps) {
+  SetAreaFlag(11);
+  Enemy* sw = Place(33, 500, 528);
+  Enemy* gate = Place(32, 300, 480);
+  Enemy* flap = Place(34, 600, 528, 512);
+  UpdateEnemy(sw, 1);
+  UpdateEnemy(gate, 1);
+  UpdateEnemy(flap, 0);
+  EXPECT_EQ(sw->state, 0);
+  EXPECT_EQ(gate->state, 0);
+  EXPECT_EQ(flap->state, 0);
+  EXPECT_EQ(g_input_mode, INPUT_MODE_PAD);
+}
+
+TEST_F(Stage120Scene, SwitchSinksUnderThePlayerAndBringsBossAndGunner) {
+  Enemy* sw = Place(33, 500, 528);
+  UpdateStage120EnemyKind33(sw);
+  EXPECT_EQ(g_stage_event_state[0], 0);
+  // nobody on it: nothing happens
+  UpdateStage120EnemyKind33(sw);
+  EXPECT_EQ(sw->phase, 0);
+  g_player.riding_enemy = sw->slot;
+  g_player.x = 490;
+  UpdateStage120EnemyKind33(sw);
+  EXPECT_EQ(sw->phase, 1);
+  EXPECT_EQ(g_input_mode, INPUT_MODE_SCRIPTED);
+  EXPECT_EQ(g_player.x, 492);
+  int frames = 0;
+  while (sw->phase == 1 && frames < 100) {
+    UpdateStage120EnemyKind33(sw);
+    ++frames;
+  }
+  EXPECT_EQ(sw->phase, 2);
+  EXPECT_EQ(g_stage_event_state[0], 2);
+  EXPECT_DOUBLE_EQ(sw->y, 528 + 16 + 32);
+  EXPECT_EQ(Count(30), 1);
+  EXPECT_EQ(Count(31), 1);
+  // after the crash, with the controls back, the switch goes
+  g_stage_event_state[0] = 4;
+  g_input_mode = INPUT_MODE_PAD;
+  UpdateStage120EnemyKind33(sw);
+  EXPECT_EQ(sw->state, 0);
+}
+
+TEST_F(Stage120Scene, GateClosesThenOpensOnTheCrashAndSetsTheFlag) {
+  Enemy* gate = Place(32, 300, 480);
+  UpdateStage120EnemyKind32(gate);
+  EXPECT_EQ(g_input_mode, INPUT_MODE_SCRIPTED);
+  EXPECT_DOUBLE_EQ(gate->y, 496 - 128);
+  for (int i = 0; i < 45; ++i) UpdateStage120EnemyKind32(gate);
+  EXPECT_EQ(gate->phase, 0);
+  EXPECT_DOUBLE_EQ(gate->y, 496);
+  EXPECT_EQ(g_input_mode, INPUT_MODE_PAD);
+  g_stage_event_state[0] = 4;
+  UpdateStage120EnemyKind32(gate);
+  EXPECT_TRUE(IsAreaFlagSet(11));
+  for (int i = 0; i < 100; ++i) UpdateStage120EnemyKind32(gate);
+  EXPECT_EQ(gate->phase, 2);
+  // the player's aim point left of the gate for more than 292 frames: it blows up
+  g_player.x = 100;
+  for (int i = 0; i < 293; ++i) UpdateStage120EnemyKind32(gate);
+  EXPECT_EQ(gate->state, ENEMY_STATE_KILLED);
+}
+
+TEST_F(Stage120Scene, FlapsCloseAndOnlyA512FlapReturnsTheControls) {
+  Enemy* a = Place(34, 600, 528, 512);
+  Enemy* b = Place(34, 700, 528, 0);
+  UpdateStage120EnemyKind34(a);
+  UpdateStage120EnemyKind34(b);
+  EXPECT_EQ(a->frame, 0);
+  EXPECT_EQ(b->frame, 1);
+  g_stage_event_state[0] = 1;
+  g_input_mode = INPUT_MODE_SCRIPTED;
+  int back = 0;
+  for (int f = 1; f <= 900 && !back; ++f) {
+    UpdateStage120EnemyKind34(b);
+    EXPECT_EQ(g_input_mode, INPUT_MODE_SCRIPTED);
+    UpdateStage120EnemyKind34(a);
+    if (f == 20) {
+      EXPECT_EQ(a->draw_angle, 768);
+      EXPECT_EQ(g_player.hurt, 1);
+    }
+    if (g_input_mode == INPUT_MODE_PAD) back = f;
+  }
+  EXPECT_GT(back, 798);
+  EXPECT_EQ(g_player.hurt, 0);
+}
+
+TEST_F(Stage120Scene, GunnerFiresAtItsAges292And472AndWalksOut) {
+  Enemy* g = SpawnEnemy(64 + 31, 0, 1088, 512, 0, 10, 15, 0, 0);
+  int first = 0, second = 0, frames = 0;
+  while (g->state != 0 && frames < 1200) {
+    const int before = Live(20);
+    UpdateEnemy(g, 0);
+    if (Live(20) > before) (first ? second : first) = frames;
+    ++frames;
+  }
+  EXPECT_EQ(first, 292);
+  EXPECT_EQ(second, 472);
+  EXPECT_EQ(g->state, 0);
+  EXPECT_GT(frames, 664);
+}
+
+}  // namespace
