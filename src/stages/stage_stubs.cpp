@@ -3,9 +3,6 @@
 
 // --- stage enemy kinds (stage module) ---
 void UpdateStage503EnemyKind30(Enemy*) {}
-void UpdateStage504EnemyKind30(Enemy*) {}
-void UpdateStage504EnemyKind31(Enemy*) {}
-void UpdateStage504EnemyKind33(Enemy*) {}
 void UpdateStage506EnemyKind31(Enemy*) {}
 void UpdateStage506EnemyKind32(Enemy*) {}
 void UpdateStage508EnemyKind30(Enemy*) {}
@@ -16,11 +13,6 @@ void UpdateStage508EnemyKind34(Enemy*) {}
 void UpdateStage528EnemyKind30(Enemy*) {}
 
 // --- stage part kinds (stage module) ---
-void UpdateStage504PartKind30(EnemyPart*) {}
-void UpdateStage504PartKind31(EnemyPart*) {}
-void UpdateStage504PartKind32(EnemyPart*) {}
-void UpdateStage504PartKind33(EnemyPart*) {}
-void UpdateStage504PartKind34(EnemyPart*) {}
 void UpdateStage508PartKind30(EnemyPart*) {}
 void UpdateStage508PartKind31(EnemyPart*) {}
 void UpdateStage508PartKind32(EnemyPart*) {}
