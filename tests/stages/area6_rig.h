@@ -7,6 +7,7 @@
 #include "../enemies_standard_rig.h"
 #include "core/sound.h"
 #include "enemies/enemy_bullets.h"
+#include "enemies/enemy_parts.h"
 #include "enemies/enemy_system.h"
 #include "enemies/missiles.h"
 
@@ -19,6 +20,9 @@ inline void Start(int stage, int cols, int rows, double player_x, double player_
   g_area = 6;
   g_progress = Progress{};
   g_progress.drop_bonus = 10;
+  // enough health that the boss tests' shots never end the run
+  g_progress.max_hp = 30000;
+  g_progress.hp = 30000;
   g_boss_counter = 0;
   g_boss_hp = 0;
   g_boss_hp_total = 0;

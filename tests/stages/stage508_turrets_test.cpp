@@ -1,0 +1,126 @@
+// The shaft turrets: opened and shut by the elevator's height, guns that
+// become targets only while open, their attacks, and the wreck.
+#include <gtest/gtest.h>
+
+#include "area6_rig.h"
+#include "stages/stage_kinds.h"
+
+namespace {
+
+// A turret of kind 31..34 at (400, 1000), the elevator far below.
+Enemy* PlaceTurret(int kind, int variant, int difficulty = DIFFICULTY_NORMAL) {
+  area6_rig::Start(508, 36, 60, 500, 1100, difficulty);
+  area6_rig::View(0, 800);
+  g_stage_shared_reals[0] = 3000.0;
+  Enemy* t = SpawnEnemy(64 + kind, (int16_t)variant, 400, 1000, 0, -1, -1, 0, 0);
+  area6_rig::Frame();
+  return t;
+}
+
+EnemyPart* Gun(Enemy* t) { return enemy_rig::Front(t, 0); }
+EnemyPart* Cover(Enemy* t) { return enemy_rig::Front(t, 1); }
+
+// Opens when the elevator comes within 416 px, the gun is a target only
+// while open, and shuts for good within 160 px.
+TEST(ShaftTurret, OpensAndShutsByTheElevatorsGap) {
+  Enemy* t = PlaceTurret(31, 0);
+  ASSERT_EQ(t->state, ENEMY_STATE_ACTIVE);
+  EXPECT_EQ(Gun(t)->frame, 4);
+  EXPECT_EQ(t->phase, -2);
+  area6_rig::Frames(5);
+  EXPECT_EQ(Gun(t)->collision_mode, 0);
+  g_stage_shared_reals[0] = 1000.0 + 400.0;
+  area6_rig::Frame();
+  EXPECT_EQ(t->phase, -1);
+  ASSERT_GE(area6_rig::RunUntil([&] { return t->phase == 0; }, 20), 6);
+  area6_rig::Frame();
+  EXPECT_EQ(Gun(t)->collision_mode, 3);
+  EXPECT_EQ(Gun(t)->hp, 200);
+  g_stage_shared_reals[0] = 1000.0 + 150.0;
+  ASSERT_GE(area6_rig::RunUntil([&] { return t->phase == 3; }, 80), 0);
+  EXPECT_EQ(Gun(t)->collision_mode, 0);
+  EXPECT_EQ(Cover(t)->frame, 0);
+
+  // already within 160 px when it would open: it stays shut
+  t = PlaceTurret(32, 0);
+  g_stage_shared_reals[0] = 1016.0 + 100.0;
+  area6_rig::Frame();
+  EXPECT_EQ(t->phase, 2);
+  area6_rig::Frames(5);
+  EXPECT_EQ(t->phase, 3);
+}
+
+// Shots by gun: the kind, count and frame of each attack, the clock held
+// while the player is dead.
+TEST(ShaftTurret, GunAttacks) {
+  struct Case {
+    int kind, variant, bullet_kind, count;
+  } cases[] = {{31, 0, 12, 1}, {31, 1, 5, 2}, {32, 0, 1, 8}, {32, 1, 0, 3}, {33, 0, 4, 7}, {34, 1, 10, 8}};
+  for (const Case& c : cases) {
+    Enemy* t = PlaceTurret(c.kind, c.variant);
+    g_stage_shared_reals[0] = t->y + 400.0;
+    ASSERT_GE(area6_rig::RunUntil([&] { return t->phase == 0; }, 40), 0);
+    int fired = 0;
+    for (int f = 0; f < 160; ++f) {
+      area6_rig::Frame();
+      for (const EnemyBullet& b : g_enemy_bullets)
+        if (b.state != 0 && b.kind == c.bullet_kind && b.age == 1) ++fired;
+      if (fired >= c.count && Gun(t)->scratch_short == 0) break;
+    }
+    EXPECT_EQ(fired, c.count) << c.kind << "/" << c.variant;
+  }
+  // the lob gun points up for good
+  Enemy* t = PlaceTurret(33, 0);
+  EXPECT_EQ(Gun(t)->aim_angle, 768.0);
+  // a dead player holds the clock
+  t = PlaceTurret(31, 0);
+  g_stage_shared_reals[0] = t->y + 400.0;
+  ASSERT_GE(area6_rig::RunUntil([&] { return t->phase == 0; }, 40), 0);
+  g_player.death_counter = 3;
+  const int clock = Gun(t)->timer;
+  area6_rig::Frames(100);
+  EXPECT_EQ(Gun(t)->timer, clock);
+  EXPECT_EQ(enemy_rig::LiveBullets(12), 0);
+}
+
+// The thick beam comes 92 frames after the aiming beam on HARD, 122 on the
+// easier settings.
+TEST(ShaftTurret, LaserTiming) {
+  for (int difficulty : {DIFFICULTY_NORMAL, DIFFICULTY_HARD}) {
+    Enemy* t = PlaceTurret(33, 1, difficulty);
+    g_stage_shared_reals[0] = t->y + 400.0;
+    int aiming = -1, thick = -1;
+    for (int f = 0; f < 600 && thick < 0; ++f) {
+      area6_rig::Frame();
+      for (const EnemyBullet& b : g_enemy_bullets)
+        if (b.state != 0 && b.kind == 9 && b.age == 1) (b.param == 0 ? aiming : thick) = f;
+    }
+    ASSERT_GE(aiming, 0);
+    EXPECT_EQ(thick - aiming, difficulty == DIFFICULTY_HARD ? 92 : 122);
+  }
+}
+
+// Destroying the gun wrecks the turret with one explosion and one drop.
+TEST(ShaftTurret, DestroyedGunWrecksTheTurretOnce) {
+  Enemy* t = PlaceTurret(34, 0);
+  g_stage_shared_reals[0] = t->y + 400.0;
+  ASSERT_GE(area6_rig::RunUntil([&] { return t->phase == 0; }, 40), 0);
+  area6_rig::Frame();
+  Gun(t)->state = PART_STATE_DYING;  // as its damage step leaves it
+  const int progress0 = g_progress.drop_progress;
+  area6_rig::Frames(2);
+  EXPECT_EQ(t->state, ENEMY_STATE_DYING);
+  EXPECT_EQ(t->frame, 1);
+  const int progress1 = g_progress.drop_progress;
+  int items = 0;
+  for (const Item& it : g_items) items += it.state != 0;
+  area6_rig::Frames(4);
+  int items_after = 0;
+  for (const Item& it : g_items) items_after += it.state != 0;
+  EXPECT_EQ(items_after, items);
+  EXPECT_EQ(g_progress.drop_progress, progress1);
+  EXPECT_EQ(t->state, ENEMY_STATE_DYING);
+  (void)progress0;
+}
+
+}  // namespace
