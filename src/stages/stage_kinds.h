@@ -1,6 +1,6 @@
 // Kind routines of the stage bosses and set pieces that the enemy and part
-// dispatchers select by stage code. They belong to the stage module, which
-// has not been built yet: each has a do-nothing body in stage_stubs.cpp.
+// dispatchers select by stage code; each stage's file under src/stages/
+// defines its own.
 #pragma once
 
 struct Enemy;
