@@ -7,6 +7,7 @@
 #include "core/globals.h"
 #include "enemies/area_kinds.h"
 #include "enemies/enemy_bullets.h"
+#include "enemies/enemy_helpers.h"
 #include "enemies/enemy_kinds.h"
 #include "enemies/generator_gate.h"
 #include "player/pickups.h"
@@ -126,45 +127,15 @@ void UpdateArea6EnemyKind27(Enemy* e) {
     AddBackPart(e, 0, 27, 0, 0, e->draw_angle, nullptr, large ? 2 : 0);
     AddFrontPart(e, 0, 27, 0, 0, e->draw_angle, nullptr, large ? 3 : 1);
     SetEnemyBox(e, 8, 16, 16);
-    const double s = large ? 24 : 8;
-    const double x0 = e->x, y0 = e->y;
-    // A turret facing any other way stays where the map put it and hides
-    // there.
-    double sx = x0, sy = y0, hx = x0, hy = y0;
-    switch (e->draw_angle) {
-      case 0: sx = x0 + s, hx = x0 - 32; break;
-      case 256: sy = y0 + s, hy = y0 - 32; break;
-      case 512: sx = x0 - s, hx = x0 + 32; break;
-      case 768: sy = y0 - s, hy = y0 + 32; break;
-      default: break;
-    }
-    e->scratch_real[0] = sx, e->scratch_real[1] = sy;  // shown
-    e->scratch_real[2] = hx, e->scratch_real[3] = hy;  // hiding
-    e->x = sx;
-    e->y = sy;
+    PlaceWallMountedBody(e, large ? 24 : 8);
     return;
   }
   switch (e->state) {
     case ENEMY_STATE_ACTIVE:
-      if (e->phase == -1) {  // rising out of the wall
-        e->x = Approach(e->x, 2.4, e->scratch_real[0]);
-        e->y = Approach(e->y, 2.4, e->scratch_real[1]);
-        if (e->x == e->scratch_real[0] && e->y == e->scratch_real[1]) {
-          e->collision_mode = COLLISION_CONTACT_AND_SHOTS;
-          e->phase = 0;
-        }
-      }
+      if (e->phase == -1 && RiseOutOfWall(e)) e->phase = 0;
       return;
     case ENEMY_STATE_KILLED:
-      if (large)
-        SpawnExplosionMedium(0, 0, e->x, e->y);
-      else
-        SpawnExplosionSmall(0, 0, e->x, e->y);
-      DropPickups(1, 0, 0, e->x, e->y);
-      e->x = e->scratch_real[2];
-      e->y = e->scratch_real[3];
-      e->age = 0;
-      e->state = ENEMY_STATE_DYING;
+      SinkIntoWall(e, large);
       return;
     case ENEMY_STATE_DYING:  // hidden
       if (e->age >= ScaleByDifficulty(160, BALANCE_INTERVAL_1)) {

@@ -3,10 +3,12 @@
 #include <cmath>
 
 #include "enemies/enemy_system.h"
+#include "player/pickups.h"
 #include "player/player.h"
 #include "world/angle.h"
 #include "world/camera.h"
 #include "world/collision.h"
+#include "world/explosions.h"
 #include "world/movement.h"
 #include "world/pools.h"
 #include "world/records.h"
@@ -716,3 +718,42 @@ void MoveSurfaceCrawler(double turning_speed, double straight_speed, double turn
   else
     e.speed = Approach(e.speed, turning_acceleration, turning_speed);
 }
+
+// ---------------------------------------------------------------------------
+// Wall-mounted bodies
+
+void PlaceWallMountedBody(Enemy* e, double out) {
+  double hx = e->x, hy = e->y;
+  switch (e->draw_angle) {
+    case 0: hx = e->x - 32, e->x += out; break;
+    case 256: hy = e->y - 32, e->y += out; break;
+    case 512: hx = e->x + 32, e->x -= out; break;
+    case 768: hy = e->y + 32, e->y -= out; break;
+    default: break;  // no axis to retract along: it hides where it stands
+  }
+  e->scratch_real[0] = e->x;
+  e->scratch_real[1] = e->y;
+  e->scratch_real[2] = hx;
+  e->scratch_real[3] = hy;
+}
+
+bool RiseOutOfWall(Enemy* e) {
+  e->x = Approach(e->x, 2.4, e->scratch_real[0]);
+  e->y = Approach(e->y, 2.4, e->scratch_real[1]);
+  if (e->x != e->scratch_real[0] || e->y != e->scratch_real[1]) return false;
+  e->collision_mode = COLLISION_CONTACT_AND_SHOTS;
+  return true;
+}
+
+void SinkIntoWall(Enemy* e, bool large) {
+  if (large)
+    SpawnExplosionMedium(0, 0, e->x, e->y);
+  else
+    SpawnExplosionSmall(0, 0, e->x, e->y);
+  DropPickups(1, 0, 0, e->x, e->y);
+  e->x = e->scratch_real[2];
+  e->y = e->scratch_real[3];
+  e->age = 0;
+  e->state = ENEMY_STATE_DYING;
+}
+

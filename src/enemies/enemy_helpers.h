@@ -63,3 +63,16 @@ void MoveSurfaceCrawler(double turning_speed, double straight_speed, double turn
 // Enters a block or platform (LATE_UPDATE_BLOCK / LATE_UPDATE_PLATFORM) into
 // g_late_update_list; with the list full the enemy is removed.
 void AddToLateUpdateList(int16_t late_type, Enemy* enemy);
+
+// --- wall-mounted bodies that sink into the wall -----------------------------
+// Pushes the body out px out of its wall along its direction (Enemy.draw_angle
+// 0, 256, 512 or 768) and keeps that place in scratch_real[0..1] and its
+// hiding place, 32 px behind the map position, in scratch_real[2..3]; facing
+// any other way it stays and hides where it stands.
+void PlaceWallMountedBody(Enemy* enemy, double out);
+// One frame of rising out of the wall at 2.4 px; once out it can be shot and
+// touched again. True on the frame it arrives.
+bool RiseOutOfWall(Enemy* enemy);
+// Destroyed: the blast (medium for a large body), one pickup drop, and into
+// its hiding place (state 4, age 0).
+void SinkIntoWall(Enemy* enemy, bool large);

@@ -5,6 +5,7 @@
 #include "core/balance.h"
 #include "core/globals.h"
 #include "enemies/area_kinds.h"
+#include "enemies/enemy_helpers.h"
 #include "enemies/enemy_kinds.h"
 #include "enemies/missiles.h"
 #include "player/pickups.h"
@@ -205,52 +206,13 @@ void UpdateWallEmitter(Enemy* e) {
       }
       // pushed out of the wall along the spawn direction; the hiding place
       // lies behind it
-      const double p = large ? 24.0 : 8.0;
-      const double r = large ? 56.0 : 40.0;
-      double rx, ry;
-      switch (a) {
-        case 0:
-          e->x += p;
-          rx = e->x - r;
-          ry = e->y;
-          break;
-        case 256:
-          e->y += p;
-          rx = e->x;
-          ry = e->y - r;
-          break;
-        case 512:
-          e->x -= p;
-          rx = e->x + r;
-          ry = e->y;
-          break;
-        case 768:
-          e->y -= p;
-          rx = e->x;
-          ry = e->y + r;
-          break;
-        default:
-          // no axis to retract along: it hides where it stands rather than
-          // jumping to the room's corner
-          rx = e->x;
-          ry = e->y;
-          break;
-      }
-      e->scratch_real[0] = e->x;
-      e->scratch_real[1] = e->y;
-      e->scratch_real[2] = rx;
-      e->scratch_real[3] = ry;
+      PlaceWallMountedBody(e, large ? 24.0 : 8.0);
       e->phase = EMITTER_DEPLOYED;
       break;
     }
     case ENEMY_STATE_ACTIVE:
       if (e->phase == EMITTER_EMERGING) {
-        e->x = Approach(e->x, 2.4, e->scratch_real[0]);
-        e->y = Approach(e->y, 2.4, e->scratch_real[1]);
-        if (e->x == e->scratch_real[0] && e->y == e->scratch_real[1]) {
-          e->collision_mode = COLLISION_CONTACT_AND_SHOTS;  // can be shot again
-          e->phase = EMITTER_DEPLOYED;
-        }
+        if (RiseOutOfWall(e)) e->phase = EMITTER_DEPLOYED;  // can be shot again
         e->awake_timer = 0;
       } else if (e->phase == EMITTER_DEPLOYED) {
         const int ok = PlayerAlive() && !IsOffScreen(e->x, e->y, 32.0, 1.0);
@@ -265,15 +227,7 @@ void UpdateWallEmitter(Enemy* e) {
       }
       break;
     case ENEMY_STATE_KILLED:
-      if (large)
-        SpawnExplosionMedium(0, 0, e->x, e->y);
-      else
-        SpawnExplosionSmall(0, 0, e->x, e->y);
-      DropPickups(1, 0, 0, e->x, e->y);
-      e->x = e->scratch_real[2];
-      e->y = e->scratch_real[3];
-      e->age = 0;
-      e->state = ENEMY_STATE_DYING;
+      SinkIntoWall(e, large);
       break;
     case ENEMY_STATE_DYING:  // hidden in the wall
       if (e->age >= ScaleByDifficulty(160, BALANCE_INTERVAL_1)) {
