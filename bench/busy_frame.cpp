@@ -111,8 +111,8 @@ struct Figures {
   double frame, present, effects;
 };
 
-Figures RunWeapon(int weapon, int frames) {
-  g_stage_code = (short)BusiestRoom();
+Figures RunWeapon(int weapon, int frames, int room) {
+  g_stage_code = (short)room;
   g_leave_stage = 0;
   if (LoadStage() == 0) {
     fprintf(stderr, "bench_busy_frame: room %d does not load\n", g_stage_code);
@@ -179,16 +179,18 @@ int main(int argc, char** argv) {
 
   static const char* const kNames[WEAPON_COUNT] = {"drill",   "sub",    "machine gun", "shotgun",
                                                    "rocket",  "homing", "lightning",   "disrupter"};
+  const int room = argc > 3 && atoi(argv[3]) > 0 ? atoi(argv[3]) : BusiestRoom();
   printf("busy frame: room %d, ~20 explosions in flight, status bar, present at %dx%d; "
          "median of %d frames, thread CPU time\n",
-         BusiestRoom(), width, height, frames - 60);
+         room, width, height, frames - 60);
   int worst = 0;
   double worst_ms = -1, worst_present = 0;
-  // a second argument runs that weapon alone (for profiling)
+  // a second argument runs that weapon alone (for profiling; -1 all), a
+  // third picks the room (a stage code) instead of the busiest one
   const int only = argc > 2 ? atoi(argv[2]) : -1;
   for (int w = 0; w < WEAPON_COUNT; ++w) {
     if (only >= 0 && w != only) continue;
-    Figures fig = RunWeapon(w, frames);
+    Figures fig = RunWeapon(w, frames, room);
     printf("  %-12s frame %.3f ms (update + draw %.3f, present %.3f), %.0f effects live\n", kNames[w],
            fig.frame, fig.frame - fig.present, fig.present, fig.effects);
     if (fig.frame - fig.present > worst_ms) worst_ms = fig.frame - fig.present, worst = w, worst_present = fig.present;
