@@ -55,22 +55,7 @@ void UpdateArea6BulletKind16(EnemyBullet* b) {
 void UpdateArea5BulletKind16(EnemyBullet* b) { RunSimple(b, SE_ENEMY_SHOT2, 5, 32.0, 75, false); }
 void UpdateArea5BulletKind17(EnemyBullet* b) { RunSimple(b, SE_GRENADE_LAUNCH, 4, 20.0, 70, true); }
 
-void UpdateArea5BulletKind18(EnemyBullet* b) {
-  switch (b->state) {
-    case BULLET_STATE_NEW:
-      StartBullet(b, SE_GRENADE_LAUNCH, 4, 20.0, 70, true);
-      b->offscreen_margin = 240.0;
-      break;
-    case BULLET_STATE_FLYING:
-      b->vy = Approach(b->vy, (g_difficulty + 3) * BULLET_FALL_STEP / 6.0, BULLET_FALL_MAX);
-      b->move_angle = b->draw_angle;
-      MoveBullet(b);
-      AnimateFlight(b);
-      break;
-    case BULLET_STATE_VANISHING: AnimateVanish(b); break;
-    default: break;
-  }
-}
+void UpdateArea5BulletKind18(EnemyBullet* b) { RunLobBullet(b, 70); }
 
 void UpdateArea3BulletKind16(EnemyBullet* b) {
   switch (b->state) {

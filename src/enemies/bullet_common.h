@@ -12,6 +12,9 @@ void MoveBullet(EnemyBullet* bullet);
 void AnimateFlight(EnemyBullet* bullet);
 // Vanish: cells 8-11, one every 3 frames, then free.
 void AnimateVanish(EnemyBullet* bullet);
+// An arcing grenade: the launch sound, radius 4, off-screen margin 240,
+// falling toward 6.4 by (difficulty + 3) x 0.16 / 6 a frame.
+void RunLobBullet(EnemyBullet* bullet, int damage);
 // Direction of a velocity as GetAngleTo gives it from the origin.
 short VelocityAngle(double vx, double vy);
 void SetVelocityAlong(EnemyBullet* bullet, double speed, double angle);

@@ -188,10 +188,12 @@ void UpdateAccelBlastBullet(EnemyBullet* b) {
   RunAccelerating(b, 25.0, 3, 48.0, false);
 }
 
-void UpdateLobBullet(EnemyBullet* b) {
+void UpdateLobBullet(EnemyBullet* b) { RunLobBullet(b, 85); }
+
+void RunLobBullet(EnemyBullet* b, int damage) {
   switch (b->state) {
     case BULLET_STATE_NEW:
-      StartBullet(b, SE_GRENADE_LAUNCH, 4, 20.0, 85, true);
+      StartBullet(b, SE_GRENADE_LAUNCH, 4, 20.0, damage, true);
       b->offscreen_margin = 240.0;
       break;
     case BULLET_STATE_FLYING:
