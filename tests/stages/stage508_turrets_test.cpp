@@ -2,8 +2,13 @@
 // become targets only while open, their attacks, and the wreck.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "area6_rig.h"
+#include "enemies/missiles.h"
 #include "stages/stage_kinds.h"
+#include "world/angle.h"
 
 namespace {
 
@@ -81,6 +86,38 @@ TEST(ShaftTurret, GunAttacks) {
   area6_rig::Frames(100);
   EXPECT_EQ(Gun(t)->timer, clock);
   EXPECT_EQ(enemy_rig::LiveBullets(12), 0);
+}
+
+// The huge turret's homing gun: one missile per interval, launched 28 px
+// out along the aim, that homes in on the player.
+TEST(ShaftTurret, HomingGunLaunchesMissilesAtThePlayer) {
+  Enemy* t = PlaceTurret(34, 0);
+  g_stage_shared_reals[0] = t->y + 400.0;
+  ASSERT_GE(area6_rig::RunUntil([&] { return t->phase == 0; }, 40), 0);
+  std::vector<int> launches;
+  Missile* first = nullptr;
+  double first_gap = 0.0, last_gap = 0.0;
+  for (int f = 0; f < 300; ++f) {
+    area6_rig::Frame();
+    for (Missile& m : g_missiles) {
+      if (m.state == 0 || m.age != 1) continue;
+      launches.push_back(f);
+      EXPECT_EQ(m.kind, MISSILE_KIND_HOMING);
+      const EnemyPart* gun = Gun(t);
+      EXPECT_NEAR(std::hypot(m.x - m.vx - gun->x, m.y - m.vy - gun->y), 28.0, 6.0);
+      if (!first) {
+        first = &m;
+        first_gap = std::hypot(m.x - g_player.x, m.y - g_player.y);
+      }
+    }
+    if (first && first->state != 0 && first->age == 20)
+      last_gap = std::hypot(first->x - g_player.x, first->y - g_player.y);
+  }
+  ASSERT_GE(launches.size(), 3u);
+  EXPECT_EQ(launches[1] - launches[0], ScaleByDifficulty(50, 1));
+  EXPECT_EQ(launches[2] - launches[1], ScaleByDifficulty(50, 1));
+  EXPECT_GT(last_gap, 0.0);
+  EXPECT_LT(last_gap, first_gap - 40.0);  // closing in
 }
 
 // The thick beam comes 92 frames after the aiming beam on HARD, 122 on the

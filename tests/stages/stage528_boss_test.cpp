@@ -151,6 +151,39 @@ TEST(Stage528Boss, FireBombRunnersAndPillars) {
   EXPECT_EQ(Live(21), 0);
 }
 
+// The bomb bay opens only with the body upright: it turns the body upright
+// while it is busy and drops one bomb straight down per attack.
+TEST(Stage528Boss, BombBayWaitsForTheBodyToStandUpright) {
+  Arena a;
+  a.Start();
+  a.Settle();
+  a.body->awake_timer = -100000;
+  a.body->scratch_real[0] = 120.0;  // leaning far over
+  a.body->draw_angle = 120;
+  auto upright = [&] { return a.body->draw_angle >= 1020 || a.body->draw_angle <= 4; };
+  a.Force(1);
+  EnemyPart* bay = enemy_rig::Front(a.body, 4);
+  bool waited = false;  // fully open, the body still leaning
+  int bombs = 0;
+  for (int f = 0; f < 400 && a.body->anim_timer == 1; ++f) {
+    area6_rig::Frame();
+    if (bay->scratch_short == 1 && bay->frame == 7 && !upright()) waited = true;
+    if (bay->scratch_short == 2) {
+      EXPECT_TRUE(upright()) << a.body->draw_angle;
+    }
+    for (const EnemyBullet& b : g_enemy_bullets)
+      if (b.state != 0 && b.kind == 20 && b.age == 1) {
+        ++bombs;
+        EXPECT_NEAR(b.vx, 0.0, 0.3);  // straight down
+        EXPECT_GT(b.vy, 3.5);
+      }
+  }
+  EXPECT_TRUE(waited);
+  EXPECT_EQ(bombs, 1);
+  EXPECT_EQ(a.body->anim_timer, -1);
+  EXPECT_EQ(bay->scratch_short, 0);
+}
+
 TEST(Stage528Boss, ClockStandsStillWhileThePlayerDies) {
   Arena a;
   a.Start();

@@ -1,0 +1,203 @@
+// The last boss room (stage 523) and the hovering boss's hall (stage 528)
+// of the generated world, played through the real stage loop: the lifts
+// carry the player up to the fighting floor where the core takes shots, and
+// the hovering boss drops into its hall and bursts its fire bomb on the floor.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "core/balance.h"
+#include "core/globals.h"
+#include "core/input.h"
+#include "core/main_loops.h"
+#include "core/stage_frame.h"
+#include "core/text.h"
+#include "core_folder.h"
+#include "enemies/enemy_helpers.h"
+#include "enemies/enemy_parts.h"
+#include "frontend/options.h"
+#include "lib/room_recipes.h"
+#include "platform/hooks_media.h"
+#include "platform/internal.h"
+#include "platform/kit.h"
+#include "player/player.h"
+#include "support/headless_rig.h"
+#include "world/angle.h"
+#include "world/camera.h"
+#include "world/pools.h"
+#include "world/progress.h"
+
+namespace {
+
+int g_frames = 0;
+int g_frame_cap = 1500;
+std::function<void()> g_each_frame;
+std::function<bool()> g_done;
+
+void Watch(const char* step, int, int) {
+  if (std::string(step) != "sky") return;
+  ++g_frames;
+  g_progress.hp = g_progress.max_hp;  // the fights must not end the run
+  if (g_each_frame) g_each_frame();
+  if ((g_done && g_done()) || g_frames > g_frame_cap) {
+    g_leave_stage = 1;
+    g_stage_code = 0;
+  }
+}
+
+// The live enemy of the kind in the current stage, or null.
+Enemy* Find(int kind) {
+  for (Enemy& e : g_enemies)
+    if (e.state != ENEMY_STATE_FREE && e.kind == kind) return &e;
+  return nullptr;
+}
+
+// The body's back part at the list index, or null.
+const EnemyPart* BackPart(const Enemy* e, int i) {
+  if (!e || i >= e->back_part_count) return nullptr;
+  const int slot = e->back_parts[i];
+  if (slot < 0 || slot >= ENEMY_PART_POOL_SIZE) return nullptr;
+  return &g_enemy_parts[slot];
+}
+
+class BossHalls : public testing::Test {
+ protected:
+  void SetUp() override {
+    StartHeadlessScreens();
+    std::string error;
+    ASSERT_TRUE(WriteAllMaps(DefaultRecipeDir(), folder_.path(), &error)) << error;
+    folder_.MakeDir("Option/sav");
+    BuildTrigTables();
+    memset(&g_settings, 0, sizeof g_settings);
+    LoadOptions();
+    LoadBalance();  // the difficulty factors of shot speeds and intervals
+    ClearInputState();
+    ClearInputScript();
+    ApplyInputFrame(0);
+    ResetGameLoopState();
+    StartNewGame();
+    g_difficulty = 1;
+    g_keep_running = 1;
+    g_reuse_stage_assets = 0;
+    g_leave_reason = LEAVE_NONE;
+    g_message.active = 0;
+    g_input_mode = INPUT_MODE_PAD;
+    g_frames = 0;
+    g_frame_cap = 1500;
+    g_stage_step_hook = Watch;
+    start_ = PlatformFrameIndex();
+  }
+  void TearDown() override {
+    g_stage_step_hook = nullptr;
+    g_done = nullptr;
+    g_each_frame = nullptr;
+    ClearInputScript();
+    ClearInputState();
+  }
+  // Enters the room of the stage through the door of its first point.
+  void Enter(int stage) {
+    g_stage_code = (short)stage;
+    g_progress.checkpoint_index = 0;
+    g_keep_checkpoint = 1;
+  }
+  ScopedGameFolder folder_;
+  int start_ = 0;
+};
+
+// Walking right from the way in: the plain lift carries the player from the
+// bottom up the shaft to the landing, the boss lift from there to the
+// fighting floor, the fight starts, and the opened core takes the player's
+// shots (lifts, body and core are solid and shootable only outside band 0).
+TEST_F(BossHalls, TheLiftsCarryThePlayerToTheLastBossWhoseCoreTakesShots) {
+  Enter(523);
+  ScriptHoldPad(start_ + 20, start_ + 900, BUTTON_RIGHT);
+  static double lowest_after_landing;
+  static int fight_frame, shot_from;
+  static bool landed;
+  lowest_after_landing = 0;
+  fight_frame = -1;
+  shot_from = -1;
+  landed = false;
+  g_each_frame = [] {
+    // the plain lift's deck rises from y 1280 to 1024 (the player's y is
+    // 32 above the deck); after that the player never sinks below it
+    if (g_player.y <= 1024.0 - 32 + 0.5) landed = true;
+    if (landed && g_player.y > lowest_after_landing) lowest_after_landing = g_player.y;
+    if (fight_frame < 0 && g_stage_event_state[0] == 1) fight_frame = g_frames;
+  };
+  g_done = [] {
+    if (fight_frame < 0 || g_frames < fight_frame + 24) return false;
+    if (shot_from < 0) {
+      // turn to the core (left of the player) and fire
+      ClearInputScript();
+      const int now = PlatformFrameIndex();
+      ScriptHoldPad(now + 1, now + 2, BUTTON_LEFT);
+      for (int f = 8; f < 200; f += 6)
+        ScriptHoldPad(now + f, now + f, g_settings.pad_button[CONTROL_SHOT]);
+      shot_from = g_frames;
+    }
+    const EnemyPart* core = BackPart(Find(30), 1);
+    return core == nullptr || (core->hp > 0 && core->hp < core->max_hp) || g_frames > shot_from + 220;
+  };
+  RunStageLoop();
+  EXPECT_TRUE(landed) << "the plain lift never carried the player up";
+  EXPECT_LE(lowest_after_landing, 1024.0 - 32 + 0.5);  // never fell through a lift
+  ASSERT_GE(fight_frame, 0) << "the boss lift never delivered the player";
+  EXPECT_LE(g_player.y, 544.0);
+  const Enemy* body = Find(30);
+  ASSERT_NE(body, nullptr);
+  const EnemyPart* core = BackPart(body, 1);
+  ASSERT_NE(core, nullptr);
+  EXPECT_EQ(core->frame, 5);
+  EXPECT_GT(core->hp, 0);
+  EXPECT_LT(core->hp, 32000);
+}
+
+// The hovering boss drops into view over the hall's floor; its fire bomb
+// bursts on the floor line into two runners that leave flames on the floor.
+TEST_F(BossHalls, TheHoveringBossDropsInAndItsFireBombBurstsOnTheFloor) {
+  Enter(528);
+  ScriptHoldPad(start_ + 60, start_ + 110, BUTTON_RIGHT);  // into the hall
+  static bool hovering_in_view, gate_closed, forced;
+  static double runner_y, flame_y;
+  hovering_in_view = gate_closed = forced = false;
+  runner_y = flame_y = 0;
+  g_each_frame = [] {
+    Enemy* body = Find(30);
+    const Enemy* gate = Find(32);
+    if (gate && gate->phase == 0) gate_closed = true;
+    if (!body || body->state != ENEMY_STATE_ACTIVE) return;
+    if (body->phase == 0 && !hovering_in_view) {
+      const double left = -g_camera.x, top = -g_camera.y;
+      hovering_in_view = left < body->x && body->x < left + 896 && top < body->y && body->y < top + 448;
+    }
+    if (body->phase == 0 && body->anim_timer == -1 && !forced) {
+      // a fire bomb attack, as the attack clock would start it
+      forced = true;
+      body->phase = 1;
+      body->anim_timer = 1;
+      body->timer_c = 2;
+      body->awake_timer = 0;
+      // the mounts see the attack start in the frame the clock starts it
+      UpdateEnemyPart(&g_enemy_parts[body->front_parts[4]]);
+    }
+    if (forced) body->awake_timer = 0;  // no other attack meanwhile
+    for (const EnemyBullet& b : g_enemy_bullets) {
+      if (b.state == 0) continue;
+      if (b.kind == 21) runner_y = b.y;
+      if (b.kind == 22 && b.state == 2) flame_y = b.y;
+    }
+  };
+  g_done = [] { return flame_y > 0; };
+  RunStageLoop();
+  EXPECT_TRUE(gate_closed);
+  EXPECT_TRUE(hovering_in_view);
+  ASSERT_TRUE(forced) << "the body never hovered";
+  EXPECT_EQ(runner_y, 984.0);
+  EXPECT_GT(flame_y, 984.0);  // standing on the deck (y 992)
+  EXPECT_LT(flame_y, 1024.0);
+}
+
+}  // namespace
