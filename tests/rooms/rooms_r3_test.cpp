@@ -1,0 +1,168 @@
+// The area-3 rooms of the lift (stage 201) and of the liquid (stages 205 and
+// 214), loaded from the generated maps and run through the real stage frame:
+// the lift carries a rider down its shaft, the switch sinks the platform and
+// the liquid with it, and the drained basin of stage 214 stays dry.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/globals.h"
+#include "core/stage_frame.h"
+#include "platform/kit.h"
+#include "player/player.h"
+#include "res_sample_tree.h"
+#include "support/headless_rig.h"
+#include "support/room_folder.h"
+#include "world/angle.h"
+#include "world/camera.h"
+#include "world/pools.h"
+#include "world/progress.h"
+#include "world/stage_map.h"
+
+namespace {
+
+class AreaThreeRooms : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StartHeadlessScreens();
+    std::string error;
+    ASSERT_TRUE(folder_.Enter("test_rooms_r3", SampleTree(), &error)) << error;
+    BuildTrigTables();
+    ResetForStageLoad(0);
+  }
+  void TearDown() override { EXPECT_TRUE(folder_.Leave()); }
+
+  // Loads the room at its entry and runs its first frames; only the set
+  // pieces (kinds 30 and up) are kept, so nothing else touches the player.
+  void Enter(int stage_code) {
+    g_stage_code = (short)stage_code;
+    ASSERT_EQ(LoadStage(), 1);
+    RespawnAtCheckpoint();
+    g_frame_count = 0;
+    Frames(2);
+    for (Enemy& e : g_enemies)
+      if (e.state != ENEMY_STATE_FREE && e.kind < 30) e.state = ENEMY_STATE_FREE;
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      g_frame_count = (g_frame_count + 1) % 0x0FFFFFFF;
+      RunStageFrame();
+    }
+  }
+  static Enemy* Find(int kind) {
+    for (Enemy& e : g_enemies)
+      if (e.state == ENEMY_STATE_ACTIVE && e.kind == kind) return &e;
+    return nullptr;
+  }
+  // Puts the player standing on a top edge at x.
+  static void StandAt(double x, double top) {
+    g_player.x = x;
+    g_player.y = top - g_player.box_down;
+    g_player.vy = 0;
+  }
+  template <typename F>
+  int RunUntil(F done, int limit) {
+    for (int i = 0; i < limit; ++i) {
+      if (done()) return i;
+      Frames(1);
+    }
+    return -1;
+  }
+
+  GeneratedRoomFolder folder_;
+};
+
+TEST_F(AreaThreeRooms, TheLiftCarriesItsRiderDownTheShaftAndStaysDown) {
+  Enter(201);
+  Enemy* lift = Find(30);
+  ASSERT_NE(lift, nullptr);
+  // it fills the gap of the corridor floor, top flush with it
+  EXPECT_DOUBLE_EQ(lift->x, 576.0);
+  EXPECT_DOUBLE_EQ(lift->y - lift->height_up, 448.0);
+  Frames(60);
+  EXPECT_EQ(lift->phase, 0);  // nobody on it yet
+  StandAt(576.0, 448.0);
+  ASSERT_GE(RunUntil([&] { return lift->phase == 2; }, 900), 0);
+  EXPECT_DOUBLE_EQ(lift->x, 576.0);
+  EXPECT_DOUBLE_EQ(lift->y, 1344.0);
+  EXPECT_EQ(IsAreaFlagSet(0), 1);
+  Frames(4);
+  // the rider came down with it, standing level with the hall floor
+  EXPECT_EQ(g_player.riding_enemy, lift->slot);
+  EXPECT_NEAR(g_player.y + g_player.box_down, 1312.0, 1.0);
+  EXPECT_EQ(g_player.death_counter, 0);
+
+  // On the next visit the lift waits at the bottom.
+  Enter(201);
+  lift = Find(30);
+  ASSERT_NE(lift, nullptr);
+  EXPECT_EQ(lift->phase, 2);
+  EXPECT_DOUBLE_EQ(lift->y, 1344.0);
+}
+
+TEST_F(AreaThreeRooms, TheSwitchSinksThePlatformAndTheLiquidBelowTheHallExit) {
+  Enter(205);
+  Enemy* platform = Find(30);
+  Enemy* button = Find(31);
+  ASSERT_NE(platform, nullptr);
+  ASSERT_NE(button, nullptr);
+  ASSERT_GE(g_stage_map.liquid_enemy, 0);
+  const Enemy& liquid = g_enemies[g_stage_map.liquid_enemy];
+  // The liquid stands at the platform, just below the entry floor (y 448),
+  // over the lower hall and its exit (point 1).
+  EXPECT_DOUBLE_EQ(platform->y - platform->height_up, 448.0);
+  EXPECT_DOUBLE_EQ(liquid.y, platform->y);
+  EXPECT_GT(liquid.y, 448.0);
+  EXPECT_LT(liquid.y, g_stage_map.checkpoint_y[1]);
+  Frames(60);
+  EXPECT_EQ(g_stage_event_state[0], 0);  // released: nothing moves
+  EXPECT_DOUBLE_EQ(liquid.y, platform->y);
+  EXPECT_EQ(platform->phase, 0);
+
+  // Stepping on the switch...
+  StandAt(button->x, button->y - button->height_up);
+  ASSERT_GE(RunUntil([] { return g_stage_event_state[0] == 1; }, 120), 0);
+  // ...and riding the sinking platform to the bottom.
+  StandAt(platform->x, platform->y - platform->height_up);
+  ASSERT_GE(RunUntil([&] { return platform->phase == 2; }, 1200), 0);
+  EXPECT_DOUBLE_EQ(platform->y, 1440.0);
+  EXPECT_EQ(IsAreaFlagSet(4), 1);
+  Frames(4);
+  EXPECT_DOUBLE_EQ(liquid.y, 1440.0);  // it reads the platform's y a frame late
+  // The rider steps off onto the hall floor above the liquid, alive.
+  EXPECT_NEAR(g_player.y + g_player.box_down, 1408.0, 1.0);
+  EXPECT_EQ(g_player.death_counter, 0);
+  EXPECT_EQ(g_progress.hp, g_progress.max_hp);
+}
+
+TEST_F(AreaThreeRooms, TheBasinOfStage214IsFloodedUntilThePlatformWentDown) {
+  for (int drained = 0; drained <= 1; ++drained) {
+    SCOPED_TRACE(drained);
+    ResetForStageLoad(0);
+    g_area = 3;
+    if (drained) SetAreaFlag(4);
+    Enter(214);
+    if (drained) {
+      EXPECT_EQ(g_stage_map.liquid_enemy, -1);
+      continue;
+    }
+    ASSERT_GE(g_stage_map.liquid_enemy, 0);
+    const double level = g_enemies[g_stage_map.liquid_enemy].y;
+    // below the stepping stones (top y 448) and within the view from them,
+    // above the basin floor
+    EXPECT_GT(level, 448.0 + 32.0);
+    EXPECT_LT(level, 448.0 + 224.0);
+    EXPECT_LT(level, 34 * 32.0);
+    // the player crossing the stones is safe; one sunk into the basin dies
+    StandAt(26 * 32.0 + 32.0, 448.0);
+    Frames(30);
+    EXPECT_EQ(g_player.death_counter, 0);
+    g_player.x = 24 * 32.0;
+    g_player.y = level + 240.0;
+    g_player.invincible_frames = 100;
+    Frames(2);
+    EXPECT_NE(g_player.death_counter, 0);
+  }
+}
+
+}  // namespace
