@@ -324,11 +324,15 @@ TEST_F(DrawFastPaths, TurnedDrawsFollowTheMapAwayFromTexelEdges) {
   // picture keeps the background. Rows of every length and start, keyed and
   // half-alpha texels, both kernel widths, with and without the keyed ends.
   // kinds: 0 keyed and half-alpha rows, 1 every texel opaque, 2 no keyed
-  // texel but some at half alpha
+  // texel but some at half alpha, 3 opaque with black rows and runs (which
+  // an added draw may pass over). Pictures 15 texels wide or more take the
+  // wide kernel's one-load fetch in the draws near the axes, up to the
+  // last texel of their pixel block.
   struct Pic {
     int w, h, kind;
   };
-  const Pic pics[] = {{13, 9, 0}, {7, 11, 0}, {1, 1, 0}, {40, 3, 0}, {2, 17, 0}, {12, 10, 1}, {9, 14, 2}};
+  const Pic pics[] = {{13, 9, 0}, {7, 11, 0}, {1, 1, 0}, {40, 3, 0}, {2, 17, 0}, {12, 10, 1}, {9, 14, 2},
+                      {24, 6, 0}, {32, 7, 3}};
   struct Draw {
     double sx, sy, angle;
     int pivot, mode, param, tint, transparent, mirror;
@@ -339,6 +343,7 @@ TEST_F(DrawFastPaths, TurnedDrawsFollowTheMapAwayFromTexelEdges) {
       {1.3, 2.2, 5.5, 1, BLEND_MODE_ALPHA, 170, 255, 1, 0},  {3.1, 0.8, 3.3, 1, BLEND_MODE_ADD, 255, 90, 1, 1},
       {1.9, 1.9, 1.5708, 0, BLEND_MODE_ALPHA, 90, 255, 0, 1}, {5.3, 5.3, 0.05, 0, BLEND_MODE_ADD, 128, 255, 1, 0},
       {1.0, -2.0, 3.14159, 1, BLEND_MODE_NONE, 0, 255, 1, 0}, {0.9, 1.1, 256 * 0.006135, 0, BLEND_MODE_ADD, 77, 255, 0, 0},
+      {1.6, 1.6, -0.007, 0, BLEND_MODE_ADD, 239, 255, 1, 1}, {2.0, 1.3, 3.1350, 1, BLEND_MODE_ALPHA, 200, 90, 1, 0},
   };
   const int tw = 72, th = 64;
   for (int wide = 0; wide < 2; ++wide)
@@ -356,6 +361,8 @@ TEST_F(DrawFastPaths, TurnedDrawsFollowTheMapAwayFromTexelEdges) {
         for (size_t k = 0; k < px.size() && pc.kind != 0; ++k) {
           px[k] |= 0xFF000000u;
           if (pc.kind == 2 && k % 7 == 3) px[k] = (px[k] & 0xFFFFFFu) | 0x60000000u;
+          if (pc.kind == 3 && ((k / pc.w) % 2 == 0 || k % pc.w >= 20)) px[k] = 0xFF000000u;
+          if (pc.kind == 3 && k % pc.w >= 26) px[k] = 0xFF000000u | 0x40u << (8 * (k % 3));  // one channel lit
         }
         const int img = MakePicture(pc.w, pc.h, px);
         for (const Draw& d : draws) {

@@ -301,12 +301,15 @@ void MappedRowT(uint32_t* __restrict dst, const uint32_t* row, ptrdiff_t stride,
 
 using BlendRowFn = void (*)(uint32_t*, const uint32_t*, int, const Blend&, const BlendVec&);
 // Every run of a turned or scaled draw; target row y starts at tbase + y * tstride.
+// window_last: the largest index i for which the eight texels row[i..i+7]
+// all lie in the picture's pixel block, or PTRDIFF_MIN where the draw is not
+// near enough to the axes for the wide kernel to load eight texels at once.
 using MappedRowsFn = void (*)(const MappedRun*, size_t, uint32_t*, ptrdiff_t, const uint32_t*, ptrdiff_t,
-                              int64_t, int64_t, const Blend&, const BlendVec&);
+                              ptrdiff_t, int64_t, int64_t, const Blend&, const BlendVec&);
 
 template <int MODE, bool TINT, bool OPAQUE, bool MIRROR>
 void MappedRowsT(const MappedRun* runs, size_t count, uint32_t* tbase, ptrdiff_t tstride, const uint32_t* row,
-                 ptrdiff_t stride, int64_t dU, int64_t dV, const Blend& b, const BlendVec& k) {
+                 ptrdiff_t stride, ptrdiff_t, int64_t dU, int64_t dV, const Blend& b, const BlendVec& k) {
   for (size_t i = 0; i < count; ++i) {
     const MappedRun& r = runs[i];
     MappedRowT<MODE, TINT, OPAQUE, MIRROR>(tbase + r.y * tstride + r.x, row, stride, r.U, r.V, dU, dV, r.n, b, k);
@@ -439,8 +442,8 @@ WIDE inline __m256i FetchTexels8(const uint32_t* row, __m256i idx) {
 // row's end masked off (neither read nor written).
 template <int MODE, bool TINT, bool OPAQUE, bool MIRROR>
 WIDE void MappedRowsWide(const MappedRun* runs, size_t count, uint32_t* tbase, ptrdiff_t tstride,
-                         const uint32_t* row, ptrdiff_t stride, int64_t dU, int64_t dV, const Blend& b,
-                         const BlendVec&) {
+                         const uint32_t* row, ptrdiff_t stride, ptrdiff_t window_last, int64_t dU,
+                         int64_t dV, const Blend& b, const BlendVec&) {
   BlendVecWide k;
   k.param = _mm256_set1_epi16((short)b.param);
   k.tint = _mm256_set_epi16(255, (short)b.tint[0], (short)b.tint[1], (short)b.tint[2], 255,
@@ -453,11 +456,14 @@ WIDE void MappedRowsWide(const MappedRun* runs, size_t count, uint32_t* tbase, p
   const __m256i su = _mm256_set1_epi64x(8 * dU), sv = _mm256_set1_epi64x(8 * dV);
   const __m256i vstride = _mm256_set1_epi32((int)stride);
   const __m256i amask = _mm256_set1_epi32((int)0xFF000000u);
+  // ADD of a black texel leaves the pixel as it is (targets keep alpha 255)
+  const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF);
   const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   constexpr bool ADD_OPAQUE = MODE == BLEND_MODE_ADD && !TINT && OPAQUE;
   const int factor = ADD_OPAQUE && b.param >= 0 && b.param <= 255 ? AddFactorTable().a[b.param] : -1;
   const bool quick_add = ADD_OPAQUE && factor >= 0;
   const __m256i vfactor = _mm256_set1_epi16((short)factor);
+  const bool near_axis = window_last != PTRDIFF_MIN;
   for (size_t j = 0; j < count; ++j) {
     const MappedRun& r = runs[j];
     uint32_t* __restrict dst = tbase + r.y * tstride + r.x;
@@ -479,7 +485,16 @@ WIDE void MappedRowsWide(const MappedRun* runs, size_t count, uint32_t* tbase, p
       ub = _mm256_add_epi64(ub, su);
       va = _mm256_add_epi64(va, sv);
       vb = _mm256_add_epi64(vb, sv);
-      __m256i s = FetchTexels8(row, idx);
+      __m256i s;
+      // Near the axes eight neighbouring pixels mostly map into one run of
+      // at most eight texels of one row: one load and a shuffle fetch them.
+      const int i0 = _mm256_cvtsi256_si32(idx), i7 = _mm256_extract_epi32(idx, 7);
+      const int lo = i0 < i7 ? i0 : i7;
+      if (near_axis && (unsigned)(i7 - i0 + 7) <= 14u && lo <= window_last)
+        s = _mm256_permutevar8x32_epi32(_mm256_loadu_si256((const __m256i*)(row + lo)),
+                                        _mm256_sub_epi32(idx, _mm256_set1_epi32(lo)));
+      else
+        s = FetchTexels8(row, idx);
       if (MODE == BLEND_MODE_NONE && !OPAQUE) {
         // NONE writes the texels that are not keyed and reads nothing
         const __m256i keyed = _mm256_cmpeq_epi32(_mm256_and_si256(s, amask), _mm256_setzero_si256());
@@ -495,6 +510,7 @@ WIDE void MappedRowsWide(const MappedRun* runs, size_t count, uint32_t* tbase, p
       if (!OPAQUE &&
           _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, amask), _mm256_setzero_si256())) == -1)
         continue;
+      if (MODE == BLEND_MODE_ADD && _mm256_testz_si256(s, rgb)) continue;  // black adds nothing
       __m256i d = MODE == BLEND_MODE_NONE && !TINT && OPAQUE ? s : _mm256_loadu_si256((const __m256i*)(dst + i));
       _mm256_storeu_si256((__m256i*)(dst + i),
                           ADD_OPAQUE && quick_add ? AddOpaque8(s, d, vfactor) : Blend8<MODE, TINT, OPAQUE>(s, d, k));
@@ -507,6 +523,7 @@ WIDE void MappedRowsWide(const MappedRun* runs, size_t count, uint32_t* tbase, p
       if (!OPAQUE &&
           _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, amask), _mm256_setzero_si256())) == -1)
         continue;
+      if (MODE == BLEND_MODE_ADD && _mm256_testz_si256(s, rgb)) continue;
       __m256i d = MODE == BLEND_MODE_NONE && !TINT && OPAQUE ? s : _mm256_maskload_epi32((const int*)(dst + i), live);
       _mm256_maskstore_epi32((int*)(dst + i), live,
                              ADD_OPAQUE && quick_add ? AddOpaque8(s, d, vfactor) : Blend8<MODE, TINT, OPAQUE>(s, d, k));
@@ -949,7 +966,13 @@ void DrawMapped(Target& t, const Picture& src, const InverseMap& m, double bx1, 
   // drawing of the row before
   const uint32_t* base = src.Row(0);
   const uint32_t* row = mirror ? base + (src.w - 1) : base;
-  rows_fn(jobs.data(), jobs.size(), t.Row(0), t.pic->Stride(), row, src.Stride(), dU, dV, kblend, k);
+  // Eight pixels span at most eight texels of a row when a pixel step moves
+  // at most one texel across and an eighth of one down; rows at least 15
+  // texels apart then tell a run within one row from one crossing rows.
+  const bool near_axis = src.Stride() >= 15 && dU >= -ONE && dU <= ONE && dV >= -ONE / 8 && dV <= ONE / 8;
+  const uint32_t* block_end = src.block->px.data() + src.block->px.size();
+  const ptrdiff_t window_last = near_axis ? (block_end - row) - 8 : PTRDIFF_MIN;
+  rows_fn(jobs.data(), jobs.size(), t.Row(0), t.pic->Stride(), row, src.Stride(), window_last, dU, dV, kblend, k);
 }
 
 int DrawTransformed(int x, int y, int cx, int cy, double sx, double sy, double angle, int image,

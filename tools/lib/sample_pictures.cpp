@@ -474,6 +474,22 @@ RgbImage RenderPicture(const PictureSpec& s) {
     FrameRect(&img, 0, 0, w, h, 0xFFFFFF);
     return img;
   }
+  if (p == "data/weapon/smarteff.bmp") {
+    // the disrupter's afterglow is drawn added, so it is a soft round glow on
+    // black (black adds nothing) rather than a panel
+    const int cx = w / 2, cy = h / 2, r = (w < h ? w : h) * 9 / 20;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const int dx = x - cx, dy = y - cy, d2 = dx * dx + dy * dy;
+        if (d2 >= r * r) {
+          img.Set(x, y, 0x000000);
+          continue;
+        }
+        const int k = 255 - d2 * 255 / (r * r);  // falls off toward the rim
+        img.Set(x, y, (uint32_t)(k * 3 / 5) << 16 | (uint32_t)(k * 4 / 5) << 8 | (uint32_t)k);
+      }
+    return img;
+  }
   if (p == "data/enemy/stage526/black.bmp") {
     FillRect(&img, 0, 0, w, h, 0x000000);
     return img;
