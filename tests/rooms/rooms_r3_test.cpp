@@ -1,7 +1,8 @@
-// The area-3 rooms of the lift (stage 201) and of the liquid (stages 205 and
-// 214), loaded from the generated maps and run through the real stage frame:
-// the lift carries a rider down its shaft, the switch sinks the platform and
-// the liquid with it, and the drained basin of stage 214 stays dry.
+// The area-3 rooms of the lift (stage 201), of the liquid (stages 205 and
+// 214) and of the hovering machine (stage 213), loaded from the generated
+// maps and run through the real stage frame: the lift carries a rider down
+// its shaft, the switch sinks the platform and the liquid with it, the
+// drained basin of stage 214 stays dry, and the machine hovers in full view.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -162,6 +163,33 @@ TEST_F(AreaThreeRooms, TheBasinOfStage214IsFloodedUntilThePlatformWentDown) {
     g_player.invincible_frames = 100;
     Frames(2);
     EXPECT_NE(g_player.death_counter, 0);
+  }
+}
+
+TEST_F(AreaThreeRooms, TheHoveringMachineStaysInViewOverItsHall) {
+  Enter(213);
+  Enemy* body = Find(30);
+  ASSERT_NE(body, nullptr);
+  ASSERT_EQ(body->is_boss, 1);
+  // It drifts after the player within the scroll limits less 384 px; that
+  // range must fit the hall between its walls.
+  const double low = g_camera.limit_left + 384, high = g_camera.limit_right - 384;
+  EXPECT_LT(low, high);
+  EXPECT_GE(low - 192, 32.0);
+  EXPECT_LE(high + 192, g_stage_map.width * 32.0 - 32);
+  for (double x : {160.0, 640.0, 1200.0}) {
+    g_player.x = x;
+    g_player.invincible_frames = 999;
+    Frames(200);
+    if (g_player.death_counter != 0) break;
+    // the whole machine (its big circle, bob included) and the floor under
+    // the player are on screen
+    const double top = -g_camera.y;
+    EXPECT_GE(body->y - 128, top) << x;
+    EXPECT_LE(body->y + 128, top + VIEW_HEIGHT) << x;
+    EXPECT_LE(g_player.y + g_player.box_down, top + VIEW_HEIGHT) << x;
+    EXPECT_GE(body->x, low - 1) << x;
+    EXPECT_LE(body->x, high + 1) << x;
   }
 }
 
