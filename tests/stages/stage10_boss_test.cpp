@@ -2,6 +2,7 @@
 // knocks a floor down, the weapons and their timings, the death fall.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "enemies_standard_rig.h"
@@ -380,6 +381,84 @@ TEST_F(Stage10Boss, HandShotFliesAndVanishes) {
   }
   EXPECT_EQ(b->state, BULLET_STATE_FREE);
   EXPECT_GE(frames, 9);
+}
+
+// The laser's thick beam: on HARD it comes 100 frames after the sighting
+// beam and sweeps toward the player at 0.6 steps a frame; on NORMAL it comes
+// after 130 frames and holds the aim the sighting beam took.
+TEST_F(Stage10Boss, HardThickBeamSweepsTowardThePlayer) {
+  struct Case {
+    int difficulty;
+    int gap;
+    bool sweeps;
+  };
+  const Case cases[] = {{DIFFICULTY_HARD, 100, true}, {DIFFICULTY_NORMAL, 130, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.difficulty);
+    Start(c.difficulty, 300.0, 1);
+    Frame();
+    ASSERT_TRUE(RunUntil([&] { return body->phase == 0; }, 600));
+    body->timer_c = 100000;  // keep hovering
+    EnemyPart* laser = Front(1);
+    ASSERT_TRUE(RunUntil([&] { return laser->scratch_short == 189; }, 600));
+    const double aim = laser->aim_angle;
+    const int fired = frame;
+    // The player runs to the other side of the body as the beam is sighted.
+    g_player.x = body->x + 400.0;
+    double last = aim;
+    int turning = 0;
+    while (laser->scratch_short > 0) {
+      const int before = laser->scratch_short;
+      Frame();
+      const double step = std::fabs(laser->aim_angle - last);
+      if (!c.sweeps || before > 91) {
+        EXPECT_EQ(laser->aim_angle, aim) << before;
+      } else {
+        EXPECT_NEAR(step, 0.6, 1e-9) << before;
+        ++turning;
+      }
+      last = laser->aim_angle;
+    }
+    if (c.sweeps) {
+      EXPECT_EQ(turning, 91);  // counts 90 down to 0
+      // toward the player, now to the right: the angle falls toward 128
+      EXPECT_LT(laser->aim_angle, aim);
+    }
+    std::vector<int> beam_frames;
+    for (const NewBullet& b : bullets)
+      if (b.kind == BULLET_KIND_LASER && b.frame >= fired - 1) beam_frames.push_back(b.frame);
+    ASSERT_EQ(beam_frames.size(), 2u);
+    EXPECT_EQ(beam_frames[1] - beam_frames[0], c.gap);
+  }
+}
+
+// The hover gets 32 frames shorter after every hover phase and the cannons'
+// base interval 8 frames shorter after every return, down to 320 and 64.
+TEST_F(Stage10Boss, ShrinkingIntervalsStopAtTheirFloors) {
+  Start(DIFFICULTY_NORMAL, 576.0, 1);
+  Frame();
+  ASSERT_TRUE(RunUntil([&] { return body->phase == 0; }, 600));
+  Front(1)->state = PART_STATE_FREE;  // no laser to hold the body
+  std::vector<int> hover, cannon;
+  for (int i = 0; i < 14; ++i) {
+    body->phase = 0;
+    body->timer_a = body->timer_c;  // the last frame of the hover
+    UpdateEnemy(body, 0);
+    ASSERT_EQ(body->phase, 1);
+    hover.push_back(body->timer_c);
+    body->phase = 8;  // settled over its return point
+    body->ref_x = body->x;
+    body->ref_y = body->scratch_real[0];
+    body->anim_timer = 7;
+    UpdateEnemy(body, 0);
+    ASSERT_EQ(body->phase, 0);
+    cannon.push_back(body->timer_b);
+  }
+  const std::vector<int> want_hover = {608, 576, 544, 512, 480, 448, 416,
+                                       384, 352, 320, 320, 320, 320, 320};
+  const std::vector<int> want_cannon = {136, 128, 120, 112, 104, 96, 88, 80, 72, 64, 64, 64, 64, 64};
+  EXPECT_EQ(hover, want_hover);
+  EXPECT_EQ(cannon, want_cannon);
 }
 
 }  // namespace
