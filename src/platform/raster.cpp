@@ -317,7 +317,7 @@ void MappedRowsT(const MappedRun* runs, size_t count, uint32_t* tbase, ptrdiff_t
 }
 
 template <int MODE>
-BlendRowFn PickBlendRowFor(bool tinted, bool opaque) {
+BlendRowFn PickBlendRowNarrow(bool tinted, bool opaque) {
   if (tinted) return opaque ? BlendRowT<MODE, true, true> : BlendRowT<MODE, true, false>;
   return opaque ? BlendRowT<MODE, false, true> : BlendRowT<MODE, false, false>;
 }
@@ -531,8 +531,52 @@ WIDE void MappedRowsWide(const MappedRun* runs, size_t count, uint32_t* tbase, p
   }
 }
 
+// A row of texels eight at a time; the last one to seven go to the narrow
+// kernel.
+template <int MODE, bool TINT, bool OPAQUE>
+WIDE void BlendRowWide(uint32_t* __restrict dst, const uint32_t* __restrict src, int n, const Blend& b,
+                       const BlendVec& narrow) {
+  int i = 0;
+  if (n >= 8) {
+    BlendVecWide k;
+    k.param = _mm256_set1_epi16((short)b.param);
+    k.tint = _mm256_set_epi16(255, (short)b.tint[0], (short)b.tint[1], (short)b.tint[2], 255,
+                              (short)b.tint[0], (short)b.tint[1], (short)b.tint[2], 255,
+                              (short)b.tint[0], (short)b.tint[1], (short)b.tint[2], 255,
+                              (short)b.tint[0], (short)b.tint[1], (short)b.tint[2]);
+    const __m256i amask = _mm256_set1_epi32((int)0xFF000000u);
+    const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF);
+    constexpr bool ADD_OPAQUE = MODE == BLEND_MODE_ADD && !TINT && OPAQUE;
+    const int factor = ADD_OPAQUE && b.param >= 0 && b.param <= 255 ? AddFactorTable().a[b.param] : -1;
+    const bool quick_add = ADD_OPAQUE && factor >= 0;
+    const __m256i vfactor = _mm256_set1_epi16((short)factor);
+    for (; i + 8 <= n; i += 8) {
+      const __m256i s = _mm256_loadu_si256((const __m256i*)(src + i));
+      if (!OPAQUE &&
+          _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, amask), _mm256_setzero_si256())) == -1)
+        continue;
+      if (MODE == BLEND_MODE_ADD && _mm256_testz_si256(s, rgb)) continue;  // black adds nothing
+      const __m256i d = MODE == BLEND_MODE_NONE && !TINT && OPAQUE ? s : _mm256_loadu_si256((const __m256i*)(dst + i));
+      _mm256_storeu_si256((__m256i*)(dst + i),
+                          ADD_OPAQUE && quick_add ? AddOpaque8(s, d, vfactor) : Blend8<MODE, TINT, OPAQUE>(s, d, k));
+    }
+  }
+  if (i < n) BlendRowT<MODE, TINT, OPAQUE>(dst + i, src + i, n - i, b, narrow);
+}
+
 bool g_wide = __builtin_cpu_supports("avx2");
 #endif
+
+template <int MODE>
+BlendRowFn PickBlendRowFor(bool tinted, bool opaque) {
+#if defined(RASTER_WIDE)
+  if (g_wide) {
+    if (tinted) return opaque ? BlendRowWide<MODE, true, true> : BlendRowWide<MODE, true, false>;
+    return opaque ? BlendRowWide<MODE, false, true> : BlendRowWide<MODE, false, false>;
+  }
+#endif
+  return PickBlendRowNarrow<MODE>(tinted, opaque);
+}
 
 bool g_trim_keyed = true;  // turned draws skip the keyed ends of rows
 
