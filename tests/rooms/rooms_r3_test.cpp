@@ -171,6 +171,9 @@ TEST_F(AreaThreeRooms, TheHoveringMachineStaysInViewOverItsHall) {
   Enemy* body = Find(30);
   ASSERT_NE(body, nullptr);
   ASSERT_EQ(body->is_boss, 1);
+  int generators = 0;  // enemy kind 31 of this stage: one at either end
+  for (const Enemy& e : g_enemies) generators += e.state == ENEMY_STATE_ACTIVE && e.kind == 31;
+  EXPECT_EQ(generators, 2);
   // It drifts after the player within the scroll limits less 384 px; that
   // range must fit the hall between its walls.
   const double low = g_camera.limit_left + 384, high = g_camera.limit_right - 384;
