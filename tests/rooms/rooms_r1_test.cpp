@@ -1,0 +1,146 @@
+// Boss rooms of areas 1 and 2 of the generated world played through the real
+// stage loop: the stage-6 hall, the stage-111 arena, the stage-119 scene and
+// the stage-120 hall.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "core/globals.h"
+#include "core/input.h"
+#include "core/main_loops.h"
+#include "core/stage_frame.h"
+#include "core/text.h"
+#include "core_folder.h"
+#include "frontend/options.h"
+#include "lib/room_recipes.h"
+#include "platform/hooks_media.h"
+#include "platform/internal.h"
+#include "platform/kit.h"
+#include "player/player.h"
+#include "support/headless_rig.h"
+#include "world/angle.h"
+#include "world/camera.h"
+#include "world/pools.h"
+#include "world/progress.h"
+
+namespace {
+
+int g_frames = 0;
+int g_frame_cap = 1500;
+std::function<void()> g_each_frame;
+std::function<bool()> g_done;
+
+void Watch(const char* step, int, int) {
+  if (std::string(step) != "sky") return;
+  ++g_frames;
+  if (g_each_frame) g_each_frame();
+  if ((g_done && g_done()) || g_frames > g_frame_cap) {
+    g_leave_stage = 1;
+    g_stage_code = 0;
+  }
+}
+
+// The first live enemy of a kind, or null.
+Enemy* FindEnemy(int kind) {
+  for (Enemy& e : g_enemies)
+    if (e.state != ENEMY_STATE_FREE && e.kind == kind) return &e;
+  return nullptr;
+}
+
+bool InView(const Enemy* e) {
+  const double left = -g_camera.x;
+  return e->x >= left && e->x <= left + VIEW_WIDTH;
+}
+
+class BossRooms : public testing::Test {
+ protected:
+  void SetUp() override {
+    StartHeadlessScreens();
+    std::string error;
+    ASSERT_TRUE(WriteAllMaps(DefaultRecipeDir(), folder_.path(), &error)) << error;
+    folder_.MakeDir("Option/sav");
+    BuildTrigTables();
+    memset(&g_settings, 0, sizeof g_settings);
+    LoadOptions();
+    ClearInputState();
+    ClearInputScript();
+    ApplyInputFrame(0);
+    ResetGameLoopState();
+    StartNewGame();
+    g_difficulty = 1;
+    g_keep_running = 1;
+    g_reuse_stage_assets = 0;
+    g_leave_reason = LEAVE_NONE;
+    g_message.active = 0;
+    g_input_mode = INPUT_MODE_PAD;
+    g_frames = 0;
+    g_frame_cap = 1500;
+    g_stage_step_hook = Watch;
+    start_ = PlatformFrameIndex();
+  }
+  void TearDown() override {
+    g_stage_step_hook = nullptr;
+    g_done = nullptr;
+    g_each_frame = nullptr;
+    ClearInputScript();
+    ClearInputState();
+  }
+  // Enters the room of the stage through the door of point k.
+  void Enter(int stage, int point) {
+    g_stage_code = (short)stage;
+    g_progress.checkpoint_index = (short)point;
+    g_keep_checkpoint = 1;
+  }
+  void Hold(int first, int last, int button) { ScriptHoldPad(start_ + first, start_ + last, button); }
+  ScopedGameFolder folder_;
+  int start_ = 0;
+};
+
+// --- stage 6 ---------------------------------------------------------------
+
+// Both doors of the hall are gated while the boss lives; once it is beaten
+// the gates rise and the player walks out through the right door.
+TEST_F(BossRooms, TheStage6BossFightsInItsHallAndTheWayOnOpensAfterIt) {
+  Enter(6, 0);
+  static bool seen, in_view, gates_closed, killed, gates_open;
+  seen = in_view = gates_closed = killed = gates_open = false;
+  g_each_frame = [] {
+    g_progress.hp = g_progress.max_hp;
+    Enemy* body = FindEnemy(30);
+    if (body && body->state == ENEMY_STATE_ACTIVE) {
+      seen = true;
+      in_view = InView(body);
+      int closed = 0;
+      for (Enemy& e : g_enemies)
+        closed += e.state == ENEMY_STATE_ACTIVE && e.kind == 32 && e.phase == 0;
+      gates_closed = gates_closed || closed == 2;
+      if (g_frames == 300 && !killed) {
+        killed = true;
+        body->hp = 0;
+        body->state = ENEMY_STATE_KILLED;
+      }
+    }
+    int open = 0;
+    for (Enemy& e : g_enemies) open += e.state == ENEMY_STATE_ACTIVE && e.kind == 32 && e.phase == 2;
+    if (killed && open == 2 && !gates_open) {
+      gates_open = true;
+      const int now = PlatformFrameIndex();
+      ScriptHoldKey(now + 1, now + 900, 205);  // right
+      // the item texts of the stands on the way wait for the shot button
+      for (int k = 1; k <= 45; ++k)
+        ScriptHoldPad(now + 20 * k, now + 20 * k, g_settings.pad_button[CONTROL_SHOT]);
+    }
+  };
+  g_done = [] { return g_stage_exit == 1; };
+  RunStageLoop();
+  EXPECT_TRUE(seen);
+  EXPECT_TRUE(in_view);
+  EXPECT_TRUE(gates_closed) << "the two gates never closed the hall";
+  EXPECT_TRUE(gates_open) << "the gates did not rise after the boss";
+  EXPECT_TRUE(IsAreaFlagSet(2));
+  EXPECT_EQ(g_next_stage_code, 7);
+}
+
+}  // namespace
