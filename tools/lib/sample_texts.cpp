@@ -150,6 +150,8 @@ const Message kMessages[] = {
     {201, 0, {"Heat rises from the caverns below."}, {"地下の洞窟から熱気が上がってくる。"}},
     {301, 0, {"The tower still sends its signal."}, {"塔はまだ信号を送り続けている。"}},
     {401, 0, {"The river runs under the city."}, {"川は街の下を流れている。"}},
+    {320, 0, {"Scorch marks cross the hall.", "The flying machine has gone on ahead."},
+     {"広間には焦げ跡が走っている。", "飛行機械は先へ飛び去った。"}},
     {501, 0, {"The citadel waits.", "There is no way back."},
      {"城塞が待っている。", "もう後戻りはできない。"}},
 };
