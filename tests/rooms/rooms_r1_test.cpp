@@ -143,4 +143,44 @@ TEST_F(BossRooms, TheStage6BossFightsInItsHallAndTheWayOnOpensAfterIt) {
   EXPECT_EQ(g_next_stage_code, 7);
 }
 
+// --- stage 111 -------------------------------------------------------------
+
+// The walker pins the view's left edge at x 576; the pit below the entry
+// ledge is exactly that view, so its walls stop the saw dash on screen.
+TEST_F(BossRooms, TheStage111SawDashEndsAgainstTheArenaWallInsideThePinnedView) {
+  Enter(111, 0);
+  ScriptHoldKey(start_ + 20, start_ + 320, 205);  // along the ledge and into the pit
+  static bool seen, dashed, left_view, died;
+  static double min_x, max_x;
+  static int dash_frames;
+  seen = dashed = left_view = died = false;
+  min_x = 1e9;
+  max_x = -1e9;
+  dash_frames = 0;
+  g_each_frame = [] {
+    g_progress.hp = g_progress.max_hp;
+    if (g_player.death_counter != 0) died = true;
+    Enemy* body = FindEnemy(30);
+    if (!body || body->state != ENEMY_STATE_ACTIVE) return;
+    if (!seen) {
+      seen = true;
+      body->timer_b = 3;  // the next attack is the first special: the saw dash
+    }
+    EXPECT_EQ(g_camera.limit_left, 576.0);
+    if (body->x < min_x) min_x = body->x;
+    if (body->x > max_x) max_x = body->x;
+    if (!InView(body)) left_view = true;
+    if (body->phase == 3 && body->dashing == 1) dashed = true;
+    if (dashed) ++dash_frames;
+  };
+  g_done = [] { return died || (dashed && dash_frames > 120); };
+  RunStageLoop();
+  EXPECT_FALSE(died);
+  ASSERT_TRUE(seen) << "the boss never came in";
+  EXPECT_TRUE(dashed);
+  EXPECT_FALSE(left_view);
+  EXPECT_GE(min_x, 576.0);
+  EXPECT_LE(max_x, 1472.0);
+}
+
 }  // namespace
