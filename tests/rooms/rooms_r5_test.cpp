@@ -106,10 +106,11 @@ class BossHalls : public testing::Test {
   int start_ = 0;
 };
 
-// Walking right from the way in: the plain lift carries the player from the
-// bottom up the shaft to the landing, the boss lift from there to the
-// fighting floor, the fight starts, and the opened core takes the player's
-// shots (lifts, body and core are solid and shootable only outside band 0).
+// Walking right from the way in onto the plain lift, which carries the
+// player up the shaft to the landing, then left onto the boss lift, which
+// carries the player to the fighting floor: the fight starts, and the
+// opened core takes the player's shots (lifts, body and core are solid and
+// shootable only outside band 0).
 TEST_F(BossHalls, TheLiftsCarryThePlayerToTheLastBossWhoseCoreTakesShots) {
   Enter(523);
   ScriptHoldPad(start_ + 20, start_ + 900, BUTTON_RIGHT);
@@ -123,17 +124,22 @@ TEST_F(BossHalls, TheLiftsCarryThePlayerToTheLastBossWhoseCoreTakesShots) {
   g_each_frame = [] {
     // the plain lift's deck rises from y 1280 to 1024 (the player's y is
     // 32 above the deck); after that the player never sinks below it
-    if (g_player.y <= 1024.0 - 32 + 0.5) landed = true;
+    if (!landed && g_player.y <= 1024.0 - 32 + 0.5) {
+      landed = true;
+      ClearInputScript();  // left, to the boss lift
+      const int now = PlatformFrameIndex();
+      ScriptHoldPad(now + 1, now + 600, BUTTON_LEFT);
+    }
     if (landed && g_player.y > lowest_after_landing) lowest_after_landing = g_player.y;
     if (fight_frame < 0 && g_stage_event_state[0] == 1) fight_frame = g_frames;
   };
   g_done = [] {
     if (fight_frame < 0 || g_frames < fight_frame + 24) return false;
     if (shot_from < 0) {
-      // turn to the core (left of the player) and fire
+      // turn to the core (right of the player) and fire
       ClearInputScript();
       const int now = PlatformFrameIndex();
-      ScriptHoldPad(now + 1, now + 2, BUTTON_LEFT);
+      ScriptHoldPad(now + 1, now + 2, BUTTON_RIGHT);
       for (int f = 8; f < 200; f += 6)
         ScriptHoldPad(now + f, now + f, g_settings.pad_button[CONTROL_SHOT]);
       shot_from = g_frames;
