@@ -49,6 +49,12 @@ Enemy* FindEnemy(int kind) {
   return nullptr;
 }
 
+int CountLive(int kind) {
+  int n = 0;
+  for (Enemy& e : g_enemies) n += e.state != ENEMY_STATE_FREE && e.kind == kind;
+  return n;
+}
+
 bool InView(const Enemy* e) {
   const double left = -g_camera.x;
   return e->x >= left && e->x <= left + VIEW_WIDTH;
@@ -181,6 +187,33 @@ TEST_F(BossRooms, TheStage111SawDashEndsAgainstTheArenaWallInsideThePinnedView) 
   EXPECT_FALSE(left_view);
   EXPECT_GE(min_x, 576.0);
   EXPECT_LE(max_x, 1472.0);
+}
+
+// --- stage 119 -------------------------------------------------------------
+
+// The scene plays out in the room: the camera pans one view right, the
+// dasher lands in that view, strikes the gunner down and leaves, the camera
+// pans back and the controls return; flag 9 then remembers it.
+TEST_F(BossRooms, TheStage119ScenePlaysInItsRoomAndHandsTheControlsBack) {
+  Enter(119, 0);
+  static bool panned, landed_in_view, gunner_struck;
+  panned = landed_in_view = gunner_struck = false;
+  g_each_frame = [] {
+    if (g_camera.x == -896.0) panned = true;
+    Enemy* dasher = FindEnemy(30);
+    if (dasher && dasher->state == ENEMY_STATE_ACTIVE && dasher->phase == 1 && InView(dasher) &&
+        dasher->y == 496.0)
+      landed_in_view = true;
+    if (g_stage_event_state[1] == 1) gunner_struck = true;
+  };
+  g_done = [] { return IsAreaFlagSet(9); };
+  RunStageLoop();
+  EXPECT_TRUE(panned);
+  EXPECT_TRUE(landed_in_view) << "the dasher never stood on the floor line in view";
+  EXPECT_TRUE(gunner_struck);
+  EXPECT_TRUE(IsAreaFlagSet(9)) << "the scene never ended";
+  EXPECT_EQ(g_input_mode, INPUT_MODE_PAD);
+  EXPECT_EQ(CountLive(31), 0);
 }
 
 }  // namespace
