@@ -16,6 +16,7 @@
 #include "enemies/enemy_kinds.h"
 #include "player/pickups.h"
 #include "player/player.h"
+#include "stages/stage_common.h"
 #include "stages/stage_kinds.h"
 #include "platform/crt.h"
 #include "world/angle.h"
@@ -74,12 +75,6 @@ const PartSpec kParts[] = {
     {true, 3, 30, 107, 49, 0, -1, 4},      // right cannon
 };
 
-void Shake() {
-  g_camera.shake_on = 1;
-  g_camera.shake_frames = 0;
-  g_camera.shake_duration = 64;
-}
-
 double HeadX() { return AreaAimX(); }
 double HeadY() { return AreaAimY(); }
 
@@ -123,10 +118,7 @@ bool WeaponBusy(const Enemy* e) {
 bool LaserBusy(const Enemy* e) { return PartCounter(FrontPart(e, 1)) != 0; }
 
 void StartBody(Enemy* e) {
-  if (IsAreaFlagSet(kBossFlag)) {
-    e->state = ENEMY_STATE_FREE;
-    return;
-  }
+  if (FreeIfFlagSet(e, kBossFlag)) return;
   e->state = ENEMY_STATE_ACTIVE;
   e->hp = e->max_hp = -1;
   SetEnemyCircle(e, 0, 85, -111, -57);
@@ -254,7 +246,7 @@ void RunPhase(Enemy* e, Enemy* floor) {
       e->phase = 7;
       e->anim_timer = 0;
       if (floor) floor->phase = 1;
-      Shake();
+      ShakeView(64);
       break;
     case 7:  // pause
       if (++e->anim_timer > 48) {
@@ -310,7 +302,7 @@ void FallBody(Enemy* e, Enemy* floor) {
       DropPickups(32, 128, 1, e->x, e->y - 128.0);
     }
     e->vy = 0.0;
-    Shake();
+    ShakeView(64);
   }
   TurnTilt(e, 0.0, 4.0);
   if (e->age % 6 == 0) {
@@ -454,7 +446,7 @@ void UpdateStage10EnemyKind31(Enemy* e) {
         g_camera.limit_bottom = g_camera.target_bottom = e->y;
         if (e->y >= e->scratch_real[0]) {
           e->y = e->scratch_real[0];
-          Shake();
+          ShakeView(64);
           e->state = ENEMY_STATE_KILLED;
           g_stage_event_state[0] += 1;
           g_camera.target_bottom = e->y + 64.0;

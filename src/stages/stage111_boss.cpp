@@ -23,6 +23,7 @@
 #include "player/pickups.h"
 #include "player/player.h"
 #include "stages/stage111_boss.h"
+#include "stages/stage_common.h"
 #include "stages/stage_kinds.h"
 #include "world/angle.h"
 #include "world/camera.h"
@@ -40,10 +41,7 @@ constexpr double kWalkSpeed = 2.8;
 constexpr double kWalkAccel = 3.2;
 
 void InitBody(Enemy* e) {
-  if (IsAreaFlagSet(kAreaFlag)) {
-    e->state = ENEMY_STATE_FREE;  // beaten before: never comes back
-    return;
-  }
+  if (FreeIfFlagSet(e, kAreaFlag)) return;
   g_camera.limit_left = 576.0;
   g_camera.target_left = 576.0;
   e->state = ENEMY_STATE_ACTIVE;

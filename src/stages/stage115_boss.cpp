@@ -28,6 +28,7 @@
 #include "player/pickups.h"
 #include "player/player.h"
 #include "stages/stage_bullet_kinds.h"
+#include "stages/stage_common.h"
 #include "stages/stage_kinds.h"
 #include "world/angle.h"
 #include "world/camera.h"
@@ -68,10 +69,7 @@ void SetSawCommand(Enemy* e, int16_t value) {
 }
 
 void InitBody(Enemy* e) {
-  if (IsAreaFlagSet(kAreaFlag)) {
-    e->state = ENEMY_STATE_FREE;  // beaten before: never comes back
-    return;
-  }
+  if (FreeIfFlagSet(e, kAreaFlag)) return;
   e->size = 64.0;
   e->state = ENEMY_STATE_ACTIVE;
   e->wake_margin_x = -1.0;
@@ -211,9 +209,7 @@ void Dying(Enemy* e) {
     SpawnExplosionLarge(1, 1, e->x, e->y, EFFECT_LAYER_MIDDLE);
     SpawnEffect(e->x, e->y, 0, 0.0, 1.0, EFFECT_LAYER_BACK, EFFECT_BOSS_FLASH, 0);
     RequestSound(SE_BOSS_DEATH);
-    g_camera.shake_on = 1;
-    g_camera.shake_frames = 0;
-    g_camera.shake_duration = 64;
+    ShakeView(64);
     g_sounds.music_request = 0;
     DropPickups(32, 128, 1, e->x, e->y);
   }

@@ -26,6 +26,7 @@
 #include "player/player.h"
 #include "stages/stage119_pair.h"
 #include "stages/stage_bullet_kinds.h"
+#include "stages/stage_common.h"
 #include "stages/stage_kinds.h"
 #include "world/angle.h"
 #include "world/camera.h"
@@ -78,10 +79,7 @@ void DashAlong(Enemy* e, int angle) {
 void StandStill(Enemy* e) { WalkEnemyOnTerrain(16, 1, 0.0, 3.2, 5.6, 64.0, 3.6, e); }
 
 void InitDasher(Enemy* e) {
-  if (IsAreaFlagSet(kSceneFlag)) {
-    e->state = ENEMY_STATE_FREE;
-    return;
-  }
+  if (FreeIfFlagSet(e, kSceneFlag)) return;
   e->state = ENEMY_STATE_ACTIVE;
   e->hp = e->max_hp = 640;
   SetEnemyCircle(e, 0, 18, 0, 0);

@@ -19,6 +19,7 @@
 #include "platform/crt.h"
 #include "player/pickups.h"
 #include "player/player.h"
+#include "stages/stage_common.h"
 #include "stages/stage_kinds.h"
 #include "world/angle.h"
 #include "world/camera.h"
@@ -186,9 +187,7 @@ void UpdateBodyFalling(Enemy* e) {
     e->alpha = 255;
     g_stage_event_state[0] = 4;
     e->vy = 0.0;
-    g_camera.shake_on = 1;
-    g_camera.shake_frames = 0;
-    g_camera.shake_duration = 64;
+    ShakeView(64);
     g_sounds.music_request = 0;
     DropPickups(32, 128, 1, e->x, e->y - 128);
   }

@@ -15,6 +15,7 @@
 #include "enemies/enemy_kinds.h"
 #include "enemies/enemy_parts.h"
 #include "player/player.h"
+#include "stages/stage_common.h"
 #include "stages/stage_kinds.h"
 #include "world/angle.h"
 #include "world/explosions.h"
@@ -102,10 +103,7 @@ void UpdateStage120EnemyKind33(Enemy* e) {
 // The gate behind the entering player.
 void UpdateStage120EnemyKind32(Enemy* e) {
   if (e->state == ENEMY_STATE_NEW) {
-    if (IsAreaFlagSet(kSceneFlag)) {
-      e->state = ENEMY_STATE_FREE;
-      return;
-    }
+    if (FreeIfFlagSet(e, kSceneFlag)) return;
     e->size = 64.0;
     e->collision_mode = COLLISION_NONE;
     e->wake_margin_x = -1.0;
@@ -190,10 +188,7 @@ void UpdateStage120EnemyKind34(Enemy* e) {
     e->collision_mode = COLLISION_NONE;
     e->hp = e->max_hp = -1;
     e->y += 16;
-    if (IsAreaFlagSet(kSceneFlag)) {
-      e->state = ENEMY_STATE_FREE;
-      return;
-    }
+    if (FreeIfFlagSet(e, kSceneFlag)) return;
     e->heading = e->draw_angle;
     if (e->draw_angle == 512) {
       e->y -= 4;

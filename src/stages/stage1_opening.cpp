@@ -23,6 +23,7 @@
 #include "platform/kit.h"
 #include "player/player.h"
 #include "stages/stage1.h"
+#include "stages/stage_common.h"
 #include "stages/stage_kinds.h"
 #include "world/angle.h"
 #include "world/camera.h"
@@ -473,9 +474,7 @@ void UpdateStage1EnemyKind31(Enemy* e) {
         e->phase = STAGE1_TRANSPORT_COMPRESSING;
         travel = 0.0;
         e->vy = 0.0;
-        g_camera.shake_on = 1;
-        g_camera.shake_frames = 0;
-        g_camera.shake_duration = 8;
+        ShakeView(8);
         RequestSound(SE_STAGE_3);
       }
       g_player.y = e->y + e->timer_c;

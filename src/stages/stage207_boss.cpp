@@ -21,6 +21,7 @@
 #include "player/pickups.h"
 #include "player/player.h"
 #include "stages/stage_bullet_kinds.h"
+#include "stages/stage_common.h"
 #include "stages/stage_kinds.h"
 #include "world/angle.h"
 #include "world/camera.h"
@@ -282,10 +283,7 @@ void Rise(Enemy* e) {
 }
 
 void StartHead(Enemy* e) {
-  if (IsAreaFlagSet(BEATEN_FLAG)) {
-    e->state = ENEMY_STATE_FREE;
-    return;
-  }
+  if (FreeIfFlagSet(e, BEATEN_FLAG)) return;
   e->size = 160.0;
   e->state = ENEMY_STATE_ACTIVE;
   e->wake_margin_x = e->wake_margin_y = -1.0;
@@ -333,9 +331,7 @@ void SinkAndDie(Enemy* e) {
   SpawnEffect(e->x, e->y, 0, 0.0, 1.0, EFFECT_LAYER_BACK, EFFECT_BOSS_FLASH, 0);
   RequestSound(SE_BOSS_DEATH);
   g_stage_shared_reals[1] = 0;
-  g_camera.shake_on = 1;
-  g_camera.shake_frames = 0;
-  g_camera.shake_duration = 64;
+  ShakeView(64);
   g_sounds.music_request = 0;
   DropPickups(32, 128, 1, e->x, std::min(e->y, 352.0));
 }

@@ -23,6 +23,7 @@
 #include "player/pickups.h"
 #include "player/player.h"
 #include "stages/stage_bullet_kinds.h"
+#include "stages/stage_common.h"
 #include "stages/stage_kinds.h"
 #include "world/angle.h"
 #include "world/camera.h"
@@ -80,10 +81,7 @@ bool SpawnParts(Enemy* e) {
 }
 
 void StartBody(Enemy* e) {
-  if (IsAreaFlagSet(BEATEN_FLAG)) {
-    e->state = ENEMY_STATE_FREE;
-    return;
-  }
+  if (FreeIfFlagSet(e, BEATEN_FLAG)) return;
   e->size = 160.0;
   e->state = ENEMY_STATE_ACTIVE;
   e->wake_margin_x = e->wake_margin_y = -1.0;

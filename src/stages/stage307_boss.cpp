@@ -17,6 +17,7 @@
 #include "player/pickups.h"
 #include "player/player.h"
 #include "stages/stage307_rig.h"
+#include "stages/stage_common.h"
 #include "stages/stage_kinds.h"
 #include "world/angle.h"
 #include "world/camera.h"
@@ -117,10 +118,7 @@ bool FeetStanding(Enemy* e) {
 }
 
 void StartBody(Enemy* e) {
-  if (IsAreaFlagSet(BEATEN_FLAG)) {
-    e->state = ENEMY_STATE_FREE;
-    return;
-  }
+  if (FreeIfFlagSet(e, BEATEN_FLAG)) return;
   e->size = 128.0;
   e->state = ENEMY_STATE_ACTIVE;
   e->wake_margin_x = e->wake_margin_y = -1.0;
@@ -264,9 +262,7 @@ double Attack(Enemy* e) {
       break;
     case PHASE_AIRBORNE:
       if (e->y > 772 && e->vy > 0) {
-        g_camera.shake_on = 1;
-        g_camera.shake_frames = 0;
-        g_camera.shake_duration = 16;
+        ShakeView(16);
       }
       if (e->airborne == 0) {
         e->phase = PHASE_LANDED;

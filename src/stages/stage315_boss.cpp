@@ -127,10 +127,7 @@ void SpawnRig(Enemy* e) {
 }
 
 void StartBody(Enemy* e) {
-  if (IsAreaFlagSet(STAGE315_BEATEN_FLAG)) {
-    e->state = ENEMY_STATE_FREE;  // beaten before: never comes back
-    return;
-  }
+  if (FreeIfFlagSet(e, STAGE315_BEATEN_FLAG)) return;
   e->size = 128.0;
   e->state = ENEMY_STATE_ACTIVE;
   e->hp = e->max_hp = -1;  // the core carries the boss's hit points
@@ -335,9 +332,7 @@ void Die(Enemy* e) {
                        RotateOffsetY(rear->y, 80, 104, angle));
   }
   RequestSound(SE_BOSS_DEATH);
-  g_camera.shake_on = 1;
-  g_camera.shake_frames = 0;
-  g_camera.shake_duration = 64;
+  ShakeView(64);
   g_sounds.music_request = 0;
   DropPickups(32, 128, 1, e->x < 512 ? e->x : 512, e->y);
 }

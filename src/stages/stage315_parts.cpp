@@ -26,6 +26,7 @@
 #include "platform/crt.h"
 #include "stages/stage315_rig.h"
 #include "stages/stage_bullet_kinds.h"
+#include "stages/stage_common.h"
 #include "stages/stage_kinds.h"
 #include "world/angle.h"
 #include "world/camera.h"
@@ -56,12 +57,6 @@ enum Stage315Sub {
   SUB_LOWER_CLAW = 7,
 };
 
-void Shake(int frames) {
-  g_camera.shake_on = 1;
-  g_camera.shake_frames = 0;
-  g_camera.shake_duration = frames;
-}
-
 void MakeArmoured(EnemyPart* p) {
   p->collision_mode = COLLISION_CONTACT_AND_SHOTS;
   p->separate_target = 1;
@@ -80,7 +75,7 @@ void BreakBlocksAt(double x, double y, int radius) {
     if (TestCircleVsEnemy(-radius, nullptr, HIT_MODE_CONTACT, nullptr, nullptr, nullptr, x, y,
                           block) != HIT_MISS) {
       block->state = ENEMY_STATE_KILLED;
-      Shake(16);
+      ShakeView(16);
     }
     block->collision_mode = COLLISION_NONE;
   }
@@ -445,7 +440,7 @@ void Fist(EnemyPart* p, Enemy* body) {
                   body->hit_radius[i]);
   }
   if (p->x <= 192) {
-    Shake(16);
+    ShakeView(16);
     body->phase = STAGE315_PHASE_RETURN;  // the charge ends at the left wall
   }
 }

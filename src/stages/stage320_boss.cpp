@@ -158,10 +158,7 @@ void ArriveFromDive(Enemy* e) {
 }
 
 void InitBody(Enemy* e) {
-  if (IsAreaFlagSet(BossFlag())) {
-    e->state = ENEMY_STATE_FREE;  // beaten already: the room holds no boss
-    return;
-  }
+  if (FreeIfFlagSet(e, BossFlag())) return;
   e->state = ENEMY_STATE_ACTIVE;
   e->size = 32.0;
   e->hp = e->max_hp = kMaxHp;

@@ -14,6 +14,7 @@
 #include "player/player.h"
 #include "stages/stage406_boss.h"
 #include "stages/stage_bullet_kinds.h"
+#include "stages/stage_common.h"
 #include "stages/stage_kinds.h"
 #include "world/angle.h"
 #include "world/camera.h"
@@ -60,10 +61,7 @@ double Distance(double x0, double y0, double x1, double y1) {
 }
 
 void InitBody(Enemy* e) {
-  if (IsAreaFlagSet(AREA_FLAG)) {
-    e->state = ENEMY_STATE_FREE;  // beaten already: it never returns
-    return;
-  }
+  if (FreeIfFlagSet(e, AREA_FLAG)) return;
   e->size = 64.0;
   e->state = ENEMY_STATE_ACTIVE;
   e->wake_margin_x = -1.0;
@@ -242,9 +240,7 @@ void DyingBody(Enemy* e) {
   SpawnExplosionLarge(1, 1, e->x, e->y, EFFECT_LAYER_MIDDLE);
   SpawnEffect(e->x, e->y, 0, 0.0, 1.0, EFFECT_LAYER_BACK, EFFECT_BOSS_FLASH, 0);
   RequestSound(SE_BOSS_DEATH);
-  g_camera.shake_on = 1;
-  g_camera.shake_frames = 0;
-  g_camera.shake_duration = 64;
+  ShakeView(64);
   g_sounds.music_request = 0;
   DropPickups(32, 128, 1, e->x, e->y);
 }

@@ -15,6 +15,7 @@
 #include "player/player.h"
 #include "stages/stage406_boss.h"
 #include "stages/stage_bullet_kinds.h"
+#include "stages/stage_common.h"
 #include "stages/stage_kinds.h"
 #include "world/angle.h"
 #include "world/camera.h"
@@ -43,10 +44,7 @@ void Signal(const Enemy* e, int i) {
 }
 
 void InitBody(Enemy* e) {
-  if (IsAreaFlagSet(AREA_FLAG)) {
-    e->state = ENEMY_STATE_FREE;
-    return;
-  }
+  if (FreeIfFlagSet(e, AREA_FLAG)) return;
   e->size = 160.0;
   e->state = ENEMY_STATE_ACTIVE;
   e->wake_margin_x = -1.0;

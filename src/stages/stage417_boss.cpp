@@ -14,6 +14,7 @@
 #include "player/pickups.h"
 #include "player/player.h"
 #include "stages/stage_bullet_kinds.h"
+#include "stages/stage_common.h"
 #include "stages/stage_kinds.h"
 #include "world/angle.h"
 #include "world/camera.h"
@@ -69,10 +70,7 @@ void Splash(double x) {
 }
 
 void InitBody(Enemy* e) {
-  if (IsAreaFlagSet(AREA_FLAG)) {
-    e->state = ENEMY_STATE_FREE;
-    return;
-  }
+  if (FreeIfFlagSet(e, AREA_FLAG)) return;
   e->size = 64.0;
   e->state = ENEMY_STATE_ACTIVE;
   e->wake_margin_x = -1.0;
@@ -219,9 +217,7 @@ void SinkingBody(Enemy* e) {
   RequestSound(SE_BOSS_DEATH);
   g_stage_shared_reals[1] = 0.0;
   g_sounds.music_request = 0;
-  g_camera.shake_on = 1;
-  g_camera.shake_frames = 0;
-  g_camera.shake_duration = 64;
+  ShakeView(64);
   DropPickups(32, 128, 1, hx, 384.0);
 }
 

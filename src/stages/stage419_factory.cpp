@@ -14,6 +14,7 @@
 #include "enemies/enemy_helpers.h"
 #include "enemies/enemy_parts.h"
 #include "player/player.h"
+#include "stages/stage_common.h"
 #include "stages/stage_kinds.h"
 #include "world/angle.h"
 #include "world/camera.h"
@@ -343,9 +344,7 @@ void UpdateStage419EnemyKind33(Enemy* e) {
       if (BeltPaused() == 1) e->vy = 6.4;
       if (e->y >= e->scratch_real[0]) {
         e->y = e->scratch_real[0];
-        g_camera.shake_on = 1;
-        g_camera.shake_frames = 0;
-        g_camera.shake_duration = 6;
+        ShakeView(6);
         e->vy = 0.0;
         e->phase = 1;
       }

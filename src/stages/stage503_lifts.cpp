@@ -14,6 +14,7 @@
 #include "enemies/enemy_helpers.h"
 #include "enemies/enemy_parts.h"
 #include "player/player.h"
+#include "stages/stage_common.h"
 #include "stages/stage_kinds.h"
 #include "world/angle.h"
 #include "world/camera.h"
@@ -247,10 +248,7 @@ void UpdateStage506EnemyKind32(Enemy* e) {
   double& rest_y = e->scratch_real[1];
   switch (e->state) {
     case ENEMY_STATE_NEW:
-      if (IsAreaFlagSet(kFlagSwitchPressed)) {
-        e->state = ENEMY_STATE_FREE;  // opened for good
-        return;
-      }
+      if (FreeIfFlagSet(e, kFlagSwitchPressed)) return;
       StartPlatform(e, 64.0, 16, 64, 64);
       if (e->state != ENEMY_STATE_ACTIVE) return;
       e->frame = 0;

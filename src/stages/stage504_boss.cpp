@@ -107,10 +107,7 @@ bool ChooseStep(Enemy* e) {
 
 
 void BodyFirstFrame(Enemy* e) {
-  if (IsAreaFlagSet(0)) {
-    e->state = ENEMY_STATE_FREE;  // beaten already: the boss never returns
-    return;
-  }
+  if (FreeIfFlagSet(e, 0)) return;
   e->size = 256.0;
   e->hp = -1;
   e->max_hp = -1;
@@ -290,13 +287,13 @@ void BodyDying(Enemy* e) {
       SpawnEffect(e->x, e->y - 54.0, 0, 0.0, 1.0, 0, EFFECT_BOSS_FLASH, 0);
       RequestSound(SE_BOSS_DEATH);
       e->state = ENEMY_STATE_FREE;
-      Stage504Shake(64);
+      ShakeView(64);
       g_sounds.music_request = 0;
       DropPickups(32, 128, 1, e->x, 2592.0);
     }
   }
   if (e->anim_timer % 8 == 0) {
-    Stage504Shake(8);
+    ShakeView(8);
     const int r1 = GameRand();
     const int r2 = GameRand();
     SpawnExplosionHuge(1, 0, 0, e->x + r2 % 321 - 160, e->y + r1 % 321 - 160 - 54);
@@ -315,12 +312,6 @@ Enemy* Stage504Platform() {
   const int slot = g_stage_event_state[1];
   if (slot < 0 || slot >= ENEMY_POOL_SIZE) return nullptr;
   return &g_enemies[slot];
-}
-
-void Stage504Shake(int frames) {
-  g_camera.shake_on = 1;
-  g_camera.shake_frames = 0;
-  g_camera.shake_duration = frames;
 }
 
 void UpdateStage504EnemyKind30(Enemy* e) {
@@ -426,7 +417,7 @@ bool PlatformStep(Enemy* e, int published, bool caught) {
       e->vy = Approach(e->vy, (double)0.16f, (double)6.4f);
       if (e->scratch_real[3] + 16.0 <= e->y) {
         e->y = e->scratch_real[3] + 16.0;
-        Stage504Shake(32);
+        ShakeView(32);
         e->vy = 0.0;
         g_stage_event_state[2] = (int16_t)kStage504PublishedSettled;
       }
@@ -481,7 +472,7 @@ bool PlatformStep(Enemy* e, int published, bool caught) {
       e->speed = BrakingSpeed(e->y, drop, e->speed, 2.0 * top_speed, 2.0 * accel, false);
       if (drop <= e->y) {
         e->speed = 0.0;
-        Stage504Shake(32);
+        ShakeView(32);
         e->vy = 0.0;
         e->anim_timer = 0;
         e->y = drop;

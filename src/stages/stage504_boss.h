@@ -28,5 +28,3 @@ constexpr int kStage504PublishedSettled = -10000;
 Enemy* Stage504Body();
 // The platform, or none.
 Enemy* Stage504Platform();
-// Starts a screen shake of the given length.
-void Stage504Shake(int frames);

@@ -290,7 +290,7 @@ void UpdateStage504PartKind31(EnemyPart* p) {
           p->draw_angle = TurnToward(384.0, p->draw_angle, 6.4);
           if (p->draw_angle == 384.0) {
             body->anim_timer = -9997;
-            Stage504Shake(16);
+            ShakeView(16);
             RequestSound(SE_STAGE_2);
           }
         }
@@ -599,7 +599,7 @@ void UpdateStage504MissileKind8(Missile* m) {
       m->state = MISSILE_STATE_FREE;
       Enemy* platform = Stage504Platform();
       if (platform) platform->vy = 0.0;
-      Stage504Shake(16);
+      ShakeView(16);
       break;
     }
     default:

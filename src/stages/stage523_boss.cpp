@@ -22,6 +22,7 @@
 #include "enemies/enemy_parts.h"
 #include "platform/crt.h"
 #include "player/player.h"
+#include "stages/stage_common.h"
 #include "stages/stage_kinds.h"
 #include "world/angle.h"
 #include "world/camera.h"
@@ -105,9 +106,7 @@ void DeathBlast(Enemy* e) {
   const int r3 = GameRand() % 445;
   SpawnEffect(e->x - 222 + r3, e->y - 222 + r2, (short)r1, 0.0, 1.0, EFFECT_LAYER_MIDDLE,
               EFFECT_EXPLOSION_XL, 0);
-  g_camera.shake_on = 1;
-  g_camera.shake_frames = 0;
-  g_camera.shake_duration = 8;
+  ShakeView(8);
 }
 
 void FinalBlast(Enemy* e) {

@@ -18,6 +18,7 @@
 #include "platform/kit_sound.h"
 #include "player/player.h"
 #include "stages/stage523.h"
+#include "stages/stage_common.h"
 #include "stages/stage_kinds.h"
 #include "world/angle.h"
 #include "world/camera.h"
@@ -63,9 +64,7 @@ void ControllerFirstFrame(Enemy* e) {
 }
 
 void Quake(Enemy* e) {
-  g_camera.shake_on = 1;
-  g_camera.shake_frames = 0;
-  g_camera.shake_duration = 4;
+  ShakeView(4);
   if (e->age % 3 == 0) {
     const int r1 = GameRand() % 1024;
     const int r2 = GameRand() % 1024;

@@ -18,6 +18,7 @@
 #include "platform/kit_sound.h"
 #include "player/status_bar.h"
 #include "stages/stage523.h"
+#include "stages/stage_common.h"
 #include "stages/stage_kinds.h"
 #include "world/angle.h"
 #include "world/camera.h"
@@ -198,9 +199,7 @@ void UpdateStage526EnemyKind31(Enemy* e) {
     e->speed = Approach(e->speed, 0.01, 0.8);
     if (e->age % 2 == 0) SpawnPuffs(e, true);
     if (e->age % 8 == 0) {
-      g_camera.shake_on = 1;
-      g_camera.shake_frames = 0;
-      g_camera.shake_duration = 4;
+      ShakeView(4);
     }
   }
   e->x = e->scratch_real[0] + e->scratch_real[2];

@@ -15,6 +15,7 @@
 #include "player/pickups.h"
 #include "player/player.h"
 #include "stages/stage_bullet_kinds.h"
+#include "stages/stage_common.h"
 #include "stages/stage_kinds.h"
 #include "world/angle.h"
 #include "world/camera.h"
@@ -61,10 +62,7 @@ void EndAttack(Enemy* body) {
 }
 
 void BodyFirstFrame(Enemy* e) {
-  if (IsAreaFlagSet(kAreaFlag)) {
-    e->state = ENEMY_STATE_FREE;  // beaten already
-    return;
-  }
+  if (FreeIfFlagSet(e, kAreaFlag)) return;
   e->size = 160.0;
   e->state = ENEMY_STATE_ACTIVE;
   e->wake_margin_x = -1.0;
@@ -233,9 +231,7 @@ void BodyDying(Enemy* e) {
     SpawnExplosionHuge(1, 1, 1, e->x, e->y + 14.0);
     SpawnEffect(e->x, e->y + 14.0, 0, 0.0, 1.0, 0, EFFECT_BOSS_FLASH, 0);
     RequestSound(SE_BOSS_DEATH);
-    g_camera.shake_on = 1;
-    g_camera.shake_frames = 0;
-    g_camera.shake_duration = 64;
+    ShakeView(64);
     g_sounds.music_request = 0;
     DropPickups(32, 128, 1, e->x, e->y);
   }

@@ -22,6 +22,7 @@
 #include "platform/crt.h"
 #include "player/pickups.h"
 #include "player/player.h"
+#include "stages/stage_common.h"
 #include "stages/stage_kinds.h"
 #include "world/angle.h"
 #include "world/camera.h"
@@ -64,10 +65,7 @@ bool PlayerAlive() { return g_player.death_counter == 0; }
 bool HardOrAbove() { return g_difficulty >= DIFFICULTY_HARD; }
 
 void StartBody(Enemy* e) {
-  if (IsAreaFlagSet(kBossFlag) == 1) {
-    e->state = ENEMY_STATE_FREE;
-    return;
-  }
+  if (FreeIfFlagSet(e, kBossFlag)) return;
   e->size = 160.0;
   e->state = ENEMY_STATE_ACTIVE;
   e->wake_margin_x = -1.0;

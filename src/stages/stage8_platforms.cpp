@@ -15,6 +15,7 @@
 #include "core/globals.h"
 #include "enemies/enemy_helpers.h"
 #include "player/player.h"
+#include "stages/stage_common.h"
 #include "stages/stage_kinds.h"
 #include "world/angle.h"
 #include "world/camera.h"
@@ -24,12 +25,6 @@
 namespace {
 
 constexpr int kMaxFrontParts = 40;
-
-void Shake() {
-  g_camera.shake_on = 1;
-  g_camera.shake_frames = 0;
-  g_camera.shake_duration = 8;
-}
 
 void SetVelocity(Enemy* e) {
   e->vx = e->speed * CosAt(e->heading);
@@ -97,7 +92,7 @@ void RunShuttle(Enemy* e) {
     e->anim_timer = 0;
     e->speed = 0.0;
     e->heading = WrapAngleReal(e->heading + 512.0);
-    if (IsOffScreen(e->x, e->y, 64.0, 1.0) == 0) Shake();
+    if (IsOffScreen(e->x, e->y, 64.0, 1.0) == 0) ShakeView(8);
   }
   SetVelocity(e);
 }
@@ -164,7 +159,7 @@ void RunBlock(Enemy* e) {
         e->phase = -1;
         e->speed = 0.0;
         e->anim_timer = 0;
-        if (IsOffScreen(e->x, home_y, 64.0 * n, 1.0) == 0) Shake();
+        if (IsOffScreen(e->x, home_y, 64.0 * n, 1.0) == 0) ShakeView(8);
       }
       break;
     default:

@@ -2,6 +2,8 @@
 
 #include "core/globals.h"
 #include "world/angle.h"
+#include "world/camera.h"
+#include "world/progress.h"
 #include "world/records.h"
 
 int FireThreshold(int base_interval) {
@@ -24,4 +26,16 @@ double LiftSpeed(double speed, double remaining, double top_speed, double accele
     return braking < acceleration ? acceleration : braking;
   }
   return Approach(speed, acceleration, top_speed);
+}
+
+void ShakeView(int frames) {
+  g_camera.shake_on = 1;
+  g_camera.shake_frames = 0;
+  g_camera.shake_duration = frames;
+}
+
+bool FreeIfFlagSet(Enemy* e, int area_flag) {
+  if (!IsAreaFlagSet(area_flag)) return false;
+  e->state = ENEMY_STATE_FREE;
+  return true;
 }

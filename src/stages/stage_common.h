@@ -21,3 +21,11 @@ void MoveLiftAlongHeading(Enemy* lift);
 // braking over the last 16 px to remaining x top speed / 16, never below the
 // acceleration.
 double LiftSpeed(double speed, double remaining, double top_speed, double acceleration);
+
+// On the first frame of an object that must not come back (a beaten boss,
+// a finished set piece): when the area flag is already set it frees itself
+// (state 0) and the result is true.
+bool FreeIfFlagSet(Enemy* e, int area_flag);
+
+// Shakes the view for the given number of frames, starting over.
+void ShakeView(int frames);
