@@ -119,13 +119,10 @@ bool LaserBusy(const Enemy* e) { return PartCounter(FrontPart(e, 1)) != 0; }
 
 void StartBody(Enemy* e) {
   if (FreeIfFlagSet(e, kBossFlag)) return;
-  e->state = ENEMY_STATE_ACTIVE;
-  e->hp = e->max_hp = -1;
+  ActivateBossBody(e, 224.0, -1);
   SetEnemyCircle(e, 0, 85, -111, -57);
   SetEnemyCircle(e, 1, 85, 111, -57);
   SetEnemyCircle(e, 2, 80, 0, -46);
-  e->size = 224.0;
-  e->wake_margin_x = e->wake_margin_y = -1.0;
   e->half_width = 116;
   e->height_up = 48;
   e->height_down = 48;
@@ -151,9 +148,7 @@ void StartBody(Enemy* e) {
   e->timer_c = 640;
   e->speed = 6.4;
 
-  e->is_boss = 1;
-  g_boss_counter = 2;
-  g_sounds.music_request = 1;
+  StartBossFight(e);
 }
 
 void RunPhase(Enemy* e, Enemy* floor) {
@@ -293,13 +288,10 @@ void FallBody(Enemy* e, Enemy* floor) {
       SpawnExplosionHuge(EFFECT_LAYER_MIDDLE, 1, 1, e->x, e->y);
       SpawnExplosionHuge(EFFECT_LAYER_MIDDLE, 0, 0, e->x - 120.0, e->y - 48.0);
       SpawnExplosionHuge(EFFECT_LAYER_MIDDLE, 0, 0, e->x + 120.0, e->y - 48.0);
-      SpawnEffect(e->x, e->y, 0, 0.0, 1.0, EFFECT_LAYER_BACK, EFFECT_BOSS_FLASH, 0);
-      RequestSound(SE_BOSS_DEATH);
-      g_sounds.music_request = 0;
       e->state = ENEMY_STATE_FADING;
       e->blend = DRAW_BLEND_TRANSLUCENT;
       e->alpha = 255;
-      DropPickups(32, 128, 1, e->x, e->y - 128.0);
+      EndBossDeath(e->x, e->y, 0, e->x, e->y - 128.0);
     }
     e->vy = 0.0;
     ShakeView(64);

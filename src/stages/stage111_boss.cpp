@@ -44,12 +44,7 @@ void InitBody(Enemy* e) {
   if (FreeIfFlagSet(e, kAreaFlag)) return;
   g_camera.limit_left = 576.0;
   g_camera.target_left = 576.0;
-  e->state = ENEMY_STATE_ACTIVE;
-  e->size = 80.0;
-  e->hp = kBossHp;
-  e->max_hp = kBossHp;
-  e->wake_margin_x = -1.0;
-  e->wake_margin_y = -1.0;
+  ActivateBossBody(e, 80.0, kBossHp);
   SetEnemyCircle(e, 0, 40, 4, -25);
   SetEnemyCircle(e, 1, 22, 5, 11);
   SetEnemyCircle(e, 2, 22, 5, 42);
@@ -76,9 +71,7 @@ void InitBody(Enemy* e) {
   e->timer_a = 0;
   e->timer_b = 0;
   e->timer_c = 0;
-  e->is_boss = 1;
-  g_boss_counter = 2;
-  g_sounds.music_request = 1;
+  StartBossFight(e);
   g_stage_event_state[1] = 96;
   g_stage_event_state[2] = 0;
 }
@@ -211,15 +204,7 @@ void Fight(Enemy* e) {
 
 void StartDying(Enemy* e) {
   SpawnExplosionLarge(0, 0, e->x, e->y - 48.0, EFFECT_LAYER_MIDDLE);
-  RequestSound(SE_ENEMY_DEATH1);
-  e->vy = 0.0;
-  e->height_down = 0;  // the wreck sinks until its centre rests on the floor
-  e->state = ENEMY_STATE_DYING;
-  e->airborne = 1;
-  e->age = 0;
-  e->y += 4.0;
-  e->anim_timer = 0;
-  ResetEnemyTurn(e);
+  KnockDownBossBody(e);
 }
 
 void Dying(Enemy* e) {
@@ -244,12 +229,9 @@ void Dying(Enemy* e) {
   if (e->anim_timer > 64) {
     e->state = ENEMY_STATE_FREE;
     SpawnExplosionLarge(1, 1, e->x, e->y - 48.0, EFFECT_LAYER_MIDDLE);
-    SpawnEffect(e->x, e->y, 0, 0.0, 1.0, EFFECT_LAYER_BACK, EFFECT_BOSS_FLASH, 0);
-    RequestSound(SE_BOSS_DEATH);
     g_camera.target_left = 128.0;  // the left scroll limit opens again
     g_camera.limits_moving = 1;
-    g_sounds.music_request = 0;
-    DropPickups(32, 128, 1, e->x, e->y - 128.0);
+    EndBossDeath(e->x, e->y, 0, e->x, e->y - 128.0);
   }
 }
 

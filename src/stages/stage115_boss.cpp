@@ -70,12 +70,7 @@ void SetSawCommand(Enemy* e, int16_t value) {
 
 void InitBody(Enemy* e) {
   if (FreeIfFlagSet(e, kAreaFlag)) return;
-  e->size = 64.0;
-  e->state = ENEMY_STATE_ACTIVE;
-  e->wake_margin_x = -1.0;
-  e->wake_margin_y = -1.0;
-  e->hp = kBossHp;
-  e->max_hp = kBossHp;
+  ActivateBossBody(e, 64.0, kBossHp);
   SetEnemyCircle(e, 0, 49, 0, 0);
   e->hit_radius[1] = -1;
   e->speed = 0.0;
@@ -96,9 +91,7 @@ void InitBody(Enemy* e) {
   g_boss_hp_total += kBossHp;
   e->scratch_real[0] = 0.0;
   e->scratch_real[1] = 8.0;
-  e->is_boss = 1;
-  g_boss_counter = 2;
-  g_sounds.music_request = 1;
+  StartBossFight(e);
   e->phase = -2;
   e->anim_timer = 0;
   e->timer_a = 0;
@@ -207,11 +200,7 @@ void Dying(Enemy* e) {
     e->state = ENEMY_STATE_FREE;
     e->frame = -1;
     SpawnExplosionLarge(1, 1, e->x, e->y, EFFECT_LAYER_MIDDLE);
-    SpawnEffect(e->x, e->y, 0, 0.0, 1.0, EFFECT_LAYER_BACK, EFFECT_BOSS_FLASH, 0);
-    RequestSound(SE_BOSS_DEATH);
-    ShakeView(64);
-    g_sounds.music_request = 0;
-    DropPickups(32, 128, 1, e->x, e->y);
+    EndBossDeath(e->x, e->y, 64, e->x, e->y);
   }
 }
 

@@ -47,14 +47,10 @@ short TiltToward(const Enemy* e, double target, double step) {
 }
 
 void InitBody(Enemy* e) {
-  e->size = 224.0;
-  e->state = ENEMY_STATE_ACTIVE;
-  e->hp = e->max_hp = -1;
+  ActivateBossBody(e, 224.0, -1);
   SetEnemyCircle(e, 0, 85, -111, -57);
   SetEnemyCircle(e, 1, 85, 111, -57);
   SetEnemyCircle(e, 2, 80, 0, -46);
-  e->wake_margin_x = -1.0;
-  e->wake_margin_y = -1.0;
   e->half_width = 116;
   e->height_up = 48;
   e->height_down = 48;
@@ -91,9 +87,7 @@ void InitBody(Enemy* e) {
   e->anim_timer = 0;
   e->timer_a = 0;
   e->speed = 6.4;
-  e->is_boss = 1;
-  g_boss_counter = 2;
-  g_sounds.music_request = 1;
+  StartBossFight(e);
 }
 
 void UpdateBodyActive(Enemy* e) {
@@ -180,16 +174,12 @@ void UpdateBodyFalling(Enemy* e) {
     SpawnExplosionHuge(EFFECT_LAYER_MIDDLE, 1, 1, e->x, e->y);
     SpawnExplosionHuge(EFFECT_LAYER_MIDDLE, 0, 0, e->x - 120, e->y - 48);
     SpawnExplosionHuge(EFFECT_LAYER_MIDDLE, 0, 0, e->x + 120, e->y - 48);
-    SpawnEffect(e->x, e->y, 0, 0.0, 1.0, EFFECT_LAYER_BACK, EFFECT_BOSS_FLASH, 0);
-    RequestSound(SE_BOSS_DEATH);
     e->state = ENEMY_STATE_FADING;
     e->blend = DRAW_BLEND_TRANSLUCENT;
     e->alpha = 255;
     g_stage_event_state[0] = 4;
     e->vy = 0.0;
-    ShakeView(64);
-    g_sounds.music_request = 0;
-    DropPickups(32, 128, 1, e->x, e->y - 128);
+    EndBossDeath(e->x, e->y, 64, e->x, e->y - 128);
   }
   e->draw_angle = TiltToward(e, 0, 4.0);
   if (e->age % 6 == 0) {

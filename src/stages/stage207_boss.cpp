@@ -284,10 +284,7 @@ void Rise(Enemy* e) {
 
 void StartHead(Enemy* e) {
   if (FreeIfFlagSet(e, BEATEN_FLAG)) return;
-  e->size = 160.0;
-  e->state = ENEMY_STATE_ACTIVE;
-  e->wake_margin_x = e->wake_margin_y = -1.0;
-  e->max_hp = e->hp = HEAD_HP;
+  ActivateBossBody(e, 160.0, HEAD_HP);
   SetEnemyCircle(e, 0, 44, 0, 0);
   e->speed = 0;
   e->x += 16;
@@ -305,9 +302,7 @@ void StartHead(Enemy* e) {
   for (double& r : e->scratch_real) r = 0;
   e->anim_timer = 0;
   e->timer_b = 0;
-  e->is_boss = 1;
-  g_boss_counter = 2;
-  g_sounds.music_request = 1;
+  StartBossFight(e);
   e->phase = -1;
   e->timer_a = 32;
   e->timer_c = 44;
@@ -328,12 +323,8 @@ void SinkAndDie(Enemy* e) {
   e->state = ENEMY_STATE_FREE;
   e->frame = -1;
   SpawnExplosionLarge(1, 1, e->x, e->y, EFFECT_LAYER_MIDDLE);
-  SpawnEffect(e->x, e->y, 0, 0.0, 1.0, EFFECT_LAYER_BACK, EFFECT_BOSS_FLASH, 0);
-  RequestSound(SE_BOSS_DEATH);
   g_stage_shared_reals[1] = 0;
-  ShakeView(64);
-  g_sounds.music_request = 0;
-  DropPickups(32, 128, 1, e->x, std::min(e->y, 352.0));
+  EndBossDeath(e->x, e->y, 64, e->x, std::min(e->y, 352.0));
 }
 
 }  // namespace

@@ -82,10 +82,7 @@ bool SpawnParts(Enemy* e) {
 
 void StartBody(Enemy* e) {
   if (FreeIfFlagSet(e, BEATEN_FLAG)) return;
-  e->size = 160.0;
-  e->state = ENEMY_STATE_ACTIVE;
-  e->wake_margin_x = e->wake_margin_y = -1.0;
-  e->hp = e->max_hp = BODY_HP;
+  ActivateBossBody(e, 160.0, BODY_HP);
   SetEnemyCircle(e, 0, 128, 0, 0);
   SetEnemyCircle(e, 1, 40, -113, 44);
   SetEnemyCircle(e, 2, 40, 113, 44);
@@ -96,9 +93,7 @@ void StartBody(Enemy* e) {
   e->airborne = 1;
   if (!SpawnParts(e)) return;  // the body has freed itself
   g_boss_hp_total += BODY_HP;
-  g_boss_counter = 2;
-  e->is_boss = 1;
-  g_sounds.music_request = 1;
+  StartBossFight(e);
   e->timer_a = (13 - g_difficulty) * 48;
   e->timer_b = 0;
 }
@@ -132,33 +127,6 @@ void Drift(Enemy* e) {
     if (e->timer_b >= 8) e->timer_a = (13 - g_difficulty) * 32;
     else if (e->timer_b >= 4) e->timer_a = (13 - g_difficulty) * 40;
   }
-}
-
-void FallAndDie(Enemy* e) {
-  e->vx = Approach(e->vx, 0.5, 0);
-  MoveEnemyBallistic(e);
-  if (e->airborne) {
-    e->anim_timer = 0;
-    if (e->age % 8 == 0) SpawnExplosionHuge(EFFECT_LAYER_MIDDLE, 0, 0, e->x, e->y);
-  } else {
-    e->anim_timer += 1;
-    if (e->anim_timer % 12 == 0) {
-      const int angle = GameRand() % 1024;
-      const int dy = GameRand() % 41 - 20;
-      const int dx = GameRand() % 41 - 20;
-      SpawnEffect(e->x + dx, e->y + dy, (short)angle, 0.0, 1.0, EFFECT_LAYER_MIDDLE,
-                  EFFECT_EXPLOSION_XL, 0);
-    }
-  }
-  if (e->anim_timer <= 64) return;
-  e->state = ENEMY_STATE_FREE;
-  SpawnExplosionHuge(EFFECT_LAYER_MIDDLE, 1, 1, e->x, e->y - 64);
-  SpawnEffect(e->x, e->y, 0, 0.0, 1.0, EFFECT_LAYER_BACK, EFFECT_BOSS_FLASH, 0);
-  RequestSound(SE_BOSS_DEATH);
-  g_camera.target_left = 128.0;  // the view may scroll left again
-  g_camera.limits_moving = 1;
-  g_sounds.music_request = 0;
-  DropPickups(32, 128, 1, e->x, e->y - 128);
 }
 
 // --- parts of kind 30 --------------------------------------------------------
@@ -326,17 +294,9 @@ void UpdateStage213EnemyKind30(Enemy* e) {
       break;
     case ENEMY_STATE_KILLED:
       SpawnExplosionLarge(0, 0, e->x, e->y, EFFECT_LAYER_MIDDLE);
-      RequestSound(SE_ENEMY_DEATH1);
-      e->vy = 0;
-      e->height_down = 0;
-      e->state = ENEMY_STATE_DYING;
-      e->airborne = 1;
-      e->age = 0;
-      e->y += 4;
-      e->anim_timer = 0;
-      ResetEnemyTurn(e);
+      KnockDownBossBody(e);
       break;
-    case ENEMY_STATE_DYING: FallAndDie(e); break;
+    case ENEMY_STATE_DYING: CrashBossBody(e); break;
     default: break;
   }
 }

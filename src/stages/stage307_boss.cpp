@@ -119,10 +119,7 @@ bool FeetStanding(Enemy* e) {
 
 void StartBody(Enemy* e) {
   if (FreeIfFlagSet(e, BEATEN_FLAG)) return;
-  e->size = 128.0;
-  e->state = ENEMY_STATE_ACTIVE;
-  e->wake_margin_x = e->wake_margin_y = -1.0;
-  e->hp = e->max_hp = BODY_HP;
+  ActivateBossBody(e, 128.0, BODY_HP);
   SetEnemyCircle(e, 0, 80, 0, 0);
   SetEnemyCircle(e, 1, 40, -87, -7);
   SetEnemyCircle(e, 2, 40, 87, -7);
@@ -136,10 +133,8 @@ void StartBody(Enemy* e) {
   SpawnRig(e);
   if (e->state == ENEMY_STATE_FREE) return;  // not counted as a boss: it never fought
   g_boss_hp_total += e->max_hp;
-  e->is_boss = 1;
   e->anim_timer = g_difficulty <= DIFFICULTY_NORMAL ? 2 : 1;
-  g_boss_counter = 2;
-  g_sounds.music_request = 1;
+  StartBossFight(e);
   e->timer_a = 0;
   e->timer_b = 64;
   e->timer_c = 0;
@@ -286,11 +281,8 @@ void Die(Enemy* e) {
   ApplyEnemyGravity(e);
   if (was_airborne && !e->airborne) {
     SpawnExplosionHuge(EFFECT_LAYER_BACK, 1, 1, e->x, e->y - 32);
-    SpawnEffect(e->x, e->y, 0, 0.0, 1.0, EFFECT_LAYER_BACK, EFFECT_BOSS_FLASH, 0);
-    RequestSound(SE_BOSS_DEATH);
-    g_sounds.music_request = 0;
     e->state = ENEMY_STATE_FADING;
-    DropPickups(32, 128, 1, e->x, e->y - 128);
+    EndBossDeath(e->x, e->y, 0, e->x, e->y - 128);
   } else if (e->airborne && e->age % 16 == 0) {
     const int direction = GameRand() % 1024;
     const int angle = GameRand() % 1024;

@@ -128,9 +128,7 @@ void SpawnRig(Enemy* e) {
 
 void StartBody(Enemy* e) {
   if (FreeIfFlagSet(e, STAGE315_BEATEN_FLAG)) return;
-  e->size = 128.0;
-  e->state = ENEMY_STATE_ACTIVE;
-  e->hp = e->max_hp = -1;  // the core carries the boss's hit points
+  ActivateBossBody(e, 128.0, -1);  // the core carries the boss's hit points
   SetEnemyCircle(e, 0, 65, -1, -50);
   SetEnemyCircle(e, 1, 50, -2, 60);
   e->speed = ENTRY_SPEED;
@@ -138,7 +136,6 @@ void StartBody(Enemy* e) {
   e->half_width = 118;
   e->height_up = 64;
   e->height_down = 64;
-  e->wake_margin_x = e->wake_margin_y = -1.0;
   e->airborne = 1;
   SpawnRig(e);
   e->phase = -1;
@@ -150,9 +147,7 @@ void StartBody(Enemy* e) {
   e->timer_c = 0;
   e->backoff = 0;
   e->scratch_table_a[0] = 0;
-  e->is_boss = 1;
-  g_boss_counter = 2;
-  g_sounds.music_request = 1;
+  StartBossFight(e);
 }
 
 void Move(Enemy* e) {

@@ -182,14 +182,12 @@ void InitBody(Enemy* e) {
   e->scratch_real[0] = e->scratch_real[1] = e->scratch_real[2] = 0.0;
   g_boss_hp_total += e->max_hp;
   e->phase = 14;
-  g_sounds.music_request = 1;
   e->anim_timer = 0;
   e->timer_a = 0;
   e->timer_b = 0;
   e->timer_c = 48;
   e->airborne = 1;
   e->x += 384;
-  e->is_boss = 1;
   e->blend = DRAW_BLEND_TRANSLUCENT;
   e->alpha = 255;
   e->scratch_table_a[0] = 0;
@@ -197,7 +195,7 @@ void InitBody(Enemy* e) {
   for (int i = 0; i <= 4; ++i) e->scratch_table_b[i] = 0;
   e->scratch_table_b[7] = -1;
   e->y -= 128;
-  g_boss_counter = 2;
+  StartBossFight(e);
   g_stage_event_state[5] = 0;
 }
 

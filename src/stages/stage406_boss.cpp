@@ -62,12 +62,7 @@ double Distance(double x0, double y0, double x1, double y1) {
 
 void InitBody(Enemy* e) {
   if (FreeIfFlagSet(e, AREA_FLAG)) return;
-  e->size = 64.0;
-  e->state = ENEMY_STATE_ACTIVE;
-  e->wake_margin_x = -1.0;
-  e->wake_margin_y = -1.0;
-  e->max_hp = BOSS_HP;
-  e->hp = BOSS_HP;
+  ActivateBossBody(e, 64.0, BOSS_HP);
   SetEnemyCircle(e, 0, 49, 0, 0);
   e->hit_radius[1] = -1;
   e->speed = 0.0;
@@ -84,9 +79,7 @@ void InitBody(Enemy* e) {
   AddFrontPart(e, 1, 30, 12, -37, 256, nullptr, POD_RIGHT);
   g_boss_hp_total += BOSS_HP;
   e->scratch_real[0] = 0.0;
-  e->is_boss = 1;
-  g_boss_counter = 2;
-  g_sounds.music_request = 1;
+  StartBossFight(e);
   e->phase = -2;
   e->anim_timer = 0;
   e->timer_a = 0;
@@ -238,11 +231,7 @@ void DyingBody(Enemy* e) {
   e->state = ENEMY_STATE_FREE;
   e->frame = -1;
   SpawnExplosionLarge(1, 1, e->x, e->y, EFFECT_LAYER_MIDDLE);
-  SpawnEffect(e->x, e->y, 0, 0.0, 1.0, EFFECT_LAYER_BACK, EFFECT_BOSS_FLASH, 0);
-  RequestSound(SE_BOSS_DEATH);
-  ShakeView(64);
-  g_sounds.music_request = 0;
-  DropPickups(32, 128, 1, e->x, e->y);
+  EndBossDeath(e->x, e->y, 64, e->x, e->y);
 }
 
 // --- parts -------------------------------------------------------------------

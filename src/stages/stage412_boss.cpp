@@ -45,12 +45,7 @@ void Signal(const Enemy* e, int i) {
 
 void InitBody(Enemy* e) {
   if (FreeIfFlagSet(e, AREA_FLAG)) return;
-  e->size = 160.0;
-  e->state = ENEMY_STATE_ACTIVE;
-  e->wake_margin_x = -1.0;
-  e->wake_margin_y = -1.0;
-  e->max_hp = BOSS_HP;
-  e->hp = BOSS_HP;
+  ActivateBossBody(e, 160.0, BOSS_HP);
   SetEnemyCircle(e, 0, 128, 0, 0);
   SetEnemyCircle(e, 1, 40, -113, 44);
   SetEnemyCircle(e, 2, 40, 113, 44);
@@ -75,10 +70,8 @@ void InitBody(Enemy* e) {
   AddBackPart(e, 12, 32, 64, 0, 448, j, 3);
   AddFrontPart(e, 0, 30, 0, 10, 256, nullptr, CANNON);
   g_boss_hp_total += BOSS_HP;
-  g_boss_counter = 2;
-  e->is_boss = 1;
   e->anim_timer = 1;  // toggled before each attack: the launchers go first
-  g_sounds.music_request = 1;
+  StartBossFight(e);
   e->timer_a = 48 * (13 - g_difficulty);
   e->timer_b = 0;
 }
@@ -126,43 +119,7 @@ void ActiveBody(Enemy* e) {
 
 void KilledBody(Enemy* e) {
   SpawnExplosionLarge(0, 0, e->x, e->y, EFFECT_LAYER_MIDDLE);
-  RequestSound(SE_ENEMY_DEATH1);
-  e->vy = 0.0;
-  e->height_down = 0;
-  e->y += 4.0;
-  e->state = ENEMY_STATE_DYING;
-  e->airborne = 1;
-  e->age = 0;
-  e->anim_timer = 0;
-  ResetEnemyTurn(e);
-}
-
-// Falls to the ground exploding, then burns 64 frames there.
-void CrashingBody(Enemy* e) {
-  e->vx = Approach(e->vx, 0.5, 0.0);
-  MoveEnemyBallistic(e);
-  if (e->airborne) {
-    e->anim_timer = 0;
-    if (e->age % 8 == 0) SpawnExplosionHuge(EFFECT_LAYER_MIDDLE, 0, 0, e->x, e->y);
-    return;
-  }
-  e->anim_timer += 1;
-  if (e->anim_timer % 12 == 0) {
-    const int a = GameRand() % 1024;
-    const int dy = GameRand() % 41 - 20;
-    const int dx = GameRand() % 41 - 20;
-    SpawnEffect(e->x + dx, e->y + dy, (short)a, 0.0, 1.0, EFFECT_LAYER_MIDDLE,
-                EFFECT_EXPLOSION_XL, 0);
-  }
-  if (e->anim_timer <= 64) return;
-  e->state = ENEMY_STATE_FREE;
-  SpawnExplosionHuge(EFFECT_LAYER_MIDDLE, 1, 1, e->x, e->y - 64.0);
-  SpawnEffect(e->x, e->y, 0, 0.0, 1.0, EFFECT_LAYER_BACK, EFFECT_BOSS_FLASH, 0);
-  RequestSound(SE_BOSS_DEATH);
-  g_camera.target_left = 128.0;  // the view may move out to the left again
-  g_camera.limits_moving = 1;
-  g_sounds.music_request = 0;
-  DropPickups(32, 128, 1, e->x, e->y - 128.0);
+  KnockDownBossBody(e);
 }
 
 // --- kind-30 parts ---------------------------------------------------------
@@ -342,7 +299,7 @@ void UpdateStage412EnemyKind30(Enemy* e) {
       g_boss_hp += e->hp;
       return;
     case ENEMY_STATE_KILLED: KilledBody(e); return;
-    case ENEMY_STATE_DYING: CrashingBody(e); return;
+    case ENEMY_STATE_DYING: CrashBossBody(e); return;
     default: return;
   }
 }

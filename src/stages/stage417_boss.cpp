@@ -71,12 +71,7 @@ void Splash(double x) {
 
 void InitBody(Enemy* e) {
   if (FreeIfFlagSet(e, AREA_FLAG)) return;
-  e->size = 64.0;
-  e->state = ENEMY_STATE_ACTIVE;
-  e->wake_margin_x = -1.0;
-  e->wake_margin_y = -1.0;
-  e->max_hp = BOSS_HP;
-  e->hp = BOSS_HP;
+  ActivateBossBody(e, 64.0, BOSS_HP);
   SetEnemyCircle(e, 0, 30, 0, 0);
   e->hit_radius[1] = -1;
   e->y += 656.0;  // it waits deep below its map place
@@ -89,9 +84,7 @@ void InitBody(Enemy* e) {
   }
   g_boss_hp_total += BOSS_HP;
   for (double& r : e->scratch_real) r = 0.0;
-  g_boss_counter = 2;
-  g_sounds.music_request = 1;
-  e->is_boss = 1;
+  StartBossFight(e);
   e->phase = -2;
   e->anim_timer = 0;
   e->timer_a = 0;
@@ -213,12 +206,8 @@ void SinkingBody(Enemy* e) {
   e->state = ENEMY_STATE_FREE;
   e->frame = -1;
   SpawnExplosionLarge(1, 1, hx, hy, EFFECT_LAYER_MIDDLE);
-  SpawnEffect(hx, hy, 0, 0.0, 1.0, EFFECT_LAYER_BACK, EFFECT_BOSS_FLASH, 0);
-  RequestSound(SE_BOSS_DEATH);
   g_stage_shared_reals[1] = 0.0;
-  g_sounds.music_request = 0;
-  ShakeView(64);
-  DropPickups(32, 128, 1, hx, 384.0);
+  EndBossDeath(hx, hy, 64, hx, 384.0);
 }
 
 // --- neck and head -----------------------------------------------------------

@@ -108,12 +108,7 @@ bool ChooseStep(Enemy* e) {
 
 void BodyFirstFrame(Enemy* e) {
   if (FreeIfFlagSet(e, 0)) return;
-  e->size = 256.0;
-  e->hp = -1;
-  e->max_hp = -1;
-  e->wake_margin_x = -1.0;
-  e->wake_margin_y = -1.0;
-  e->state = ENEMY_STATE_ACTIVE;
+  ActivateBossBody(e, 256.0, -1);
   e->collision_mode = 0;
   e->frame = 0;
   e->airborne = 1;
@@ -139,10 +134,8 @@ void BodyFirstFrame(Enemy* e) {
   e->y = 3136.0;
   e->phase = kClimb;
   e->draw_angle = 0;
-  e->is_boss = 1;
   g_stage_event_state[0] = e->slot;
-  g_boss_counter = 2;
-  g_sounds.music_request = 1;
+  StartBossFight(e);
 
   SpawnEnemy(kClawCode, kLeftClaw, 576.0, 3136.0, 0, 0, 0, 0, 0);
   SpawnEnemy(kClawCode, kRightClaw, 576.0, 3136.0, 0, 0, 0, 0, 0);
@@ -284,12 +277,8 @@ void BodyDying(Enemy* e) {
     }
     if (e->y > 3040.0) {
       SpawnExplosionHuge(1, 1, 1, e->x, e->y);
-      SpawnEffect(e->x, e->y - 54.0, 0, 0.0, 1.0, 0, EFFECT_BOSS_FLASH, 0);
-      RequestSound(SE_BOSS_DEATH);
       e->state = ENEMY_STATE_FREE;
-      ShakeView(64);
-      g_sounds.music_request = 0;
-      DropPickups(32, 128, 1, e->x, 2592.0);
+      EndBossDeath(e->x, e->y - 54.0, 64, e->x, 2592.0);
     }
   }
   if (e->anim_timer % 8 == 0) {

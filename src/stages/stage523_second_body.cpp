@@ -13,6 +13,7 @@
 #include "platform/crt.h"
 #include "player/player.h"
 #include "stages/stage_bullet_kinds.h"
+#include "stages/stage_common.h"
 #include "stages/stage_kinds.h"
 #include "world/angle.h"
 #include "world/camera.h"
@@ -214,15 +215,7 @@ void UpdateStage523EnemyKind35(Enemy* e) {
       break;
     case ENEMY_STATE_KILLED:
       SpawnExplosionHuge(EFFECT_LAYER_MIDDLE, 0, 0, e->x, e->y - 32);
-      RequestSound(SE_ENEMY_DEATH1);
-      e->vy = 0.0;
-      e->state = ENEMY_STATE_DYING;
-      e->height_down = 0;
-      e->airborne = 1;
-      e->age = 0;
-      e->y += 4;
-      e->anim_timer = 0;
-      ResetEnemyTurn(e);
+      KnockDownBossBody(e);
       break;
     case ENEMY_STATE_DYING:
       e->vx = Approach(e->vx, 0.5, 0.0);

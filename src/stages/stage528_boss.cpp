@@ -63,12 +63,7 @@ void EndAttack(Enemy* body) {
 
 void BodyFirstFrame(Enemy* e) {
   if (FreeIfFlagSet(e, kAreaFlag)) return;
-  e->size = 160.0;
-  e->state = ENEMY_STATE_ACTIVE;
-  e->wake_margin_x = -1.0;
-  e->wake_margin_y = -1.0;
-  e->hp = 23000;
-  e->max_hp = 23000;
+  ActivateBossBody(e, 160.0, 23000);
   SetEnemyCircle(e, 0, 25, 0, 62);
   SetEnemyCircle(e, 1, 44, -76, -50);
   SetEnemyCircle(e, 2, 44, 76, -50);
@@ -96,15 +91,13 @@ void BodyFirstFrame(Enemy* e) {
   e->scratch_real[0] = 0.0;   // tilt
   e->scratch_real[1] = 0.0;   // bob velocity
   e->scratch_real[2] = 0.02;  // bob step
-  e->is_boss = 1;
   e->phase = -2;
   e->anim_timer = kNoPattern;
   e->timer_a = 0;
   e->timer_b = 96;
   e->timer_c = kChooseTarget;
   e->ref_x = e->x;
-  g_sounds.music_request = 1;
-  g_boss_counter = 2;
+  StartBossFight(e);
 }
 
 void BodyActive(Enemy* e) {
@@ -229,11 +222,7 @@ void BodyDying(Enemy* e) {
     e->age = 0;
     e->state = ENEMY_STATE_FREE;
     SpawnExplosionHuge(1, 1, 1, e->x, e->y + 14.0);
-    SpawnEffect(e->x, e->y + 14.0, 0, 0.0, 1.0, 0, EFFECT_BOSS_FLASH, 0);
-    RequestSound(SE_BOSS_DEATH);
-    ShakeView(64);
-    g_sounds.music_request = 0;
-    DropPickups(32, 128, 1, e->x, e->y);
+    EndBossDeath(e->x, e->y + 14.0, 64, e->x, e->y);
   }
 }
 

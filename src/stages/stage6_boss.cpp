@@ -66,11 +66,7 @@ bool HardOrAbove() { return g_difficulty >= DIFFICULTY_HARD; }
 
 void StartBody(Enemy* e) {
   if (FreeIfFlagSet(e, kBossFlag)) return;
-  e->size = 160.0;
-  e->state = ENEMY_STATE_ACTIVE;
-  e->wake_margin_x = -1.0;
-  e->wake_margin_y = -1.0;
-  e->hp = e->max_hp = kBossHp;
+  ActivateBossBody(e, 160.0, kBossHp);
   const int16_t r[3] = {128, 40, 40}, dx[3] = {0, -113, 113}, dy[3] = {0, 44, 44};
   for (int i = 0; i < 3; ++i) {
     e->hit_radius[i] = r[i];
@@ -98,9 +94,7 @@ void StartBody(Enemy* e) {
     }
   }
   g_boss_hp_total += kBossHp;
-  e->is_boss = 1;
-  g_boss_counter = 2;
-  g_sounds.music_request = 1;
+  StartBossFight(e);
 }
 
 // Shadows the player's x inside the room, halting while the hatch or the
@@ -351,15 +345,7 @@ void UpdateStage6EnemyKind30(Enemy* e) {
       break;
     case ENEMY_STATE_KILLED:
       SpawnExplosionLarge(0, 0, e->x, e->y, EFFECT_LAYER_MIDDLE);
-      RequestSound(SE_ENEMY_DEATH1);
-      e->vy = 0.0;
-      e->y += 4.0;
-      e->height_down = 0;
-      e->state = ENEMY_STATE_DYING;
-      e->airborne = 1;
-      e->age = 0;
-      e->anim_timer = 0;
-      ResetEnemyTurn(e);
+      KnockDownBossBody(e);
       break;
     case ENEMY_STATE_DYING:
       RunDeath(e);

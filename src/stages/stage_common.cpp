@@ -1,8 +1,14 @@
 #include "stages/stage_common.h"
 
 #include "core/globals.h"
+#include "core/sound.h"
+#include "enemies/enemy_helpers.h"
+#include "platform/crt.h"
+#include "player/pickups.h"
 #include "world/angle.h"
 #include "world/camera.h"
+#include "world/effects.h"
+#include "world/explosions.h"
 #include "world/progress.h"
 #include "world/records.h"
 
@@ -38,4 +44,63 @@ bool FreeIfFlagSet(Enemy* e, int area_flag) {
   if (!IsAreaFlagSet(area_flag)) return false;
   e->state = ENEMY_STATE_FREE;
   return true;
+}
+
+void ActivateBossBody(Enemy* body, double size, int hp) {
+  body->size = size;
+  body->state = ENEMY_STATE_ACTIVE;
+  body->wake_margin_x = -1.0;
+  body->wake_margin_y = -1.0;
+  body->hp = hp;
+  body->max_hp = hp;
+}
+
+void StartBossFight(Enemy* body) {
+  body->is_boss = 1;
+  g_boss_counter = 2;
+  g_sounds.music_request = 1;
+}
+
+void EndBossDeath(double x, double y, int shake_frames, double drop_x, double drop_y) {
+  SpawnEffect(x, y, 0, 0.0, 1.0, EFFECT_LAYER_BACK, EFFECT_BOSS_FLASH, 0);
+  RequestSound(SE_BOSS_DEATH);
+  if (shake_frames > 0) ShakeView(shake_frames);
+  g_sounds.music_request = 0;
+  DropPickups(32, 128, 1, drop_x, drop_y);
+}
+
+void KnockDownBossBody(Enemy* body) {
+  RequestSound(SE_ENEMY_DEATH1);
+  body->vy = 0.0;
+  body->height_down = 0;
+  body->y += 4.0;
+  body->state = ENEMY_STATE_DYING;
+  body->airborne = 1;
+  body->age = 0;
+  body->anim_timer = 0;
+  ResetEnemyTurn(body);
+}
+
+void CrashBossBody(Enemy* body) {
+  body->vx = Approach(body->vx, 0.5, 0.0);
+  MoveEnemyBallistic(body);
+  if (body->airborne) {
+    body->anim_timer = 0;
+    if (body->age % 8 == 0) SpawnExplosionHuge(EFFECT_LAYER_MIDDLE, 0, 0, body->x, body->y);
+    return;
+  }
+  body->anim_timer += 1;
+  if (body->anim_timer % 12 == 0) {
+    const int a = GameRand() % 1024;
+    const int dy = GameRand() % 41 - 20;
+    const int dx = GameRand() % 41 - 20;
+    SpawnEffect(body->x + dx, body->y + dy, (short)a, 0.0, 1.0, EFFECT_LAYER_MIDDLE,
+                EFFECT_EXPLOSION_XL, 0);
+  }
+  if (body->anim_timer <= 64) return;
+  body->state = ENEMY_STATE_FREE;
+  SpawnExplosionHuge(EFFECT_LAYER_MIDDLE, 1, 1, body->x, body->y - 64.0);
+  g_camera.target_left = 128.0;
+  g_camera.limits_moving = 1;
+  EndBossDeath(body->x, body->y, 0, body->x, body->y - 128.0);
 }

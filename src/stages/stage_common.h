@@ -26,6 +26,27 @@ double LiftSpeed(double speed, double remaining, double top_speed, double accele
 // a finished set piece): when the area flag is already set it frees itself
 // (state 0) and the result is true.
 bool FreeIfFlagSet(Enemy* e, int area_flag);
-
 // Shakes the view for the given number of frames, starting over.
 void ShakeView(int frames);
+
+// The boss life cycle shared by the boss bodies.
+
+// First-frame values of a boss body: its size, active, awake wherever the
+// view is, and its hit points (-1 while a core part carries them).
+void ActivateBossBody(Enemy* body, double size, int hp);
+// The fight starts: the body is the boss, the boss counter 2 (the boss-room
+// gate waits for 1) and the boss track is requested.
+void StartBossFight(Enemy* body);
+// The end of a boss's dying sequence, right after its final blast: the boss
+// flash behind it at (x, y), SE_BOSS_DEATH, the view shaken for shake_frames
+// (no shake at 0), the stage track requested again and the boss's pickups
+// dropped at (drop_x, drop_y).
+void EndBossDeath(double x, double y, int shake_frames, double drop_x, double drop_y);
+// A boss body that crashes when killed (state 3): SE_ENEMY_DEATH1, the
+// body box loses its lower half so the wreck sinks onto the floor, and it
+// falls from 4 px lower as it enters its dying steps (state 4).
+void KnockDownBossBody(Enemy* body);
+// The dying steps (state 4) of a knocked-down heavy body: it brakes and
+// falls exploding, burns 64 frames on the ground, then its final huge blast;
+// the view may scroll left again.
+void CrashBossBody(Enemy* body);
