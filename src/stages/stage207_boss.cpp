@@ -448,47 +448,7 @@ void UpdateStage207EnemyKind31(Enemy* e) {
     return;
   }
   if (e->state != ENEMY_STATE_ACTIVE) return;
-  e->ref_x = e->x;
-  e->ref_y = e->y;
-  e->x += e->vx;
-  e->y += e->vy;
-  switch (e->phase) {
-    case 0:
-      e->anim_timer += 1;
-      if (e->anim_timer > 128) {
-        e->phase = 1;
-        e->anim_timer = 0;
-      }
-      break;
-    case 1:
-      e->speed = 0.8;
-      e->vx = e->speed * CosAt(e->heading);
-      e->vy = e->speed * SinAt(e->heading);
-      if (e->y >= e->scratch_real[0]) {
-        e->speed = 0;
-        e->phase = 2;
-        e->vx = e->vy = 0;
-        e->y = e->scratch_real[0];
-      }
-      break;
-    case 2:
-      if (g_boss_counter > 1) break;
-      e->heading = 768;
-      e->phase = 3;
-      break;
-    case 3:
-      e->speed = 1.6;
-      e->vx = e->speed * CosAt(e->heading);
-      e->vy = e->speed * SinAt(e->heading);
-      if (e->scratch_real[1] >= e->y) {
-        e->speed = 0;
-        e->phase = 2;
-        e->vx = e->vy = 0;
-        e->y = e->scratch_real[1];
-      }
-      break;
-    default: break;
-  }
+  RunBossRoomLift(e);
 }
 
 // --- bullets ---------------------------------------------------------------

@@ -344,46 +344,5 @@ void UpdateStage307EnemyKind31(Enemy* e) {
     return;
   }
   if (e->state != ENEMY_STATE_ACTIVE) return;
-  e->ref_x = e->x;
-  e->ref_y = e->y;
-  e->x += e->vx;
-  e->y += e->vy;
-  switch (e->phase) {
-    case 0:
-      e->anim_timer += 1;
-      if (e->anim_timer > 128) {
-        e->phase = 1;
-        e->anim_timer = 0;
-      }
-      break;
-    case 1:
-      e->speed = 0.8;
-      e->vx = CosAt(e->heading) * 0.8;
-      e->vy = SinAt(e->heading) * 0.8;
-      if (e->y >= e->scratch_real[0]) {
-        e->speed = 0;
-        e->vx = e->vy = 0;
-        e->y = e->scratch_real[0];
-        e->phase = 2;
-      }
-      break;
-    case 2:
-      if (g_boss_counter <= 1) {
-        e->heading = 768;
-        e->phase = 3;
-      }
-      break;
-    case 3:
-      e->speed = 1.6;
-      e->vx = CosAt(e->heading) * 1.6;
-      e->vy = SinAt(e->heading) * 1.6;
-      if (e->y <= e->scratch_real[1]) {
-        e->speed = 0;
-        e->vx = e->vy = 0;
-        e->y = e->scratch_real[1];
-        e->phase = 2;
-      }
-      break;
-    default: break;
-  }
+  RunBossRoomLift(e);
 }

@@ -34,6 +34,51 @@ double LiftSpeed(double speed, double remaining, double top_speed, double accele
   return Approach(speed, acceleration, top_speed);
 }
 
+void RunBossRoomLift(Enemy* lift) {
+  lift->ref_x = lift->x;
+  lift->ref_y = lift->y;
+  lift->x += lift->vx;
+  lift->y += lift->vy;
+  switch (lift->phase) {
+    case 0:
+      lift->anim_timer += 1;
+      if (lift->anim_timer > 128) {
+        lift->phase = 1;
+        lift->anim_timer = 0;
+      }
+      break;
+    case 1:
+      lift->speed = 0.8;
+      lift->vx = lift->speed * CosAt(lift->heading);
+      lift->vy = lift->speed * SinAt(lift->heading);
+      if (lift->y >= lift->scratch_real[0]) {
+        lift->speed = 0;
+        lift->vx = lift->vy = 0;
+        lift->y = lift->scratch_real[0];
+        lift->phase = 2;
+      }
+      break;
+    case 2:
+      if (g_boss_counter <= 1) {
+        lift->heading = 768;
+        lift->phase = 3;
+      }
+      break;
+    case 3:
+      lift->speed = 1.6;
+      lift->vx = lift->speed * CosAt(lift->heading);
+      lift->vy = lift->speed * SinAt(lift->heading);
+      if (lift->y <= lift->scratch_real[1]) {
+        lift->speed = 0;
+        lift->vx = lift->vy = 0;
+        lift->y = lift->scratch_real[1];
+        lift->phase = 2;
+      }
+      break;
+    default: break;
+  }
+}
+
 void ShakeView(int frames) {
   g_camera.shake_on = 1;
   g_camera.shake_frames = 0;

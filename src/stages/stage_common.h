@@ -26,6 +26,13 @@ double LiftSpeed(double speed, double remaining, double top_speed, double accele
 // a finished set piece): when the area flag is already set it frees itself
 // (state 0) and the result is true.
 bool FreeIfFlagSet(Enemy* e, int area_flag);
+// A boss-room lift, every active frame: stores its position for the riders
+// and moves; phase 0 waits 128 frames, phase 1 lowers it at 0.8 px per
+// frame to scratch_real[0], phase 2 holds it until the boss counter has
+// fallen to 1 and phase 3 raises it at 1.6 px per frame back to
+// scratch_real[1], where it holds again. Any other phase stands still.
+void RunBossRoomLift(Enemy* lift);
+
 // Shakes the view for the given number of frames, starting over.
 void ShakeView(int frames);
 
