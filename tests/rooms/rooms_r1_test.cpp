@@ -28,6 +28,7 @@
 namespace {
 
 int g_frames = 0;
+int g_exit_to = 0;  // the room the first exit of the stage leads to
 int g_frame_cap = 1500;
 std::function<void()> g_each_frame;
 std::function<bool()> g_done;
@@ -139,14 +140,18 @@ TEST_F(BossRooms, TheStage6BossFightsInItsHallAndTheWayOnOpensAfterIt) {
         ScriptHoldPad(now + 20 * k, now + 20 * k, g_settings.pad_button[CONTROL_SHOT]);
     }
   };
-  g_done = [] { return g_stage_exit == 1; };
+  g_exit_to = 0;
+  g_done = [] {
+    if (g_stage_exit == 1 && g_exit_to == 0) g_exit_to = g_next_stage_code;
+    return g_stage_exit == 1;
+  };
   RunStageLoop();
   EXPECT_TRUE(seen);
   EXPECT_TRUE(in_view);
   EXPECT_TRUE(gates_closed) << "the two gates never closed the hall";
   EXPECT_TRUE(gates_open) << "the gates did not rise after the boss";
   EXPECT_TRUE(IsAreaFlagSet(2));
-  EXPECT_EQ(g_next_stage_code, 7);
+  EXPECT_EQ(g_exit_to, 7);
 }
 
 // --- stage 111 -------------------------------------------------------------
@@ -214,6 +219,47 @@ TEST_F(BossRooms, TheStage119ScenePlaysInItsRoomAndHandsTheControlsBack) {
   EXPECT_TRUE(IsAreaFlagSet(9)) << "the scene never ended";
   EXPECT_EQ(g_input_mode, INPUT_MODE_PAD);
   EXPECT_EQ(CountLive(31), 0);
+}
+
+// --- stage 120 -------------------------------------------------------------
+
+// The floor switch takes the player, calls the boss above the view and the
+// gunner; the boss's claws and the gunner come into view, the crash ends
+// the scene, the gate rises and the player walks back out of the door.
+TEST_F(BossRooms, TheStage120SwitchCallsTheBossAndTheGateOpensAfterTheCrash) {
+  Enter(120, 0);
+  static bool called, boss_in_view, gunner_in_view, scene_over, walking_out;
+  called = boss_in_view = gunner_in_view = scene_over = walking_out = false;
+  g_each_frame = [] {
+    g_progress.hp = g_progress.max_hp;
+    Enemy* sw = FindEnemy(33);
+    if (g_frames == 60 && sw) {  // drop the player onto the switch
+      g_player.x = sw->x;
+      g_player.y = sw->y - 56.0;
+    }
+    if (g_stage_event_state[0] == 2) called = true;
+    Enemy* boss = FindEnemy(30);
+    if (boss && boss->state == ENEMY_STATE_ACTIVE && InView(boss)) boss_in_view = true;
+    Enemy* gunner = FindEnemy(31);
+    if (gunner && gunner->state == ENEMY_STATE_ACTIVE && InView(gunner)) gunner_in_view = true;
+    if (!walking_out && IsAreaFlagSet(11) && g_input_mode == INPUT_MODE_PAD) {
+      scene_over = true;
+      walking_out = true;
+      ScriptHoldKey(PlatformFrameIndex() + 1, PlatformFrameIndex() + 600, 203);  // left
+    }
+  };
+  g_exit_to = 0;
+  g_done = [] {
+    if (g_stage_exit == 1 && g_exit_to == 0) g_exit_to = g_next_stage_code;
+    return g_stage_exit == 1;
+  };
+  g_frame_cap = 3000;
+  RunStageLoop();
+  EXPECT_TRUE(called) << "the switch never went down";
+  EXPECT_TRUE(boss_in_view);
+  EXPECT_TRUE(gunner_in_view);
+  EXPECT_TRUE(scene_over) << "the gate never opened or the controls never came back";
+  EXPECT_EQ(g_exit_to, 119);
 }
 
 }  // namespace
