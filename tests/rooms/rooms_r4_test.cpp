@@ -24,6 +24,7 @@
 #include "stages/stage504_boss.h"
 #include "support/headless_rig.h"
 #include "world/angle.h"
+#include "world/camera.h"
 #include "world/pools.h"
 #include "world/progress.h"
 
@@ -159,6 +160,177 @@ TEST_F(AreaSixRooms, BeatingTheStage504BossLetsThePlayerWalkOnToTheNextRoom) {
   EXPECT_FALSE(walked_out) << "the exit corridor was open during the fight";
   EXPECT_TRUE(gate_opened);
   EXPECT_EQ(next_room, 505);
+}
+
+// --- lifts, switch and elevators -------------------------------------------
+
+// Holds a pad button on the next frame only: the tests steer the player from
+// what they see.
+void HoldNext(int button) {
+  const int f = PlatformFrameIndex();
+  ScriptHoldPad(f + 1, f + 1, button);
+}
+
+// Frees every enemy but the stage's own kinds 30-34, so that walkers and
+// fliers of the room cannot knock the player off a lift.
+void KeepOnlyStageKinds() {
+  for (Enemy& e : g_enemies)
+    if (e.state != ENEMY_STATE_FREE && (e.kind < 30 || e.kind > 34)) e.state = ENEMY_STATE_FREE;
+}
+
+Enemy* RiddenEnemy() {
+  const int slot = g_player.riding_enemy;
+  return slot >= 0 && slot < ENEMY_POOL_SIZE ? &g_enemies[slot] : nullptr;
+}
+
+// Entered through either door, the track lift of that side waits at the
+// pit's edge, carries the player along its own arrows to the far side and
+// stops there for good; the player walks on into the next room.
+TEST_F(AreaSixRooms, TheTrackLiftsCarryThePlayerAcrossTheirPits) {
+  struct Case {
+    int stage, point, next;
+  };
+  const Case cases[] = {{503, 0, 504}, {503, 1, 502}, {525, 0, 526},
+                        {525, 1, 524}, {527, 0, 528}, {527, 1, 526}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("stage " + std::to_string(c.stage) + " from point " + std::to_string(c.point));
+    TearDown();
+    SetUp();
+    Enter(c.stage, c.point);
+    static int stage, toward, ridden_slot, next_room;
+    static bool stopped, died;
+    stage = c.stage;
+    toward = c.point == 0 ? BUTTON_RIGHT : BUTTON_LEFT;
+    ridden_slot = -1;
+    next_room = 0;
+    stopped = died = false;
+    g_each_frame = [] {
+      g_progress.hp = g_progress.max_hp;
+      if (g_player.death_counter != 0) died = true;
+      if (g_stage_code != stage) {
+        next_room = g_stage_code;
+        return;
+      }
+      KeepOnlyStageKinds();
+      const Enemy* ridden = RiddenEnemy();
+      if (ridden_slot < 0 && ridden && ridden->kind == 30) ridden_slot = g_player.riding_enemy;
+      if (ridden_slot >= 0 && g_enemies[ridden_slot].phase == 2) stopped = true;
+      // walk to the lift, ride it without a step, walk off once it stops
+      if (ridden_slot < 0 || stopped) HoldNext(toward);
+    };
+    g_done = [] { return died || next_room != 0; };
+    g_frame_cap = 1500;
+    RunStageLoop();
+    EXPECT_FALSE(died);
+    EXPECT_GE(ridden_slot, 0) << "never stood on a lift";
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(next_room, c.next);
+  }
+}
+
+// The gate drops in at every entry until the floor switch is pressed: a
+// player walking on drops off the entry floor onto the switch, and the gate
+// rises before the player gets there. A later visit finds no gate and the
+// switch down, and the player walks through just the same.
+TEST_F(AreaSixRooms, TheFloorSwitchOfStage506OpensItsGateForGood) {
+  for (int visit = 0; visit < 2; ++visit) {
+    SCOPED_TRACE(visit == 0 ? "first visit" : "after the switch");
+    if (visit > 0) {
+      TearDown();
+      SetUp();
+      SetAreaFlag(11);
+    }
+    Enter(506, 0);
+    Hold(1, 1200, BUTTON_RIGHT);
+    static int next_room;
+    static bool died, gate_shut, gate_seen;
+    next_room = 0;
+    died = gate_shut = gate_seen = false;
+    g_each_frame = [] {
+      if (g_player.death_counter != 0) died = true;
+      if (g_stage_code != 506) {
+        next_room = g_stage_code;
+        return;
+      }
+      for (const Enemy& e : g_enemies) {
+        if (e.state != ENEMY_STATE_ACTIVE || e.kind != 32) continue;
+        gate_seen = true;
+        if (e.phase == 0 && !IsAreaFlagSet(11)) gate_shut = true;
+      }
+    };
+    g_done = [] { return died || next_room != 0; };
+    g_frame_cap = 1200;
+    RunStageLoop();
+    EXPECT_FALSE(died);
+    EXPECT_EQ(next_room, 507);
+    EXPECT_TRUE(IsAreaFlagSet(11));
+    EXPECT_EQ(gate_shut, visit == 0);
+    EXPECT_EQ(gate_seen, visit == 0);
+  }
+}
+
+// The shaft elevators wait at the foot of their shafts by the entry
+// corridor; ridden, they climb with the player, hold the view's bottom on
+// themselves, and the first turret above opens as they come and shuts for
+// good once they pass it.
+TEST_F(AreaSixRooms, TheShaftElevatorsCarryThePlayerPastTheirTurrets) {
+  struct Case {
+    int stage, toward;
+  };
+  const Case cases[] = {{508, BUTTON_RIGHT}, {516, BUTTON_LEFT}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("stage " + std::to_string(c.stage));
+    TearDown();
+    SetUp();
+    Enter(c.stage, 0);
+    static int stage, toward, lift_slot, lowest_turret;
+    static double start_y, climbed;
+    static bool died, view_follows, opened, shut;
+    stage = c.stage;
+    toward = c.toward;
+    lift_slot = lowest_turret = -1;
+    start_y = climbed = 0;
+    died = opened = shut = false;
+    view_follows = true;
+    g_each_frame = [] {
+      g_progress.hp = g_progress.max_hp;
+      if (g_player.death_counter != 0) died = true;
+      if (g_stage_code != stage) return;
+      if (lowest_turret < 0) {
+        for (const Enemy& e : g_enemies)
+          if (e.state != ENEMY_STATE_FREE && e.kind >= 31 && e.kind <= 34 &&
+              (lowest_turret < 0 || e.y > g_enemies[lowest_turret].y))
+            lowest_turret = e.slot;
+      }
+      const Enemy* ridden = RiddenEnemy();
+      if (lift_slot < 0) {
+        if (ridden && ridden->kind == 30) {
+          lift_slot = g_player.riding_enemy;
+          start_y = ridden->y;
+        } else {
+          HoldNext(toward);
+        }
+        return;
+      }
+      const Enemy& lift = g_enemies[lift_slot];
+      climbed = start_y - lift.y;
+      if (g_camera.target_bottom != lift.y) view_follows = false;
+      if (lowest_turret >= 0) {
+        const int phase = g_enemies[lowest_turret].phase;
+        if (phase == 0) opened = true;
+        if (opened && phase == 3) shut = true;
+      }
+    };
+    g_done = [] { return died || climbed > 400; };
+    g_frame_cap = 1500;
+    RunStageLoop();
+    EXPECT_FALSE(died);
+    ASSERT_GE(lift_slot, 0) << "never stood on the elevator";
+    EXPECT_GT(climbed, 400);
+    EXPECT_TRUE(view_follows);
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(shut);
+  }
 }
 
 }  // namespace
