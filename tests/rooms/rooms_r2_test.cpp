@@ -3,11 +3,13 @@
 // scripted pad input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
 
+#include "core/balance.h"
 #include "core/globals.h"
 #include "core/input.h"
 #include "core/main_loops.h"
@@ -83,6 +85,7 @@ class GeneratedBossRooms : public testing::Test {
   void SetUp() override {
     StartHeadlessScreens();
     BuildTrigTables();
+    LoadBalance();
     ResetSettings();
     ClearInputState();
     ClearInputScript();
@@ -267,6 +270,47 @@ TEST_F(GeneratedBossRooms, TheDescentPlatformCarriesThePlayerToTheLowerDoor) {
   EXPECT_EQ(platform_x, 576.0);
   EXPECT_EQ(platform_y, 3200.0);
   EXPECT_GT(entry_y, 3000.0);
+}
+
+// After its second stun the machine climbs into its dive cycle: the three
+// dive series (six swoops, four swoops, one swoop and the orb) stay inside
+// the hall, and it goes back to its charge cycle afterwards.
+TEST_F(GeneratedBossRooms, TheDiveCycleStaysInTheHallAndEnds) {
+  g_frame_limit = 1500;
+  Enter(520, 519);
+  static double min_x, max_x, min_y, max_y;
+  static int seen[32], back_to_charges;
+  min_x = min_y = 1e9;
+  max_x = max_y = -1e9;
+  std::memset(seen, 0, sizeof seen);
+  back_to_charges = 0;
+  g_each_frame = [] {
+    Enemy* b = Find(30);
+    if (!b) return;
+    g_progress.hp = g_progress.max_hp;  // the player outlasts the volleys
+    if (g_frames == 150) {  // as the second stun leaves it
+      b->phase = 13;
+      b->vy = 3.0;
+      b->alpha = 255;
+    }
+    if (g_frames <= 150) return;
+    min_x = std::min(min_x, b->x);
+    max_x = std::max(max_x, b->x);
+    min_y = std::min(min_y, b->y);
+    max_y = std::max(max_y, b->y);
+    if (b->phase >= 0 && b->phase < 32) seen[b->phase] = 1;
+    if (seen[6] && b->phase == 14) back_to_charges = 1;
+  };
+  g_done = [] { return back_to_charges == 1; };
+  RunStageLoop();
+  EXPECT_EQ(seen[1] + seen[3] + seen[5] + seen[6], 4);
+  EXPECT_EQ(back_to_charges, 1);
+  // between the gates (x 160..1888), below the ceiling, and the bob takes
+  // it at most a few px into the floor (y 544, 48 px below its centre)
+  EXPECT_GE(min_x, 150.0);
+  EXPECT_LE(max_x, 1900.0);
+  EXPECT_GE(min_y, 48.0);
+  EXPECT_LE(max_y, 544.0 - 40);
 }
 
 }  // namespace
