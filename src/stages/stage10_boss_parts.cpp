@@ -13,6 +13,7 @@
 #include "core/globals.h"
 #include "core/sound.h"
 #include "enemies/area_kinds.h"
+#include "enemies/bullet_common.h"
 #include "enemies/enemy_bullets.h"
 #include "enemies/enemy_parts.h"
 #include "player/player.h"
@@ -417,27 +418,15 @@ void UpdateStage10PartKind31(EnemyPart* p) {
 void UpdateStage10BulletKind20(EnemyBullet* b) {
   switch (b->state) {
     case BULLET_STATE_NEW:
-      b->state = BULLET_STATE_FLYING;
-      RequestSound(SE_ENEMY_SHOT2);
-      b->hit_radius[0] = 28;
-      b->hit_dx[0] = 0;
-      b->hit_dy[0] = 0;
-      b->size = 64.0;
-      b->draw_angle = 0;
-      b->damage = 90;
+      StartBullet(b, SE_ENEMY_SHOT2, 28, 64.0, 90, true);
       break;
     case BULLET_STATE_FLYING:
       b->x += b->vx;
       b->y += b->vy;
-      if (b->age % 2 == 0) {
-        b->frame += 1;
-        if (b->frame > 7) b->frame = 4;
-      }
+      AnimateFlight(b);
       break;
     case BULLET_STATE_VANISHING:
-      if (b->frame < 8) b->frame = 8;
-      if (b->age % 3 == 0) b->frame += 1;
-      if (b->frame > 11) b->state = BULLET_STATE_FREE;
+      AnimateVanish(b);
       break;
     default: break;
   }

@@ -17,6 +17,7 @@
 
 #include "core/globals.h"
 #include "core/sound.h"
+#include "enemies/bullet_common.h"
 #include "enemies/enemy_bullets.h"
 #include "enemies/enemy_parts.h"
 #include "enemies/missiles.h"
@@ -346,9 +347,7 @@ void UpdateStage111BulletKind20(EnemyBullet* b) {
     }
     return;
   }
-  if (b->frame < 8) b->frame = 8;
-  if (b->age % 3 == 0) b->frame += 1;
-  if (b->frame > 11) b->state = BULLET_STATE_FREE;
+  AnimateVanish(b);
 }
 
 // Grenade: a lobbed shell that rolls to a stop, blinks and bursts; every way
@@ -397,9 +396,7 @@ void UpdateStage111BulletKind21(EnemyBullet* b) {
     }
     return;
   }
-  if (b->frame < 8) b->frame = 8;
-  if (b->age % 3 == 0) b->frame += 1;
-  if (b->frame > 11) b->state = BULLET_STATE_FREE;
+  AnimateVanish(b);
   if (b->param < 2) {
     SpawnEnemyBullet(BULLET_KIND_BLAST, 0, 0, 0, 0, b->x, b->y, 0.0, 0.0, 64.0, 0.0);
     b->param = 2;

@@ -19,6 +19,7 @@
 #include "core/input.h"
 #include "core/sound.h"
 #include "enemies/area_kinds.h"
+#include "enemies/bullet_common.h"
 #include "enemies/enemy_helpers.h"
 #include "enemies/enemy_parts.h"
 #include "enemies/leg_parts.h"
@@ -507,9 +508,7 @@ void UpdateStage119BulletKind20(EnemyBullet* b) {
       }
       break;
     case BULLET_STATE_VANISHING:
-      if (b->frame < 8) b->frame = 8;
-      if (b->age % 3 == 0) b->frame += 1;
-      if (b->frame > 11) b->state = BULLET_STATE_FREE;
+      AnimateVanish(b);
       break;
     default: break;
   }

@@ -16,6 +16,7 @@
 #include "core/globals.h"
 #include "core/sound.h"
 #include "enemies/area_kinds.h"
+#include "enemies/bullet_common.h"
 #include "enemies/enemy_bullets.h"
 #include "enemies/enemy_parts.h"
 #include "enemies/leg_parts.h"
@@ -262,14 +263,7 @@ void UpdateDashGlow(EnemyPart* p, Enemy* owner) {
 void StraightShot(EnemyBullet* b, int radius, double size, int damage) {
   switch (b->state) {
     case BULLET_STATE_NEW:
-      b->state = BULLET_STATE_FLYING;
-      RequestSound(SE_ENEMY_SHOT2);
-      b->hit_radius[0] = (short)radius;
-      b->hit_dx[0] = 0;
-      b->hit_dy[0] = 0;
-      b->size = size;
-      b->draw_angle = 0;
-      b->damage = damage;
+      StartBullet(b, SE_ENEMY_SHOT2, radius, size, damage, true);
       break;
     case BULLET_STATE_FLYING:
       b->x += b->vx;
@@ -280,9 +274,7 @@ void StraightShot(EnemyBullet* b, int radius, double size, int damage) {
       }
       break;
     case BULLET_STATE_VANISHING:
-      if (b->frame < 8) b->frame = 8;
-      if (b->age % 3 == 0) b->frame += 1;
-      if (b->frame > 11) b->state = BULLET_STATE_FREE;
+      AnimateVanish(b);
       break;
     default: break;
   }

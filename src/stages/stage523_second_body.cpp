@@ -7,6 +7,7 @@
 #include "core/globals.h"
 #include "core/sound.h"
 #include "enemies/area_kinds.h"
+#include "enemies/bullet_common.h"
 #include "enemies/enemy_bullets.h"
 #include "enemies/enemy_helpers.h"
 #include "enemies/enemy_parts.h"
@@ -181,20 +182,6 @@ void UpdateGunOrb(EnemyPart* p) {
   }
 }
 
-// Vanishing pictures 8-11 of the stage bullets.
-void AnimateVanishing(EnemyBullet* b) {
-  if (b->frame < 8) b->frame = 8;
-  if (b->age % 3 == 0) b->frame += 1;
-  if (b->frame > 11) b->state = BULLET_STATE_FREE;
-}
-
-void AnimateFlight(EnemyBullet* b) {
-  if (b->age % 2 == 0) {
-    b->frame += 1;
-    if (b->frame > 7) b->frame = 4;
-  }
-}
-
 void SetSingleCircle(EnemyBullet* b, int radius) {
   b->hit_radius[0] = (int16_t)radius;
   b->hit_dx[0] = 0;
@@ -316,7 +303,7 @@ void UpdateStage523BulletKind20(EnemyBullet* b) {
     b->y += b->vy;
     AnimateFlight(b);
   } else if (b->state == BULLET_STATE_VANISHING) {
-    AnimateVanishing(b);
+    AnimateVanish(b);
   }
 }
 
@@ -340,7 +327,7 @@ void UpdateStage523BulletKind21(EnemyBullet* b) {
     return;
   }
   if (b->state == 4) {
-    AnimateVanishing(b);
+    AnimateVanish(b);
     return;
   }
   if (b->state != BULLET_STATE_FLYING && b->state != BULLET_STATE_VANISHING) return;

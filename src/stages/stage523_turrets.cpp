@@ -13,6 +13,7 @@
 #include "core/globals.h"
 #include "core/sound.h"
 #include "enemies/area_kinds.h"
+#include "enemies/bullet_common.h"
 #include "enemies/enemy_bullets.h"
 #include "enemies/enemy_helpers.h"
 #include "enemies/enemy_parts.h"
@@ -334,16 +335,11 @@ void UpdateStage523BulletKind23(EnemyBullet* b) {
       b->speed = (b->limit - b->scratch_real) * b->limit_b / 16.0;
       if (b->speed < 1.0) b->speed = 1.0;
     }
-    if (b->age % 2 == 0) {
-      b->frame += 1;
-      if (b->frame > 7) b->frame = 4;
-    }
+    AnimateFlight(b);
     return;
   }
   if (b->state == BULLET_STATE_VANISHING) {
-    if (b->frame < 8) b->frame = 8;
-    if (b->age % 3 == 0) b->frame += 1;
-    if (b->frame > 11) b->state = BULLET_STATE_FREE;
+    AnimateVanish(b);
     if (b->param == 0) {
       SpawnEnemyBullet(24, 0, 0, 0, 0, b->x, b->y, 0.0, 0.0, -1.0, 0.0);
       b->param = 1;
