@@ -402,15 +402,7 @@ void UpdateStage10EnemyKind31(Enemy* e) {
         g_camera.limit_bottom = g_camera.target_bottom = 2816.0;  // the whole room
         return;
       }
-      e->size = 32.0;
-      e->state = ENEMY_STATE_ACTIVE;
-      e->wake_margin_x = e->wake_margin_y = -1.0;
-      e->collision_mode = 0;
-      e->hp = e->max_hp = -1;
-      e->half_width = 416;
-      e->height_up = 32;
-      e->height_down = 32;
-      AddToLateUpdateList(LATE_UPDATE_PLATFORM, e);
+      StartSolidPlatform(e, 32.0, 416, 32, 32);
       const int n = e->frame + 1;  // the map variant picks the floor number
       e->anim_timer = n;
       e->x += 16.0;

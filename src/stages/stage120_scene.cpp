@@ -44,16 +44,7 @@ void MoveAlongHeading(Enemy* e) {
 // The floor switch.
 void UpdateStage120EnemyKind33(Enemy* e) {
   if (e->state == ENEMY_STATE_NEW) {
-    e->size = 16.0;
-    e->state = ENEMY_STATE_ACTIVE;
-    e->wake_margin_x = -1.0;
-    e->wake_margin_y = -1.0;
-    e->collision_mode = COLLISION_NONE;
-    e->hp = e->max_hp = -1;
-    e->half_width = 16;
-    e->height_up = 16;
-    e->height_down = 16;
-    AddToLateUpdateList(LATE_UPDATE_PLATFORM, e);
+    StartSolidPlatform(e, 16.0, 16, 16, 16);
     e->y += 16;
     e->ref_x = e->x;
     e->ref_y = e->y;
@@ -104,16 +95,7 @@ void UpdateStage120EnemyKind33(Enemy* e) {
 void UpdateStage120EnemyKind32(Enemy* e) {
   if (e->state == ENEMY_STATE_NEW) {
     if (FreeIfFlagSet(e, kSceneFlag)) return;
-    e->size = 64.0;
-    e->collision_mode = COLLISION_NONE;
-    e->wake_margin_x = -1.0;
-    e->wake_margin_y = -1.0;
-    e->state = ENEMY_STATE_ACTIVE;
-    e->hp = e->max_hp = -1;
-    e->half_width = 16;
-    e->height_up = 64;
-    e->height_down = 64;
-    AddToLateUpdateList(LATE_UPDATE_PLATFORM, e);
+    StartSolidPlatform(e, 64.0, 16, 64, 64);
     e->y += 16;
     e->scratch_real[1] = e->y;  // rest y
     e->frame = 0;

@@ -322,19 +322,11 @@ void UpdateStage307EnemyKind30(Enemy* e) {
 
 void UpdateStage307EnemyKind31(Enemy* e) {
   if (e->state == ENEMY_STATE_NEW) {
-    e->state = ENEMY_STATE_ACTIVE;
-    e->half_width = 144;
-    e->height_up = 16;
-    e->height_down = 16;
-    e->size = 144.0;
-    e->wake_margin_x = e->wake_margin_y = -1.0;
-    e->collision_mode = COLLISION_NONE;
-    e->hp = e->max_hp = -1;
     e->frame = 0;
     e->draw_angle = 0;
     e->scratch_real[0] = e->y + 288;
     e->scratch_real[1] = e->y;
-    AddToLateUpdateList(LATE_UPDATE_PLATFORM, e);
+    StartSolidPlatform(e, 144.0, 144, 16, 16);
     e->ref_x = e->x;
     e->ref_y = e->y;
     e->speed = 0;

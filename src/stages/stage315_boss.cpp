@@ -414,18 +414,10 @@ void UpdateStage315EnemyKind32(Enemy* e) {
 
 void UpdateStage315EnemyKind33(Enemy* e) {
   if (e->state == ENEMY_STATE_NEW) {
-    e->half_width = 64;
-    e->height_up = 16;
-    e->height_down = 16;
-    e->size = 64.0;
-    e->collision_mode = COLLISION_NONE;
-    e->hp = e->max_hp = -1;
-    e->wake_margin_x = e->wake_margin_y = -1.0;
     e->heading = ANGLE_UP;
     e->scratch_real[2] = 608.0;   // upper stop
     e->scratch_real[3] = 3008.0;  // where it waits for its rider
-    e->state = ENEMY_STATE_ACTIVE;
-    AddToLateUpdateList(LATE_UPDATE_PLATFORM, e);
+    StartSolidPlatform(e, 64.0, 64, 16, 16);
     if (e->state == ENEMY_STATE_FREE) return;
     e->frame = 0;
     e->x += 16;

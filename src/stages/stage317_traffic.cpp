@@ -114,14 +114,6 @@ void UpdateStage317EnemyKind31(Enemy* e) {
 void UpdateStage323EnemyKind32(Enemy* e) {
   switch (e->state) {
     case ENEMY_STATE_NEW:
-      e->state = ENEMY_STATE_ACTIVE;
-      e->size = 128.0;
-      e->half_width = 128;
-      e->height_up = 32;
-      e->height_down = 12;
-      e->collision_mode = 0;
-      e->hp = e->max_hp = -1;
-      e->wake_margin_x = e->wake_margin_y = -1.0;
       e->heading = 256.0;
       e->frame = 0;
       e->draw_angle = 0;
@@ -129,7 +121,7 @@ void UpdateStage323EnemyKind32(Enemy* e) {
       e->scratch_real[1] = 0.2;  // speed step and least speed
       e->scratch_real[2] = kPlatformEndX;
       e->scratch_real[3] = kPlatformEndY;
-      AddToLateUpdateList(LATE_UPDATE_PLATFORM, e);
+      StartSolidPlatform(e, 128.0, 128, 32, 12);
       if (e->state != ENEMY_STATE_ACTIVE) return;  // the late list was full
       e->x += 16.0;
       e->y += 16.0;

@@ -381,17 +381,7 @@ void UpdateStage417EnemyKind30(Enemy* e) {
 // The platforms of the room: they rise 32 px once the boss is beaten.
 void UpdateStage417EnemyKind31(Enemy* e) {
   if (e->state == ENEMY_STATE_NEW) {
-    e->size = 96.0;
-    e->wake_margin_x = -1.0;
-    e->wake_margin_y = -1.0;
-    e->collision_mode = COLLISION_NONE;
-    e->hp = -1;
-    e->max_hp = -1;
-    e->half_width = 112;
-    e->height_up = 32;
-    e->height_down = 12;
-    e->state = ENEMY_STATE_ACTIVE;
-    AddToLateUpdateList(LATE_UPDATE_PLATFORM, e);
+    StartSolidPlatform(e, 96.0, 112, 32, 12);
     if (e->state == ENEMY_STATE_FREE) return;
     e->frame = 0;
     e->draw_angle = 0;

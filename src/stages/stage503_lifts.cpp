@@ -41,20 +41,6 @@ void MoveAlongHeading(Enemy* e) {
   e->y += e->vy;
 }
 
-void StartPlatform(Enemy* e, double size, int half_width, int up, int down) {
-  e->collision_mode = 0;
-  e->size = size;
-  e->max_hp = -1;
-  e->hp = -1;
-  e->wake_margin_x = -1.0;
-  e->wake_margin_y = -1.0;
-  e->half_width = (int16_t)half_width;
-  e->height_up = (int16_t)up;
-  e->height_down = (int16_t)down;
-  e->state = ENEMY_STATE_ACTIVE;
-  AddToLateUpdateList(LATE_UPDATE_PLATFORM, e);
-}
-
 bool InsideMap(int col, int row) {
   return col >= 0 && row >= 0 && col < g_stage_map.width && row < g_stage_map.height;
 }
@@ -71,7 +57,7 @@ void TrackLiftFirstFrame(Enemy* e) {
     e->state = ENEMY_STATE_FREE;
     return;
   }
-  StartPlatform(e, 48.0, 48, 16, 16);
+  StartSolidPlatform(e, 48.0, 48, 16, 16);
   if (e->state != ENEMY_STATE_ACTIVE) return;
   if (v == 1) e->x -= 32.0;
   e->ref_x = e->x;
@@ -195,7 +181,7 @@ void UpdateStage506EnemyKind31(Enemy* e) {
   switch (e->state) {
     case ENEMY_STATE_NEW:
       e->size = 16.0;
-      StartPlatform(e, 16.0, 16, 16, 16);
+      StartSolidPlatform(e, 16.0, 16, 16, 16);
       if (e->state != ENEMY_STATE_ACTIVE) return;
       e->y += 16.0;
       e->ref_x = e->x;
@@ -249,7 +235,7 @@ void UpdateStage506EnemyKind32(Enemy* e) {
   switch (e->state) {
     case ENEMY_STATE_NEW:
       if (FreeIfFlagSet(e, kFlagSwitchPressed)) return;
-      StartPlatform(e, 64.0, 16, 64, 64);
+      StartSolidPlatform(e, 64.0, 16, 64, 64);
       if (e->state != ENEMY_STATE_ACTIVE) return;
       e->frame = 0;
       rest_y = e->y + 16.0;
@@ -319,7 +305,7 @@ void UpdateStage508EnemyKind30(Enemy* e) {
   double& top_y = e->scratch_real[2];
   switch (e->state) {
     case ENEMY_STATE_NEW:
-      StartPlatform(e, 128.0, 320, 32, 12);
+      StartSolidPlatform(e, 128.0, 320, 32, 12);
       if (e->state != ENEMY_STATE_ACTIVE) return;
       e->x += 16.0;
       e->y += 16.0;

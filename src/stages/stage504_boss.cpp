@@ -351,17 +351,7 @@ void UpdateStage504EnemyKind30(Enemy* e) {
 namespace {
 
 void PlatformFirstFrame(Enemy* e) {
-  e->size = 64.0;
-  e->state = ENEMY_STATE_ACTIVE;
-  e->wake_margin_x = -1.0;
-  e->wake_margin_y = -1.0;
-  e->collision_mode = 0;
-  e->hp = -1;
-  e->max_hp = -1;
-  e->half_width = 416;
-  e->height_up = 16;
-  e->height_down = 16;
-  AddToLateUpdateList(LATE_UPDATE_PLATFORM, e);
+  StartSolidPlatform(e, 64.0, 416, 16, 16);
   e->x += 16.0;
   e->ref_x = e->x;
   e->ref_y = e->y;

@@ -298,17 +298,7 @@ void UpdateBasePiece(EnemyPart* p) {
 // Plain lift up the shaft.
 void UpdateStage523EnemyKind31(Enemy* e) {
   if (e->state == ENEMY_STATE_NEW) {
-    e->size = 192.0;
-    e->state = ENEMY_STATE_ACTIVE;
-    e->wake_margin_x = -1.0;
-    e->wake_margin_y = -1.0;
-    e->collision_mode = COLLISION_NONE;
-    e->max_hp = -1;
-    e->hp = -1;
-    e->half_width = 192;
-    e->height_up = 32;
-    e->height_down = 12;
-    AddToLateUpdateList(LATE_UPDATE_PLATFORM, e);
+    StartSolidPlatform(e, 192.0, 192, 32, 12);
     if (e->state == ENEMY_STATE_FREE) return;
     e->x += 16;
     e->y += 16;
@@ -340,17 +330,7 @@ void UpdateStage523EnemyKind31(Enemy* e) {
 // Boss lift; once parked at the top it drives the ring of the first body.
 void UpdateStage523EnemyKind33(Enemy* e) {
   if (e->state == ENEMY_STATE_NEW) {
-    e->size = 48.0;
-    e->collision_mode = COLLISION_NONE;
-    e->wake_margin_x = -1.0;
-    e->wake_margin_y = -1.0;
-    e->state = ENEMY_STATE_ACTIVE;
-    e->max_hp = -1;
-    e->hp = -1;
-    e->half_width = 48;
-    e->height_up = 16;
-    e->height_down = 16;
-    AddToLateUpdateList(LATE_UPDATE_PLATFORM, e);
+    StartSolidPlatform(e, 48.0, 48, 16, 16);
     if (e->state == ENEMY_STATE_FREE) return;
     InitLiftMotion(e, kBossLiftTop);
     if (g_progress.checkpoint_index != 0) {

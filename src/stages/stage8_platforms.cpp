@@ -34,16 +34,7 @@ void SetVelocity(Enemy* e) {
 double DifficultyFactor() { return 0.2 * g_difficulty + 0.4; }
 
 void StartShuttle(Enemy* e) {
-  e->state = ENEMY_STATE_ACTIVE;
-  e->size = 64.0;
-  e->wake_margin_x = -1.0;
-  e->wake_margin_y = -1.0;
-  e->collision_mode = 0;
-  e->hp = e->max_hp = -1;
-  e->half_width = 64;
-  e->height_up = 64;
-  e->height_down = 64;
-  AddToLateUpdateList(LATE_UPDATE_PLATFORM, e);
+  StartSolidPlatform(e, 64.0, 64, 64, 64);
   e->x += 16.0;
   e->y += 16.0;
   e->scratch_real[0] = e->x;

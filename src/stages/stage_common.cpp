@@ -34,6 +34,20 @@ double LiftSpeed(double speed, double remaining, double top_speed, double accele
   return Approach(speed, acceleration, top_speed);
 }
 
+void StartSolidPlatform(Enemy* e, double size, int half_width, int up, int down) {
+  e->collision_mode = COLLISION_NONE;
+  e->size = size;
+  e->max_hp = -1;
+  e->hp = -1;
+  e->wake_margin_x = -1.0;
+  e->wake_margin_y = -1.0;
+  e->half_width = (int16_t)half_width;
+  e->height_up = (int16_t)up;
+  e->height_down = (int16_t)down;
+  e->state = ENEMY_STATE_ACTIVE;
+  AddToLateUpdateList(LATE_UPDATE_PLATFORM, e);
+}
+
 void RunBossRoomLift(Enemy* lift) {
   lift->ref_x = lift->x;
   lift->ref_y = lift->y;

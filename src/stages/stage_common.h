@@ -26,6 +26,10 @@ double LiftSpeed(double speed, double remaining, double top_speed, double accele
 // a finished set piece): when the area flag is already set it frees itself
 // (state 0) and the result is true.
 bool FreeIfFlagSet(Enemy* e, int area_flag);
+// First frame of a solid platform (lift, switch, gate): active, awake
+// wherever the view is, not touchable or damageable, its size and body box,
+// entered in the late-update list (a full list frees it).
+void StartSolidPlatform(Enemy* e, double size, int half_width, int up, int down);
 // A boss-room lift, every active frame: stores its position for the riders
 // and moves; phase 0 waits 128 frames, phase 1 lowers it at 0.8 px per
 // frame to scratch_real[0], phase 2 holds it until the boss counter has
