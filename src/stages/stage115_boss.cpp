@@ -139,17 +139,7 @@ void Fight(Enemy* e) {
   if (e->timer_b > 0) e->timer_b -= 1;
   if (ArmsBusy(e) || e->phase != 0) e->timer_b = ScaleByDifficulty(64, 2);
 
-  if (e->phase == -2) {
-    e->y += e->vy;
-    e->vy = Approach(e->vy, 0.1, 6.4);
-    if (e->y >= 544.0) e->phase = -1;
-    g_boss_hp += e->hp;
-    return;
-  }
-  if (e->phase == -1) {
-    e->y += e->vy;
-    e->vy = Approach(e->vy, 0.1, 0.0);
-    if (e->vy <= 0.0) e->phase = 0;
+  if (DropInBoss(e, 544.0)) {
     g_boss_hp += e->hp;
     return;
   }
@@ -196,11 +186,7 @@ void Dying(Enemy* e) {
     SpawnExplosionLarge(0, 0, e->x + c - 120, e->y + b - 50, EFFECT_LAYER_MIDDLE);
   }
   if (e->age == 120) {
-    e->age = 0;
-    e->state = ENEMY_STATE_FREE;
-    e->frame = -1;
-    SpawnExplosionLarge(1, 1, e->x, e->y, EFFECT_LAYER_MIDDLE);
-    EndBossDeath(e->x, e->y, 64, e->x, e->y);
+    BlowUpBoss(e, e->x, e->y, e->x, e->y);
   }
 }
 

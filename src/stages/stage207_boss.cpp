@@ -313,18 +313,10 @@ void StartHead(Enemy* e) {
 void SinkAndDie(Enemy* e) {
   e->y += e->vy;
   e->vy = Approach(e->vy, kGravity, kFallSpeed);
-  if (e->age % 6 == 0) {
-    const int dy = GameRand() % 101 - 50;
-    const int dx = GameRand() % 241 - 120;
-    SpawnExplosionLarge(0, 0, e->x + dx, e->y + dy, EFFECT_LAYER_MIDDLE);
-  }
+  ScatterBossBlasts(e, e->x, e->y);
   if (e->y < DEATH_Y) return;
-  e->age = 0;
-  e->state = ENEMY_STATE_FREE;
-  e->frame = -1;
-  SpawnExplosionLarge(1, 1, e->x, e->y, EFFECT_LAYER_MIDDLE);
   g_stage_shared_reals[1] = 0;
-  EndBossDeath(e->x, e->y, 64, e->x, std::min(e->y, 352.0));
+  BlowUpBoss(e, e->x, e->y, e->x, std::min(e->y, 352.0));
 }
 
 }  // namespace

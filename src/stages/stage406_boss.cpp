@@ -180,18 +180,7 @@ void ActiveBody(Enemy* e) {
   if (e->timer_c > 0) e->timer_c -= 1;
   if (PodsBusy(e) || e->phase != 0) e->timer_c = ScaleByDifficulty(64, 2);
 
-  if (e->phase == -2) {  // falling in
-    e->y += e->vy;
-    e->vy = Approach(e->vy, 0.1, 6.4);
-    if (e->y >= 544.0) e->phase = -1;
-    return;
-  }
-  if (e->phase == -1) {  // braking
-    e->y += e->vy;
-    e->vy = Approach(e->vy, 0.1, 0.0);
-    if (e->vy <= 0.0) e->phase = 0;
-    return;
-  }
+  if (DropInBoss(e, 544.0)) return;
 
   e->vx = e->speed * CosAt(e->heading);
   e->vy = e->speed * SinAt(e->heading);
@@ -221,17 +210,9 @@ void ActiveBody(Enemy* e) {
 }
 
 void DyingBody(Enemy* e) {
-  if (e->age % 6 == 0) {
-    const int dy = GameRand() % 101 - 50;
-    const int dx = GameRand() % 241 - 120;
-    SpawnExplosionLarge(0, 0, e->x + dx, e->y + dy, EFFECT_LAYER_MIDDLE);
-  }
+  ScatterBossBlasts(e, e->x, e->y);
   if (e->age < 120) return;
-  e->age = 0;
-  e->state = ENEMY_STATE_FREE;
-  e->frame = -1;
-  SpawnExplosionLarge(1, 1, e->x, e->y, EFFECT_LAYER_MIDDLE);
-  EndBossDeath(e->x, e->y, 64, e->x, e->y);
+  BlowUpBoss(e, e->x, e->y, e->x, e->y);
 }
 
 // --- parts -------------------------------------------------------------------

@@ -196,18 +196,10 @@ void SinkingBody(Enemy* e) {
   HeadPosition(e, &hx, &hy);
   e->y += e->vy;
   e->vy = Approach(e->vy, (double)0.16f, (double)6.4f);
-  if (e->age % 6 == 0) {
-    const int dy = GameRand() % 101 - 50;
-    const int dx = GameRand() % 241 - 120;
-    SpawnExplosionLarge(0, 0, hx + dx, hy + dy, EFFECT_LAYER_MIDDLE);
-  }
+  ScatterBossBlasts(e, hx, hy);
   if (hy < SURFACE_Y) return;
-  e->age = 0;
-  e->state = ENEMY_STATE_FREE;
-  e->frame = -1;
-  SpawnExplosionLarge(1, 1, hx, hy, EFFECT_LAYER_MIDDLE);
   g_stage_shared_reals[1] = 0.0;
-  EndBossDeath(hx, hy, 64, hx, 384.0);
+  BlowUpBoss(e, hx, hy, hx, 384.0);
 }
 
 // --- neck and head -----------------------------------------------------------

@@ -101,18 +101,7 @@ void BodyFirstFrame(Enemy* e) {
 }
 
 void BodyActive(Enemy* e) {
-  if (e->phase == -2) {  // dropping in
-    e->y += e->vy;
-    e->vy = Approach(e->vy, 0.1, 6.4);
-    if (e->y >= 528.0) e->phase = -1;
-    return;
-  }
-  if (e->phase == -1) {  // braking
-    e->y += e->vy;
-    e->vy = Approach(e->vy, 0.1, 0.0);
-    if (e->vy <= 0.0) e->phase = 0;
-    return;
-  }
+  if (DropInBoss(e, 528.0)) return;
   const int pattern = e->anim_timer;
   const double aim_x = AreaAimX();
   const double aim_y = AreaAimY();

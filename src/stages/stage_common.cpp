@@ -163,3 +163,34 @@ void CrashBossBody(Enemy* body) {
   g_camera.limits_moving = 1;
   EndBossDeath(body->x, body->y, 0, body->x, body->y - 128.0);
 }
+
+void ScatterBossBlasts(const Enemy* body, double x, double y) {
+  if (body->age % 6 != 0) return;
+  const int dy = GameRand() % 101 - 50;
+  const int dx = GameRand() % 241 - 120;
+  SpawnExplosionLarge(0, 0, x + dx, y + dy, EFFECT_LAYER_MIDDLE);
+}
+
+void BlowUpBoss(Enemy* body, double x, double y, double drop_x, double drop_y) {
+  body->age = 0;
+  body->state = ENEMY_STATE_FREE;
+  body->frame = -1;
+  SpawnExplosionLarge(1, 1, x, y, EFFECT_LAYER_MIDDLE);
+  EndBossDeath(x, y, 64, drop_x, drop_y);
+}
+
+bool DropInBoss(Enemy* body, double stop_y) {
+  if (body->phase == -2) {
+    body->y += body->vy;
+    body->vy = Approach(body->vy, 0.1, 6.4);
+    if (body->y >= stop_y) body->phase = -1;
+    return true;
+  }
+  if (body->phase == -1) {
+    body->y += body->vy;
+    body->vy = Approach(body->vy, 0.1, 0.0);
+    if (body->vy <= 0.0) body->phase = 0;
+    return true;
+  }
+  return false;
+}

@@ -61,3 +61,13 @@ void KnockDownBossBody(Enemy* body);
 // falls exploding, burns 64 frames on the ground, then its final huge blast;
 // the view may scroll left again.
 void CrashBossBody(Enemy* body);
+// The large blasts scattered around (x, y) while a boss dies, one on every
+// 6th frame of its age.
+void ScatterBossBlasts(const Enemy* body, double x, double y);
+// A dying boss ends in its final large blast at (x, y): the body is freed and
+// EndBossDeath follows with a long shake.
+void BlowUpBoss(Enemy* body, double x, double y, double drop_x, double drop_y);
+// A boss that drops into its room: phase -2 falls (toward 6.4 by 0.1 a
+// frame) until y reaches stop_y, phase -1 brakes by 0.1 a frame to a halt,
+// then phase 0. True while it is still dropping in.
+bool DropInBoss(Enemy* body, double stop_y);
