@@ -194,6 +194,33 @@ TEST_F(BossRooms, TheStage111SawDashEndsAgainstTheArenaWallInsideThePinnedView) 
   EXPECT_LE(max_x, 1472.0);
 }
 
+// After the boss the way back leads up the 128 px ledge: a jump with the
+// rocket from the arena floor reaches it, and the left door leads to 110.
+TEST_F(BossRooms, TheStage111LedgeIsClimbedOnTheWayBack) {
+  Enter(111, 1);
+  g_area = 2;
+  SetAreaFlag(2);
+  ScriptHoldKey(start_ + 20, start_ + 1200, 203);  // left from the right door
+  static bool jumped;
+  jumped = false;
+  g_each_frame = [] {
+    if (jumped || g_player.x > 730.0) return;
+    jumped = true;  // near the wall: jump, aim up and fire the rocket
+    const int now = PlatformFrameIndex();
+    ScriptHoldKey(now + 1, now + 1, 80);
+    ScriptHoldKey(now + 1, now + 41, 200);
+    ScriptHoldKey(now + 11, now + 41, 81);
+  };
+  g_exit_to = 0;
+  g_done = [] {
+    if (g_stage_exit == 1 && g_exit_to == 0) g_exit_to = g_next_stage_code;
+    return g_stage_exit == 1;
+  };
+  RunStageLoop();
+  EXPECT_EQ(FindEnemy(30), nullptr);  // the beaten boss stays away
+  EXPECT_EQ(g_exit_to, 110);
+}
+
 // --- stage 119 -------------------------------------------------------------
 
 // The scene plays out in the room: the camera pans one view right, the
