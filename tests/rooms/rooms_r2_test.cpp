@@ -219,42 +219,48 @@ TEST_F(GeneratedBossRooms, TheBeatenHallIsOpenFromDoorToDoor) {
 // and walks on out of the right door. Entered again from below, the
 // platform waits at the bottom.
 TEST_F(GeneratedBossRooms, TheDescentPlatformCarriesThePlayerToTheLowerDoor) {
-  g_frame_limit = 1100;
-  Enter(323, 322);
-  // Right all the way: onto the platform, against the shaft wall while it
-  // goes down, then off along the lower floor.
-  ScriptHoldPad(start_ + 5, start_ + 1100, BUTTON_RIGHT);
-  static double lowest_ride_y, platform_x, platform_y;
-  static int rode;
-  lowest_ride_y = 0;
-  platform_x = platform_y = 0;
-  rode = 0;
-  g_each_frame = [] {
-    if (g_stage_code != 323) return;
-    const Enemy* lift = Find(32);
-    if (!lift) return;
-    platform_x = lift->x;
-    platform_y = lift->y;
-    if (g_player.riding_enemy == lift->slot) {
-      rode = 1;
-      lowest_ride_y = g_player.y;
-    }
-  };
-  g_done = [] { return g_stage_code == 324; };
-  RunStageLoop();
-  EXPECT_EQ(rode, 1);
-  EXPECT_EQ(platform_x, 576.0);
-  EXPECT_EQ(platform_y, 3200.0);
-  EXPECT_GT(lowest_ride_y, 3100.0);
-  EXPECT_EQ(FlagOfArea(4, 53), 1);
-  EXPECT_LT(g_frames, g_frame_limit) << "the player never reached the right door";
+  for (int difficulty = 0; difficulty <= 1; ++difficulty) {  // EASY has its own map
+    SCOPED_TRACE("difficulty " + std::to_string(difficulty));
+    TearDown();
+    SetUp();
+    g_difficulty = (short)difficulty;
+    g_frame_limit = 1100;
+    Enter(323, 322);
+    // Right all the way: onto the platform, against the shaft wall while it
+    // goes down, then off along the lower floor.
+    ScriptHoldPad(start_ + 5, start_ + 1100, BUTTON_RIGHT);
+    static double lowest_ride_y, platform_x, platform_y;
+    static int rode;
+    lowest_ride_y = 0;
+    platform_x = platform_y = 0;
+    rode = 0;
+    g_each_frame = [] {
+      if (g_stage_code != 323) return;
+      const Enemy* lift = Find(32);
+      if (!lift) return;
+      platform_x = lift->x;
+      platform_y = lift->y;
+      if (g_player.riding_enemy == lift->slot) {
+        rode = 1;
+        lowest_ride_y = g_player.y;
+      }
+    };
+    g_done = [] { return g_stage_code == 324; };
+    RunStageLoop();
+    EXPECT_EQ(rode, 1);
+    EXPECT_EQ(platform_x, 576.0);
+    EXPECT_EQ(platform_y, 3200.0);
+    EXPECT_GT(lowest_ride_y, 3100.0);
+    EXPECT_EQ(FlagOfArea(4, 53), 1);
+    EXPECT_LT(g_frames, g_frame_limit) << "the player never reached the right door";
+  }
 
   // Back in from the lower door: the platform is already down.
   TearDown();
   SetUp();
   SetFlagOfArea(4, 53);
   Enter(323, 324);
-  static double entry_y;
+  static double entry_y, platform_x, platform_y;
   entry_y = 0;
   g_each_frame = [] {
     const Enemy* lift = Find(32);
