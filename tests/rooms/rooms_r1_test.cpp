@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "core/balance.h"
 #include "core/globals.h"
 #include "core/input.h"
 #include "core/main_loops.h"
@@ -71,6 +72,7 @@ class BossRooms : public testing::Test {
     BuildTrigTables();
     memset(&g_settings, 0, sizeof g_settings);
     LoadOptions();
+    LoadBalance();  // the difficulty factors of shot speeds and intervals
     ClearInputState();
     ClearInputScript();
     ApplyInputFrame(0);
