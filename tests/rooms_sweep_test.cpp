@@ -3,7 +3,8 @@
 // no room may crash, hang, log an error or let a position go non-finite.
 // NORMAL and INSANE play every room, EASY the rooms with an easy variant.
 // With GLIMSPARK_SWEEP_SNAPS=DIR the room of each run (without the status
-// bar) is also written there as BMP, as stageNNN_dD.bmp, on its last frame.
+// bar) is also written there as BMP, as stageNNN_dD.bmp, on its last frame;
+// GLIMSPARK_SWEEP_FRAMES=N plays N frames a run instead.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -39,13 +40,21 @@
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kFrames = 90;  // the sanitizer build runs each frame many times slower
+constexpr int kDefaultFrames = 90;  // the sanitizer build runs each frame many times slower
 #else
-constexpr int kFrames = 300;
+constexpr int kDefaultFrames = 300;
 #endif
+
+// Running frames per run: GLIMSPARK_SWEEP_FRAMES=N asks for a longer sweep.
+int SweepFrames() {
+  const char* v = getenv("GLIMSPARK_SWEEP_FRAMES");
+  const int n = v ? atoi(v) : 0;
+  return n > 0 && n <= 100000 ? n : kDefaultFrames;
+}
+const int kFrames = SweepFrames();
 // Frames of a run before it counts as hung (area cards, exits and deaths
 // included): a room that keeps loading or never lets go fails instead.
-constexpr int kHangFrames = kFrames * 4 + 400;
+const int kHangFrames = kFrames * 4 + 400;
 
 struct SweepRun {
   int start_frame = 0;
@@ -116,23 +125,38 @@ void Watch(const char* step, int, int) {
   std::string bad = NonFinitePosition();
   if (!bad.empty() && g_run.fault.empty())
     g_run.fault = "non-finite position of " + bad + " in stage " + std::to_string(g_stage_code);
+  // A live player who is not leaving stays within the room's cells (with a
+  // margin for a jump above the top row).
+  const double w = g_stage_map.width * 32.0, h = g_stage_map.height * 32.0;
+  if (bad.empty() && g_player.death_counter == 0 && g_stage_exit == 0 && g_run.fault.empty() &&
+      (g_player.x < -32 || g_player.x > w + 32 || g_player.y < -256 || g_player.y > h + 64)) {
+    char text[128];
+    snprintf(text, sizeof text, "the player at %.0f,%.0f outside the %.0f x %.0f room %d", g_player.x,
+             g_player.y, w, h, g_stage_code);
+    g_run.fault = text;
+  }
   if (g_run.frames >= kFrames) {
     WriteSnapshot();
     LeaveRun();
   }
 }
 
-// Runs the player right, then left, jumping and firing; from frame `from`.
+// Runs the player mostly right with short turns back, jumping (the rooms'
+// bumps need it), firing and now and then launching a rocket; from frame
+// `from` on.
 void ScriptPlay(int from) {
   ClearInputScript();
   const int right = kDefaultKeyCode[CONTROL_RIGHT], left = kDefaultKeyCode[CONTROL_LEFT];
   const int jump = kDefaultKeyCode[CONTROL_JUMP], shot = kDefaultKeyCode[CONTROL_SHOT];
-  for (int f = from; f < from + kHangFrames; f += 160) {
-    ScriptHoldKey(f, f + 109, right);
-    ScriptHoldKey(f + 110, f + 159, left);
+  const int rocket = kDefaultKeyCode[CONTROL_ROCKET];
+  const int end = from + kHangFrames;
+  for (int f = from; f < end; f += 160) {
+    ScriptHoldKey(f, f + 129, right);
+    ScriptHoldKey(f + 130, f + 159, left);
   }
-  for (int f = from + 20; f < from + kHangFrames; f += 37) ScriptHoldKey(f, f + 12, jump);
-  for (int f = from + 5; f < from + kHangFrames; f += 6) ScriptHoldKey(f, f + 2, shot);
+  for (int f = from + 20; f < end; f += 29) ScriptHoldKey(f, f + 14, jump);
+  for (int f = from + 5; f < end; f += 6) ScriptHoldKey(f, f + 2, shot);
+  for (int f = from + 45; f < end; f += 90) ScriptHoldKey(f, f + 1, rocket);
 }
 
 struct Room {
@@ -215,6 +239,10 @@ class RoomsSweep : public testing::TestWithParam<int> {
     StartNewGame();
     g_difficulty = (short)difficulty;
     g_stage_code = (short)code;
+    // As a save loaded in this room: a death replays the room instead of
+    // ending the game (a new game's checkpoint holds no room until the
+    // player reaches a save terminal).
+    StoreCheckpoint();
     g_keep_running = 1;
     g_keep_checkpoint = 0;
     g_reuse_stage_assets = 0;
@@ -227,7 +255,10 @@ class RoomsSweep : public testing::TestWithParam<int> {
     EXPECT_EQ(g_map_load_failed, 0) << name << ": the room map was not read";
     EXPECT_FALSE(g_run.hung) << name << ": no way out after " << kHangFrames << " frames ("
                              << g_run.frames << " running, " << g_run.loads << " loads)";
-    EXPECT_GE(g_run.frames, kFrames) << name << ": the run ended early";
+    // Only the ending room may finish the game before the frames are played.
+    if (g_leave_reason != LEAVE_GAME_COMPLETE) {
+      EXPECT_GE(g_run.frames, kFrames) << name << ": the run ended early";
+    }
     EXPECT_EQ(g_run.fault, "") << name;
     EXPECT_STREQ(ErrorLogRecent(), "") << name;
     ClearErrorLogRecent();
