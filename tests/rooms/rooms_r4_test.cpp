@@ -14,6 +14,7 @@
 #include "core/stage_frame.h"
 #include "core/text.h"
 #include "core_folder.h"
+#include "rooms/room_play_rig.h"
 #include "enemies/area_kinds.h"
 #include "enemies/enemy_helpers.h"
 #include "frontend/options.h"
@@ -31,65 +32,9 @@
 
 namespace {
 
-int g_frames = 0;
-int g_frame_cap = 1500;
-std::function<void()> g_each_frame;
-std::function<bool()> g_done;
+using namespace room_play;
 
-void Watch(const char* step, int, int) {
-  if (std::string(step) != "sky") return;
-  ++g_frames;
-  if (g_each_frame) g_each_frame();
-  if ((g_done && g_done()) || g_frames > g_frame_cap) {
-    g_leave_stage = 1;
-    g_stage_code = 0;
-  }
-}
-
-class AreaSixRooms : public testing::Test {
- protected:
-  void SetUp() override {
-    StartHeadlessScreens();
-    std::string error;
-    ASSERT_TRUE(WriteAllMaps(DefaultRecipeDir(), folder_.path(), &error)) << error;
-    folder_.MakeDir("Option/sav");
-    BuildTrigTables();
-    memset(&g_settings, 0, sizeof g_settings);
-    LoadOptions();
-    LoadBalance();  // the difficulty factors of shot speeds and intervals
-    ClearInputState();
-    ClearInputScript();
-    ApplyInputFrame(0);
-    ResetGameLoopState();
-    StartNewGame();
-    g_difficulty = 1;
-    g_keep_running = 1;
-    g_reuse_stage_assets = 0;
-    g_leave_reason = LEAVE_NONE;
-    g_message.active = 0;
-    g_input_mode = INPUT_MODE_PAD;
-    g_frames = 0;
-    g_frame_cap = 1500;
-    g_stage_step_hook = Watch;
-    start_ = PlatformFrameIndex();
-  }
-  void TearDown() override {
-    g_stage_step_hook = nullptr;
-    g_done = nullptr;
-    g_each_frame = nullptr;
-    ClearInputScript();
-    ClearInputState();
-  }
-  // Enters the room of the stage through the door of point k.
-  void Enter(int stage, int point) {
-    g_stage_code = (short)stage;
-    g_progress.checkpoint_index = (short)point;
-    g_keep_checkpoint = 1;
-  }
-  void Hold(int first, int last, int button) { ScriptHoldPad(start_ + first, start_ + last, button); }
-  ScopedGameFolder folder_;
-  int start_ = 0;
-};
+class AreaSixRooms : public RoomPlayTest {};
 
 // --- stage 504 -------------------------------------------------------------
 

@@ -15,6 +15,7 @@
 #include "core/stage_frame.h"
 #include "core/text.h"
 #include "core_folder.h"
+#include "rooms/room_play_rig.h"
 #include "enemies/enemy_helpers.h"
 #include "enemies/enemy_parts.h"
 #include "frontend/options.h"
@@ -31,21 +32,7 @@
 
 namespace {
 
-int g_frames = 0;
-int g_frame_cap = 1500;
-std::function<void()> g_each_frame;
-std::function<bool()> g_done;
-
-void Watch(const char* step, int, int) {
-  if (std::string(step) != "sky") return;
-  ++g_frames;
-  g_progress.hp = g_progress.max_hp;  // the fights must not end the run
-  if (g_each_frame) g_each_frame();
-  if ((g_done && g_done()) || g_frames > g_frame_cap) {
-    g_leave_stage = 1;
-    g_stage_code = 0;
-  }
-}
+using namespace room_play;
 
 // The live enemy of the kind in the current stage, or null.
 Enemy* Find(int kind) {
@@ -62,48 +49,13 @@ const EnemyPart* BackPart(const Enemy* e, int i) {
   return &g_enemy_parts[slot];
 }
 
-class BossHalls : public testing::Test {
+// the fights must not end the run
+class BossHalls : public RoomPlayTest {
  protected:
   void SetUp() override {
-    StartHeadlessScreens();
-    std::string error;
-    ASSERT_TRUE(WriteAllMaps(DefaultRecipeDir(), folder_.path(), &error)) << error;
-    folder_.MakeDir("Option/sav");
-    BuildTrigTables();
-    memset(&g_settings, 0, sizeof g_settings);
-    LoadOptions();
-    LoadBalance();  // the difficulty factors of shot speeds and intervals
-    ClearInputState();
-    ClearInputScript();
-    ApplyInputFrame(0);
-    ResetGameLoopState();
-    StartNewGame();
-    g_difficulty = 1;
-    g_keep_running = 1;
-    g_reuse_stage_assets = 0;
-    g_leave_reason = LEAVE_NONE;
-    g_message.active = 0;
-    g_input_mode = INPUT_MODE_PAD;
-    g_frames = 0;
-    g_frame_cap = 1500;
-    g_stage_step_hook = Watch;
-    start_ = PlatformFrameIndex();
+    RoomPlayTest::SetUp();
+    g_full_hp = true;
   }
-  void TearDown() override {
-    g_stage_step_hook = nullptr;
-    g_done = nullptr;
-    g_each_frame = nullptr;
-    ClearInputScript();
-    ClearInputState();
-  }
-  // Enters the room of the stage through the door of its first point.
-  void Enter(int stage) {
-    g_stage_code = (short)stage;
-    g_progress.checkpoint_index = 0;
-    g_keep_checkpoint = 1;
-  }
-  ScopedGameFolder folder_;
-  int start_ = 0;
 };
 
 // Walking right from the way in onto the plain lift, which carries the
