@@ -334,6 +334,17 @@ struct BlendVecWide {
   __m256i param, tint;
 };
 
+// The parameter and the tint (alpha lanes 255) of a blend in 16-bit lanes.
+WIDE inline BlendVecWide MakeBlendVecWide(const Blend& b) {
+  BlendVecWide k;
+  k.param = _mm256_set1_epi16((short)b.param);
+  k.tint = _mm256_set_epi16(255, (short)b.tint[0], (short)b.tint[1], (short)b.tint[2], 255,
+                            (short)b.tint[0], (short)b.tint[1], (short)b.tint[2], 255,
+                            (short)b.tint[0], (short)b.tint[1], (short)b.tint[2], 255,
+                            (short)b.tint[0], (short)b.tint[1], (short)b.tint[2]);
+  return k;
+}
+
 template <int MODE, bool TINT, bool OPAQUE>
 WIDE inline __m256i Blend8(__m256i s, __m256i d, const BlendVecWide& k) {
   const __m256i zero = _mm256_setzero_si256();
@@ -444,12 +455,7 @@ template <int MODE, bool TINT, bool OPAQUE, bool MIRROR>
 WIDE void MappedRowsWide(const MappedRun* runs, size_t count, uint32_t* tbase, ptrdiff_t tstride,
                          const uint32_t* row, ptrdiff_t stride, ptrdiff_t window_last, int64_t dU,
                          int64_t dV, const Blend& b, const BlendVec&) {
-  BlendVecWide k;
-  k.param = _mm256_set1_epi16((short)b.param);
-  k.tint = _mm256_set_epi16(255, (short)b.tint[0], (short)b.tint[1], (short)b.tint[2], 255,
-                            (short)b.tint[0], (short)b.tint[1], (short)b.tint[2], 255,
-                            (short)b.tint[0], (short)b.tint[1], (short)b.tint[2], 255,
-                            (short)b.tint[0], (short)b.tint[1], (short)b.tint[2]);
+  const BlendVecWide k = MakeBlendVecWide(b);
   // the map of pixels 0 1 4 5 and 2 3 6 7 from the map of pixel 0
   const __m256i oua = _mm256_set_epi64x(5 * dU, 4 * dU, dU, 0), oub = _mm256_set_epi64x(7 * dU, 6 * dU, 3 * dU, 2 * dU);
   const __m256i ova = _mm256_set_epi64x(5 * dV, 4 * dV, dV, 0), ovb = _mm256_set_epi64x(7 * dV, 6 * dV, 3 * dV, 2 * dV);
@@ -538,12 +544,7 @@ WIDE void BlendRowWide(uint32_t* __restrict dst, const uint32_t* __restrict src,
                        const BlendVec& narrow) {
   int i = 0;
   if (n >= 8) {
-    BlendVecWide k;
-    k.param = _mm256_set1_epi16((short)b.param);
-    k.tint = _mm256_set_epi16(255, (short)b.tint[0], (short)b.tint[1], (short)b.tint[2], 255,
-                              (short)b.tint[0], (short)b.tint[1], (short)b.tint[2], 255,
-                              (short)b.tint[0], (short)b.tint[1], (short)b.tint[2], 255,
-                              (short)b.tint[0], (short)b.tint[1], (short)b.tint[2]);
+    const BlendVecWide k = MakeBlendVecWide(b);
     const __m256i amask = _mm256_set1_epi32((int)0xFF000000u);
     const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF);
     constexpr bool ADD_OPAQUE = MODE == BLEND_MODE_ADD && !TINT && OPAQUE;
