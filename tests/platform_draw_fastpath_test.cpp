@@ -214,12 +214,15 @@ TEST_F(DrawFastPaths, WideAddOfOpaquePicturesMatchesNarrowForEveryParameter) {
     ASSERT_EQ(result[0][k], result[1][k]) << "parameter " << k / (27 * 27) << ", pixel " << k % (27 * 27);
 }
 
-TEST_F(DrawFastPaths, TurnedDrawsSkipOnlyKeyedTexels) {
-  // Shapes whose unkeyed texels leave keyed margins and corners: a disc, a
-  // diagonal band, an L, a single texel, a sheet cell. Drawn turned, scaled
-  // and mirrored, with and without skipping the keyed ends of rows.
-  auto shape = [](int kind, int w, int h) {
-    std::vector<uint32_t> px((size_t)w * h, KEY);
+TEST_F(DrawFastPaths, TurnedDrawsSkipOnlyTexelsThatChangeNothing) {
+  // Shapes whose texels leave margins and corners that change nothing: a
+  // disc, a diagonal band, an L, a single texel, a sheet cell, on keyed
+  // texels (skipped when drawn transparent), on black (skipped when added),
+  // or on black inside a keyed rim (an added draw that is not transparent
+  // adds the rim's colour). Drawn turned, scaled and mirrored, added or not,
+  // transparent or not, with and without skipping.
+  auto shape = [](int kind, int w, int h, int back) {
+    std::vector<uint32_t> px((size_t)w * h, back == 0 ? KEY : Argb(0, 0, 0));
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
         const int dx = 2 * x + 1 - w, dy = 2 * y + 1 - h;
@@ -231,7 +234,11 @@ TEST_F(DrawFastPaths, TurnedDrawsSkipOnlyKeyedTexels) {
           case 3: on = x == w / 3 && y == h / 2; break;
           case 4: on = x + y >= w / 2 && x - y <= w / 3 && y < h - 2; break;
         }
-        if (on) px[(size_t)y * w + x] = Argb(20 + 9 * x, 30 + 7 * y, 200 - x * y % 150);
+        if (back == 2 && (x == 0 || y == 0 || x == w - 1)) px[(size_t)y * w + x] = KEY;
+        // on black, texels of one channel (a blue one is as lit as a red one)
+        if (on)
+          px[(size_t)y * w + x] = back == 0 ? Argb(20 + 9 * x, 30 + 7 * y, 200 - x * y % 150)
+                                            : 0xFF000000u | (uint32_t)(60 + 5 * x) << (8 * ((x + y) % 3));
       }
     return px;
   };
@@ -240,17 +247,19 @@ TEST_F(DrawFastPaths, TurnedDrawsSkipOnlyKeyedTexels) {
     RemoveAllPictures();
     ResetDrawState();
     TrimKeyedEnds(trim != 0);
-    int pics[5];
-    for (int k = 0; k < 5; ++k) pics[k] = MakePicture(11 + k % 2, 9 + k % 3, shape(k, 11 + k % 2, 9 + k % 3));
+    int pics[15];
+    for (int k = 0; k < 15; ++k)
+      pics[k] = MakePicture(11 + k % 2, 9 + k % 3, shape(k % 5, 11 + k % 2, 9 + k % 3, k / 5));
     int t = PatternTarget(64, 64);
     int i = 0;
-    for (int k = 0; k < 5; ++k)
+    for (int k = 0; k < 15; ++k)
       for (double scale : {0.8, 1.0, 2.7})
         for (int mirror = 0; mirror < 2; ++mirror) {
           const double angle = (i * 97 % 1024) * 0.006135;
-          SelectBlendMode(i % 3 == 0 ? BLEND_MODE_ADD : BLEND_MODE_NONE, 200);
-          DrawImageRotated(8 + i * 13 % 50, 8 + i * 29 % 50, scale, angle, pics[k], 1, mirror);
-          DrawImageRotatedAtPivot(6 + i * 7 % 52, 6 + i * 17 % 52, 3, 7, scale, 1.5, -angle, pics[k], 1,
+          const int transparent = k < 5 || i % 4 != 1;
+          SelectBlendMode(i % 3 != 1 ? BLEND_MODE_ADD : BLEND_MODE_NONE, 200);
+          DrawImageRotated(8 + i * 13 % 50, 8 + i * 29 % 50, scale, angle, pics[k], transparent, mirror);
+          DrawImageRotatedAtPivot(6 + i * 7 % 52, 6 + i * 17 % 52, 3, 7, scale, 1.5, -angle, pics[k], transparent,
                                   mirror);
           ++i;
         }

@@ -972,20 +972,25 @@ void DrawMapped(Target& t, const Picture& src, const InverseMap& m, double bx1, 
   Blend kblend = eb;
   kblend.force_opaque = kblend.force_opaque || src.opaque;
   const MappedRowsFn rows_fn = PickMappedRow(kblend, mirror);
-  // Bounds of the unkeyed texels in the map's own columns (u = w-1-c when
-  // mirrored); only a draw that leaves keyed texels out may use them.
-  const bool trim = g_trim_keyed && !b.force_opaque && !src.spans.empty();
-  if (trim && src.c0 > src.c1) return;  // every texel keyed
+  // Bounds of the texels that change the target, in the map's own columns
+  // (u = w-1-c when mirrored): the unkeyed ones for a draw that leaves keyed
+  // texels out; for an added draw the lit ones (black adds nothing, and draw
+  // targets keep alpha 255), unless it also draws keyed texels.
+  const bool trim_shown = g_trim_keyed && !b.force_opaque && !src.spans.empty();
+  const bool trim_lit = g_trim_keyed && eb.mode == BLEND_MODE_ADD && !src.target && (!b.force_opaque || src.opaque);
+  const bool trim = trim_shown || trim_lit;
+  const TexelBounds& tb = trim_lit ? src.lit : src.shown;
+  if (trim && tb.c0 > tb.c1) return;  // no texel changes the target
   const int64_t ONE = (int64_t)1 << 32;
-  int u0 = src.c0, u1 = src.c1;                                   // u range
-  int sum0 = src.s0, sum1 = src.s1, dif0 = src.d0, dif1 = src.d1;  // u + v, u - v
+  int u0 = tb.c0, u1 = tb.c1;                                 // u range
+  int sum0 = tb.s0, sum1 = tb.s1, dif0 = tb.d0, dif1 = tb.d1;  // u + v, u - v
   if (mirror) {  // c = w-1-u: c + v = w-1 - (u - v), c - v = w-1 - (u + v)
-    u0 = src.w - 1 - src.c1, u1 = src.w - 1 - src.c0;
-    sum0 = src.w - 1 - src.d1, sum1 = src.w - 1 - src.d0;
-    dif0 = src.w - 1 - src.s1, dif1 = src.w - 1 - src.s0;
+    u0 = src.w - 1 - tb.c1, u1 = src.w - 1 - tb.c0;
+    sum0 = src.w - 1 - tb.d1, sum1 = src.w - 1 - tb.d0;
+    dif0 = src.w - 1 - tb.s1, dif1 = src.w - 1 - tb.s0;
   }
   const int64_t tu0 = u0 * ONE, tuw = (int64_t)(u1 - u0 + 1) * ONE;
-  const int64_t tv0 = src.r0 * ONE, tvh = (int64_t)(src.r1 - src.r0 + 1) * ONE;
+  const int64_t tv0 = tb.r0 * ONE, tvh = (int64_t)(tb.r1 - tb.r0 + 1) * ONE;
   const int64_t ts0 = sum0 * ONE, tsw = (int64_t)(sum1 - sum0 + 2) * ONE;
   const int64_t td0 = (dif0 - 1) * ONE + 1, tdw = (int64_t)(dif1 - dif0 + 2) * ONE - 1;
   const double dx0 = rx1 + 0.5 - m.ox;
@@ -995,7 +1000,7 @@ void DrawMapped(Target& t, const Picture& src, const InverseMap& m, double bx1, 
                     std::fabs(du) < 1e-12 ? 0.0 : 1.0 / du, std::fabs(dv) < 1e-12 ? 0.0 : 1.0 / dv,
                     (double)src.w, (double)src.h, rx1, rx2 - rx1, dU, dV, W, H, trim,
                     // the corner cuts pay off only where they cut into the box
-                    sum0 > u0 + src.r0 || sum1 < u1 + src.r1, dif0 > u0 - src.r1 || dif1 < u1 - src.r0,
+                    sum0 > u0 + tb.r0 || sum1 < u1 + tb.r1, dif0 > u0 - tb.r1 || dif1 < u1 - tb.r0,
                     tu0, tv0, ts0, td0,
                     StepBound(dU, W), StepBound(dV, H), StepBound(dU, tuw), StepBound(dV, tvh),
                     StepBound(dU + dV, tsw), StepBound(dU - dV, tdw)};
@@ -1448,15 +1453,26 @@ void DrawStretchedPixels(Target& t, const Picture& src, int x1, int y1, int x2, 
 
 // ---------------------------------------------------------------- store
 
+void TexelBounds::Add(int c_lo, int c_hi, int r) {
+  if (c0 > c1) {
+    c0 = c_lo, c1 = c_hi, r0 = r1 = r;
+    s0 = c_lo + r, s1 = c_hi + r, d0 = c_lo - r, d1 = c_hi - r;
+    return;
+  }
+  c0 = std::min(c0, c_lo), c1 = std::max(c1, c_hi), r0 = std::min(r0, r), r1 = std::max(r1, r);
+  s0 = std::min(s0, c_lo + r), s1 = std::max(s1, c_hi + r);
+  d0 = std::min(d0, c_lo - r), d1 = std::max(d1, c_hi - r);
+}
+
 namespace {
 
 void FindRowSpans(Picture* p) {
   p->spans.clear();
-  p->c0 = 0, p->c1 = p->w - 1, p->r0 = 0, p->r1 = p->h - 1;
-  p->s0 = 0, p->s1 = p->w + p->h - 2, p->d0 = 1 - p->h, p->d1 = p->w - 1;
+  p->shown = TexelBounds{0, p->w - 1, 0, p->h - 1, 0, p->w + p->h - 2, 1 - p->h, p->w - 1};
+  p->lit = p->shown;
   p->opaque = p->target;
   if (p->target || !p->block) return;
-  p->c0 = 0, p->c1 = -1;
+  p->shown = p->lit = TexelBounds();
   bool opaque = true;
   p->spans.resize(p->h);
   for (int y = 0; y < p->h; ++y) {
@@ -1477,14 +1493,11 @@ void FindRowSpans(Picture* p) {
     opaque = opaque && lo == 0 && hi == p->w && and_alpha == 255;
     if (lo >= hi) continue;
     // texels lo and hi - 1 are not keyed: they hold the row's extremes
-    if (p->c0 > p->c1) {
-      p->c0 = lo, p->c1 = hi - 1, p->r0 = p->r1 = y;
-      p->s0 = lo + y, p->s1 = hi - 1 + y, p->d0 = lo - y, p->d1 = hi - 1 - y;
-      continue;
-    }
-    p->c0 = std::min(p->c0, lo), p->c1 = std::max(p->c1, hi - 1), p->r1 = y;
-    p->s0 = std::min(p->s0, lo + y), p->s1 = std::max(p->s1, hi - 1 + y);
-    p->d0 = std::min(p->d0, lo - y), p->d1 = std::max(p->d1, hi - 1 - y);
+    p->shown.Add(lo, hi - 1, y);
+    auto lit = [](uint32_t t) { return (t >> 24) != 0 && (t & 0xFFFFFFu) != 0; };
+    while (lo < hi && !lit(r[lo])) ++lo;
+    while (hi > lo && !lit(r[hi - 1])) --hi;
+    if (lo < hi) p->lit.Add(lo, hi - 1, y);
   }
   p->opaque = opaque;
 }

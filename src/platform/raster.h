@@ -21,6 +21,13 @@ struct RowSpan {
   enum { SOLID = 1, FULL = 2 };
 };
 
+// A set of texels (c, r) lies in c in [c0, c1], r in [r0, r1], c + r in
+// [s0, s1] and c - r in [d0, d1]; c0 > c1 when the set is empty.
+struct TexelBounds {
+  int c0 = 0, c1 = -1, r0 = 0, r1 = -1, s0 = 0, s1 = -1, d0 = 0, d1 = -1;
+  void Add(int c_lo, int c_hi, int r);  // texels c_lo..c_hi of row r (c_lo <= c_hi)
+};
+
 // A picture is a rectangle of a pixel block; the cells of a sheet share one
 // block. Draw targets own their block and are always opaque.
 struct Picture {
@@ -32,10 +39,10 @@ struct Picture {
   // AddPicture; their pixels never change afterwards). Empty for draw
   // targets, whose pixels all have alpha 255.
   std::vector<RowSpan> spans;
-  // Bounds of the texels (c, r) with alpha > 0, found with the spans: c in
-  // [c0, c1], r in [r0, r1], c + r in [s0, s1], c - r in [d0, d1]; c0 > c1
-  // when every texel is keyed. For draw targets: the whole picture.
-  int c0 = 0, c1 = -1, r0 = 0, r1 = -1, s0 = 0, s1 = -1, d0 = 0, d1 = -1;
+  // Bounds of the texels (c, r) with alpha > 0 (shown), found with the
+  // spans, and of those that are also not black (lit: all that an added draw
+  // changes). For draw targets: the whole picture.
+  TexelBounds shown, lit;
   // Every texel has alpha 255 (draw targets, pictures without keyed or
   // translucent texels): such pictures draw as if transparent were 0.
   bool opaque = false;
@@ -65,8 +72,9 @@ void ResizeBackBuffer(int w, int h);
 // the SSE2 ones; both give the same pixels. Returns whether AVX2 is in use.
 bool UseWideRasterKernels(bool on);
 
-// Turned and scaled draws skip the ends of rows where every texel is keyed
-// (on by default; the pixels are the same either way).
+// Turned and scaled draws skip the ends of rows where every texel is keyed,
+// added draws those where every texel is black or keyed (on by default; the
+// pixels are the same either way).
 void TrimKeyedEnds(bool on);
 
 // Resets the drawing state: target back buffer, no clip, NONE, white tint,
