@@ -346,7 +346,7 @@ WIDE inline BlendVecWide MakeBlendVecWide(const Blend& b) {
 }
 
 template <int MODE, bool TINT, bool OPAQUE>
-WIDE inline __m256i Blend8(__m256i s, __m256i d, const BlendVecWide& k) {
+WIDE __attribute__((always_inline)) inline __m256i Blend8(__m256i s, __m256i d, const BlendVecWide& k) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i amask = _mm256_set1_epi32((int)0xFF000000u);
   const __m256i c127 = _mm256_set1_epi16(127);
@@ -425,13 +425,17 @@ WIDE inline __m256i AddOpaque8(__m256i s, __m256i d, __m256i factor) {
   return _mm256_or_si256(_mm256_adds_epu8(d, q), _mm256_set1_epi32((int)0xFF000000u));
 }
 
+// The whole texel parts of eight 32.32 values held as pixels (0 1 4 5) in
+// a and (2 3 6 7) in b, in pixel order.
+WIDE inline __m256i WholeParts(__m256i a, __m256i b) {
+  return _mm256_castps_si256(
+      _mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), _MM_SHUFFLE(3, 1, 3, 1)));
+}
+
 template <bool MIRROR>
 WIDE inline __m256i MappedIndices(__m256i ua, __m256i ub, __m256i va, __m256i vb, __m256i vstride) {
-  __m256i ui = _mm256_castps_si256(
-      _mm256_shuffle_ps(_mm256_castsi256_ps(ua), _mm256_castsi256_ps(ub), _MM_SHUFFLE(3, 1, 3, 1)));
-  __m256i vi = _mm256_castps_si256(
-      _mm256_shuffle_ps(_mm256_castsi256_ps(va), _mm256_castsi256_ps(vb), _MM_SHUFFLE(3, 1, 3, 1)));
-  __m256i idx = _mm256_mullo_epi32(vi, vstride);
+  const __m256i ui = WholeParts(ua, ub);
+  const __m256i idx = _mm256_mullo_epi32(WholeParts(va, vb), vstride);
   return MIRROR ? _mm256_sub_epi32(idx, ui) : _mm256_add_epi32(idx, ui);
 }
 
@@ -447,29 +451,76 @@ WIDE inline __m256i FetchTexels8(const uint32_t* row, __m256i idx) {
                            (int)row[(int32_t)(uint32_t)h1], (int)row[(int32_t)(uint32_t)(h1 >> 32)]);
 }
 
+// The map of pixels (0 1 4 5) in a and (2 3 6 7) in b from its value P at
+// pixel 0 and the offsets of those pixels.
+WIDE inline void SpreadMap(int64_t P, __m256i oa, __m256i ob, __m256i& a, __m256i& b) {
+  const __m256i p = _mm256_set1_epi64x(P);
+  a = _mm256_add_epi64(p, oa);
+  b = _mm256_add_epi64(p, ob);
+}
+
+// Per-draw constants of the wide mapped kernel.
+struct MappedWide {
+  BlendVecWide k;
+  __m256i vfactor;  // ADD of opaque untinted texels: the rounding multiply's factor
+  bool quick_add;
+};
+
+// Eight texels s blended into dst[0..7].
+template <int MODE, bool TINT, bool OPAQUE>
+WIDE __attribute__((always_inline)) inline void PutTexels8(__m256i s, uint32_t* dst, const MappedWide& w) {
+  const __m256i amask = _mm256_set1_epi32((int)0xFF000000u);
+  if (MODE == BLEND_MODE_NONE && !OPAQUE) {
+    // NONE writes the texels that are not keyed and reads nothing
+    const __m256i keyed = _mm256_cmpeq_epi32(_mm256_and_si256(s, amask), _mm256_setzero_si256());
+    const int km = _mm256_movemask_epi8(keyed);
+    if (km == -1) return;
+    const __m256i r = Blend8<MODE, TINT, true>(s, s, w.k);
+    if (km == 0)
+      _mm256_storeu_si256((__m256i*)dst, r);
+    else
+      _mm256_maskstore_epi32((int*)dst, _mm256_xor_si256(keyed, _mm256_set1_epi32(-1)), r);
+    return;
+  }
+  if (!OPAQUE && _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, amask), _mm256_setzero_si256())) == -1)
+    return;
+  // ADD of a black texel leaves the pixel as it is (targets keep alpha 255)
+  if (MODE == BLEND_MODE_ADD && _mm256_testz_si256(s, _mm256_set1_epi32(0x00FFFFFF))) return;
+  constexpr bool ADD_OPAQUE = MODE == BLEND_MODE_ADD && !TINT && OPAQUE;
+  const __m256i d = MODE == BLEND_MODE_NONE && !TINT && OPAQUE ? s : _mm256_loadu_si256((const __m256i*)dst);
+  _mm256_storeu_si256((__m256i*)dst, ADD_OPAQUE && w.quick_add ? AddOpaque8(s, d, w.vfactor)
+                                                               : Blend8<MODE, TINT, OPAQUE>(s, d, w.k));
+}
+
 // Eight texel indices per step: the map of pixels (0 1 4 5) and (2 3 6 7)
 // in 64-bit lanes, whose high halves interleave to pixels 0..7. The last
 // one to seven pixels of a row take one more step with the lanes past the
 // row's end masked off (neither read nor written).
+//
+// Near the axes (window_last set) eight neighbouring pixels mostly map into
+// a run of at most eight texels of one row: one load and a shuffle fetch
+// those. When v moves slowly (at most a 64th of a texel a pixel) the pixels
+// of a row fall into long stretches that map into one texel row each, found
+// once per stretch, and only u is stepped along a stretch.
 template <int MODE, bool TINT, bool OPAQUE, bool MIRROR>
 WIDE void MappedRowsWide(const MappedRun* runs, size_t count, uint32_t* tbase, ptrdiff_t tstride,
                          const uint32_t* row, ptrdiff_t stride, ptrdiff_t window_last, int64_t dU,
                          int64_t dV, const Blend& b, const BlendVec&) {
-  const BlendVecWide k = MakeBlendVecWide(b);
+  MappedWide w;
+  w.k = MakeBlendVecWide(b);
   // the map of pixels 0 1 4 5 and 2 3 6 7 from the map of pixel 0
   const __m256i oua = _mm256_set_epi64x(5 * dU, 4 * dU, dU, 0), oub = _mm256_set_epi64x(7 * dU, 6 * dU, 3 * dU, 2 * dU);
   const __m256i ova = _mm256_set_epi64x(5 * dV, 4 * dV, dV, 0), ovb = _mm256_set_epi64x(7 * dV, 6 * dV, 3 * dV, 2 * dV);
   const __m256i su = _mm256_set1_epi64x(8 * dU), sv = _mm256_set1_epi64x(8 * dV);
   const __m256i vstride = _mm256_set1_epi32((int)stride);
-  const __m256i amask = _mm256_set1_epi32((int)0xFF000000u);
-  // ADD of a black texel leaves the pixel as it is (targets keep alpha 255)
-  const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF);
   const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   constexpr bool ADD_OPAQUE = MODE == BLEND_MODE_ADD && !TINT && OPAQUE;
   const int factor = ADD_OPAQUE && b.param >= 0 && b.param <= 255 ? AddFactorTable().a[b.param] : -1;
-  const bool quick_add = ADD_OPAQUE && factor >= 0;
-  const __m256i vfactor = _mm256_set1_epi16((short)factor);
+  w.quick_add = ADD_OPAQUE && factor >= 0;
+  w.vfactor = _mm256_set1_epi16((short)factor);
   const bool near_axis = window_last != PTRDIFF_MIN;
+  const int64_t ONE = (int64_t)1 << 32;
+  const bool long_stretches = near_axis && dV >= -ONE / 64 && dV <= ONE / 64;
   for (size_t j = 0; j < count; ++j) {
     const MappedRun& r = runs[j];
     uint32_t* __restrict dst = tbase + r.y * tstride + r.x;
@@ -481,58 +532,80 @@ WIDE void MappedRowsWide(const MappedRun* runs, size_t count, uint32_t* tbase, p
       for (; p < e; p += 64) _mm_prefetch(p, _MM_HINT_T0);
       _mm_prefetch(e - 1, _MM_HINT_T0);
     }
-    const __m256i U = _mm256_set1_epi64x(r.U), V = _mm256_set1_epi64x(r.V);
-    __m256i ua = _mm256_add_epi64(U, oua), ub = _mm256_add_epi64(U, oub);
-    __m256i va = _mm256_add_epi64(V, ova), vb = _mm256_add_epi64(V, ovb);
+    __m256i ua, ub, va, vb;
+    SpreadMap(r.U, oua, oub, ua, ub);
+    SpreadMap(r.V, ova, ovb, va, vb);
     int i = 0;
-    for (; i + 8 <= n; i += 8) {
-      const __m256i idx = MappedIndices<MIRROR>(ua, ub, va, vb, vstride);
-      ua = _mm256_add_epi64(ua, su);
-      ub = _mm256_add_epi64(ub, su);
-      va = _mm256_add_epi64(va, sv);
-      vb = _mm256_add_epi64(vb, sv);
-      __m256i s;
-      // Near the axes eight neighbouring pixels mostly map into one run of
-      // at most eight texels of one row: one load and a shuffle fetch them.
-      const int i0 = _mm256_cvtsi256_si32(idx), i7 = _mm256_extract_epi32(idx, 7);
-      const int lo = i0 < i7 ? i0 : i7;
-      if (near_axis && (unsigned)(i7 - i0 + 7) <= 14u && lo <= window_last)
-        s = _mm256_permutevar8x32_epi32(_mm256_loadu_si256((const __m256i*)(row + lo)),
-                                        _mm256_sub_epi32(idx, _mm256_set1_epi32(lo)));
-      else
-        s = FetchTexels8(row, idx);
-      if (MODE == BLEND_MODE_NONE && !OPAQUE) {
-        // NONE writes the texels that are not keyed and reads nothing
-        const __m256i keyed = _mm256_cmpeq_epi32(_mm256_and_si256(s, amask), _mm256_setzero_si256());
-        const int km = _mm256_movemask_epi8(keyed);
-        if (km == -1) continue;
-        const __m256i r = Blend8<MODE, TINT, true>(s, s, k);
-        if (km == 0)
-          _mm256_storeu_si256((__m256i*)(dst + i), r);
-        else
-          _mm256_maskstore_epi32((int*)(dst + i), _mm256_xor_si256(keyed, _mm256_set1_epi32(-1)), r);
-        continue;
+    if (!near_axis) {
+      for (; i + 8 <= n; i += 8) {
+        const __m256i s = FetchTexels8(row, MappedIndices<MIRROR>(ua, ub, va, vb, vstride));
+        ua = _mm256_add_epi64(ua, su);
+        ub = _mm256_add_epi64(ub, su);
+        va = _mm256_add_epi64(va, sv);
+        vb = _mm256_add_epi64(vb, sv);
+        PutTexels8<MODE, TINT, OPAQUE>(s, dst + i, w);
       }
-      if (!OPAQUE &&
-          _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, amask), _mm256_setzero_si256())) == -1)
-        continue;
-      if (MODE == BLEND_MODE_ADD && _mm256_testz_si256(s, rgb)) continue;  // black adds nothing
-      __m256i d = MODE == BLEND_MODE_NONE && !TINT && OPAQUE ? s : _mm256_loadu_si256((const __m256i*)(dst + i));
-      _mm256_storeu_si256((__m256i*)(dst + i),
-                          ADD_OPAQUE && quick_add ? AddOpaque8(s, d, vfactor) : Blend8<MODE, TINT, OPAQUE>(s, d, k));
+    } else if (!long_stretches) {
+      for (; i + 8 <= n; i += 8) {
+        const __m256i idx = MappedIndices<MIRROR>(ua, ub, va, vb, vstride);
+        const int i0 = _mm256_cvtsi256_si32(idx), i7 = _mm256_extract_epi32(idx, 7);
+        const int lo = i0 < i7 ? i0 : i7;
+        const __m256i s = (unsigned)(i7 - i0 + 7) <= 14u && lo <= window_last
+                              ? _mm256_permutevar8x32_epi32(_mm256_loadu_si256((const __m256i*)(row + lo)),
+                                                            _mm256_sub_epi32(idx, _mm256_set1_epi32(lo)))
+                              : FetchTexels8(row, idx);
+        ua = _mm256_add_epi64(ua, su);
+        ub = _mm256_add_epi64(ub, su);
+        va = _mm256_add_epi64(va, sv);
+        vb = _mm256_add_epi64(vb, sv);
+        PutTexels8<MODE, TINT, OPAQUE>(s, dst + i, w);
+      }
+    } else {
+      while (i + 8 <= n) {
+        // the stretch of pixel i: its texel row and the first pixel past it
+        const int64_t vrow = (r.V + i * dV) >> 32;
+        int64_t end = n;
+        if (dV > 0) end = (vrow * ONE + ONE - r.V + dV - 1) / dV;
+        if (dV < 0) end = (r.V - vrow * ONE + 1 - dV - 1) / -dV;
+        const int stretch_end = (int)std::min<int64_t>(end, n);
+        const __m256i off = _mm256_set1_epi32((int)(vrow * stride));
+        for (; i + 8 <= stretch_end; i += 8) {
+          const __m256i ui = WholeParts(ua, ub);
+          const __m256i idx = MIRROR ? _mm256_sub_epi32(off, ui) : _mm256_add_epi32(off, ui);
+          const int i0 = _mm256_cvtsi256_si32(idx), i7 = _mm256_extract_epi32(idx, 7);
+          const int lo = i0 < i7 ? i0 : i7;
+          const __m256i s = lo <= window_last
+                                ? _mm256_permutevar8x32_epi32(_mm256_loadu_si256((const __m256i*)(row + lo)),
+                                                              _mm256_sub_epi32(idx, _mm256_set1_epi32(lo)))
+                                : FetchTexels8(row, idx);
+          ua = _mm256_add_epi64(ua, su);
+          ub = _mm256_add_epi64(ub, su);
+          PutTexels8<MODE, TINT, OPAQUE>(s, dst + i, w);
+        }
+        if (i + 8 <= n) {  // eight pixels across the step to the next texel row
+          SpreadMap(r.V + i * dV, ova, ovb, va, vb);
+          const __m256i s = FetchTexels8(row, MappedIndices<MIRROR>(ua, ub, va, vb, vstride));
+          ua = _mm256_add_epi64(ua, su);
+          ub = _mm256_add_epi64(ub, su);
+          PutTexels8<MODE, TINT, OPAQUE>(s, dst + i, w);
+          i += 8;
+        }
+      }
+      SpreadMap(r.V + i * dV, ova, ovb, va, vb);
     }
     if (i < n) {
       const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lanes);
       // masked-off lanes read as keyed texels (alpha 0)
       __m256i s = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), (const int*)row,
                                               MappedIndices<MIRROR>(ua, ub, va, vb, vstride), live, 4);
+      const __m256i amask = _mm256_set1_epi32((int)0xFF000000u);
       if (!OPAQUE &&
           _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, amask), _mm256_setzero_si256())) == -1)
         continue;
-      if (MODE == BLEND_MODE_ADD && _mm256_testz_si256(s, rgb)) continue;
+      if (MODE == BLEND_MODE_ADD && _mm256_testz_si256(s, _mm256_set1_epi32(0x00FFFFFF))) continue;
       __m256i d = MODE == BLEND_MODE_NONE && !TINT && OPAQUE ? s : _mm256_maskload_epi32((const int*)(dst + i), live);
       _mm256_maskstore_epi32((int*)(dst + i), live,
-                             ADD_OPAQUE && quick_add ? AddOpaque8(s, d, vfactor) : Blend8<MODE, TINT, OPAQUE>(s, d, k));
+                             ADD_OPAQUE && w.quick_add ? AddOpaque8(s, d, w.vfactor) : Blend8<MODE, TINT, OPAQUE>(s, d, w.k));
     }
   }
 }
