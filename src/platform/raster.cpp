@@ -765,6 +765,39 @@ DrawCall BaseCall(int op, int image, int transparent) {
   return c;
 }
 
+#if defined(RASTER_WIDE)
+// The blit of most tiles and sprites: NONE, untinted, not mirrored, keyed
+// texels left out, pixels [x1, x2) x [y1, y2) of the target. Rows of alpha
+// 255 are copied eight pixels at a time; the others go to the row kernels.
+WIDE void BlitKeyedWide(Target& t, const Picture& src, int x, int y, int64_t x1, int64_t x2, int64_t y1, int64_t y2,
+                        const RowBlender& blender) {
+  const int off1 = (int)(x1 - x), off2 = (int)(x2 - x);
+  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const ptrdiff_t tstride = t.pic->Stride(), sstride = src.Stride();
+  uint32_t* trow = t.Row((int)y1) + x1;  // pixel x1 of the row
+  const uint32_t* srow = src.Row((int)(y1 - y));
+  const RowSpan* sp = src.spans.data() + (y1 - y);
+  for (int64_t py = y1; py < y2; ++py, trow += tstride, srow += sstride, ++sp) {
+    const int a = std::max(off1, (int)sp->lo), e = std::min(off2, (int)sp->hi);
+    if (a >= e) continue;
+    const int n = e - a;
+    uint32_t* d = trow + (a - off1);
+    const uint32_t* s = srow + a;
+    if (!(sp->flags & RowSpan::FULL)) {
+      ((sp->flags & RowSpan::SOLID) ? blender.row_solid : blender.row)(d, s, n, blender.b, blender.k);
+      continue;
+    }
+    if (n < 8) {
+      const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(n), lanes);
+      _mm256_maskstore_epi32((int*)d, live, _mm256_maskload_epi32((const int*)s, live));
+      continue;
+    }
+    for (int i = 0; i + 8 < n; i += 8) _mm256_storeu_si256((__m256i*)(d + i), _mm256_loadu_si256((const __m256i*)(s + i)));
+    _mm256_storeu_si256((__m256i*)(d + n - 8), _mm256_loadu_si256((const __m256i*)(s + n - 8)));
+  }
+}
+#endif
+
 // Unscaled blit of a picture with its top-left corner at (x, y).
 void Blit(Target& t, const Picture& src, int x, int y, bool mirror, const Blend& b) {
   int64_t x1 = std::max<int64_t>(t.x1, x), x2 = std::min<int64_t>(t.x2, (int64_t)x + src.w);
@@ -777,6 +810,13 @@ void Blit(Target& t, const Picture& src, int x, int y, bool mirror, const Blend&
   const bool use_spans = !b.force_opaque && !src.spans.empty();
   const bool all_solid = !b.force_opaque && src.spans.empty();  // a draw target
   const bool plain = blender.b.mode == BLEND_MODE_NONE && !blender.b.tinted;
+#if defined(RASTER_WIDE)
+  // (a picture with spans is not a draw target, so never the target itself)
+  if (g_wide && plain && use_spans && !mirror) {
+    BlitKeyedWide(t, src, x, y, x1, x2, y1, y2, blender);
+    return;
+  }
+#endif
   // offsets from x of the pixels to draw
   const int off1 = (int)(x1 - x), off2 = (int)(x2 - x);
   for (int64_t py = y1; py < y2; ++py) {
