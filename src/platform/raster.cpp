@@ -1962,7 +1962,18 @@ int DrawRect(int x1, int y1, int x2, int y2, unsigned int colour, int fill) {
   if (!CurrentTarget(&t)) return 0;
   if (x1 >= x2 || y1 >= y2) return 0;
   Blend b = CurrentBlend(true, false);
+  b.force_opaque = true;  // the colour has alpha 255
   const uint32_t s = colour | 0xFF000000u;
+  // a row of the colour as wide as the widest span, for the blended modes
+  const uint32_t* colour_row = nullptr;
+  if (b.mode != BLEND_MODE_NONE) {
+    const int n = (int)(std::min<int64_t>(x2, t.x2) - std::max<int64_t>(x1, t.x1));
+    if (n <= 0) return 0;
+    uint32_t* row = ScratchA(n);
+    FillPixels(row, n, s);
+    colour_row = row;
+  }
+  const RowBlender blender(b);
   auto span = [&](int64_t y, int64_t xa, int64_t xb) {  // [xa, xb) of row y
     if (y < t.y1 || y >= t.y2) return;
     xa = std::max<int64_t>(xa, t.x1);
@@ -1970,13 +1981,10 @@ int DrawRect(int x1, int y1, int x2, int y2, unsigned int colour, int fill) {
     if (xa >= xb) return;
     int n = (int)(xb - xa);
     uint32_t* dst = t.Row((int)y) + xa;
-    if (b.mode == BLEND_MODE_NONE) {
+    if (b.mode == BLEND_MODE_NONE)
       FillPixels(dst, n, s);
-      return;
-    }
-    uint32_t* src = ScratchA(n);
-    FillPixels(src, n, s);
-    BlendRow(dst, src, n, b);
+    else
+      blender(dst, colour_row, n);
   };
   if (fill) {
     for (int64_t y = std::max(y1, t.y1); y < std::min(y2, t.y2); ++y) span(y, x1, x2);
