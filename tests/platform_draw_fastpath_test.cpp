@@ -353,6 +353,9 @@ TEST_F(DrawFastPaths, TurnedDrawsFollowTheMapAwayFromTexelEdges) {
       {1.9, 1.9, 1.5708, 0, BLEND_MODE_ALPHA, 90, 255, 0, 1}, {5.3, 5.3, 0.05, 0, BLEND_MODE_ADD, 128, 255, 1, 0},
       {1.0, -2.0, 3.14159, 1, BLEND_MODE_NONE, 0, 255, 1, 0}, {0.9, 1.1, 256 * 0.006135, 0, BLEND_MODE_ADD, 77, 255, 0, 0},
       {1.6, 1.6, -0.007, 0, BLEND_MODE_ADD, 239, 255, 1, 1}, {2.0, 1.3, 3.1350, 1, BLEND_MODE_ALPHA, 200, 90, 1, 0},
+      // near the axes with texels running either way, mirrored or not
+      {1.6, 1.6, 0.009, 0, BLEND_MODE_ADD, 200, 255, 1, 0},  {1.2, 1.2, 3.15, 0, BLEND_MODE_NONE, 0, 255, 1, 1},
+      {0.9, 0.9, 0.08, 0, BLEND_MODE_ADD, 255, 255, 0, 0},
   };
   const int tw = 72, th = 64;
   for (int wide = 0; wide < 2; ++wide)

@@ -521,6 +521,9 @@ WIDE void MappedRowsWide(const MappedRun* runs, size_t count, uint32_t* tbase, p
   const bool near_axis = window_last != PTRDIFF_MIN;
   const int64_t ONE = (int64_t)1 << 32;
   const bool long_stretches = near_axis && dV >= -ONE / 64 && dV <= ONE / 64;
+  // texels run left to right along a stretch unless u falls or the draw is
+  // mirrored (not both): then the last pixel's texel comes first
+  const __m256i first_lane = _mm256_set1_epi32(MIRROR != (dU < 0) ? 7 : 0);
   for (size_t j = 0; j < count; ++j) {
     const MappedRun& r = runs[j];
     uint32_t* __restrict dst = tbase + r.y * tstride + r.x;
@@ -568,16 +571,20 @@ WIDE void MappedRowsWide(const MappedRun* runs, size_t count, uint32_t* tbase, p
         if (dV > 0) end = (vrow * ONE + ONE - r.V + dV - 1) / dV;
         if (dV < 0) end = (r.V - vrow * ONE + 1 - dV - 1) / -dV;
         const int stretch_end = (int)std::min<int64_t>(end, n);
-        const __m256i off = _mm256_set1_epi32((int)(vrow * stride));
+        const int row_off = (int)(vrow * stride);
         for (; i + 8 <= stretch_end; i += 8) {
+          // the first texel of the eight is that of the pixel in lane first_lane
           const __m256i ui = WholeParts(ua, ub);
-          const __m256i idx = MIRROR ? _mm256_sub_epi32(off, ui) : _mm256_add_epi32(off, ui);
-          const int i0 = _mm256_cvtsi256_si32(idx), i7 = _mm256_extract_epi32(idx, 7);
-          const int lo = i0 < i7 ? i0 : i7;
-          const __m256i s = lo <= window_last
-                                ? _mm256_permutevar8x32_epi32(_mm256_loadu_si256((const __m256i*)(row + lo)),
-                                                              _mm256_sub_epi32(idx, _mm256_set1_epi32(lo)))
-                                : FetchTexels8(row, idx);
+          const __m256i u_first = _mm256_permutevar8x32_epi32(ui, first_lane);
+          const int lo = MIRROR ? row_off - _mm256_cvtsi256_si32(u_first) : row_off + _mm256_cvtsi256_si32(u_first);
+          __m256i s;
+          if (lo <= window_last) {
+            s = _mm256_permutevar8x32_epi32(_mm256_loadu_si256((const __m256i*)(row + lo)),
+                                            MIRROR ? _mm256_sub_epi32(u_first, ui) : _mm256_sub_epi32(ui, u_first));
+          } else {
+            const __m256i off = _mm256_set1_epi32(row_off);
+            s = FetchTexels8(row, MIRROR ? _mm256_sub_epi32(off, ui) : _mm256_add_epi32(off, ui));
+          }
           ua = _mm256_add_epi64(ua, su);
           ub = _mm256_add_epi64(ub, su);
           PutTexels8<MODE, TINT, OPAQUE>(s, dst + i, w);
@@ -721,7 +728,28 @@ void BlendRow(uint32_t* __restrict dst, const uint32_t* __restrict src, int n, c
 // ---------------------------------------------------------------- helpers
 
 // n pixels of one colour (std::fill stays one pixel per store here)
+#if defined(RASTER_WIDE)
+WIDE void FillPixelsWide(uint32_t* p, int n, uint32_t v) {
+  const __m256i x = _mm256_set1_epi32((int)v);
+  int i = 0;
+  for (; i + 32 <= n; i += 32) {
+    _mm256_storeu_si256((__m256i*)(p + i), x);
+    _mm256_storeu_si256((__m256i*)(p + i + 8), x);
+    _mm256_storeu_si256((__m256i*)(p + i + 16), x);
+    _mm256_storeu_si256((__m256i*)(p + i + 24), x);
+  }
+  for (; i + 8 <= n; i += 8) _mm256_storeu_si256((__m256i*)(p + i), x);
+  for (; i < n; ++i) p[i] = v;
+}
+#endif
+
 void FillPixels(uint32_t* p, int n, uint32_t v) {
+#if defined(RASTER_WIDE)
+  if (g_wide) {
+    FillPixelsWide(p, n, v);
+    return;
+  }
+#endif
   int i = 0;
 #if defined(__SSE2__)
   const __m128i x = _mm_set1_epi32((int)v);
