@@ -5,6 +5,10 @@
 // the game's own frame (input, updates and draws, the status bar, and the
 // end of frame with its bilinear present); the present is also timed alone
 // so that update plus draw can be told apart.
+//
+// Other work on a shared machine slows whole runs down (by up to half on the
+// machines at hand), so each weapon runs several times and the run with the
+// lowest median counts; the slowest run's median is printed beside it.
 #include <time.h>
 #include <unistd.h>
 
@@ -24,6 +28,7 @@
 #include "core/sound.h"
 #include "core/startup.h"
 #include "frontend/options.h"
+#include "platform/crt.h"
 #include "platform/kit.h"
 #include "player/player.h"
 #include "player/weapons.h"
@@ -112,6 +117,8 @@ struct Figures {
 };
 
 Figures RunWeapon(int weapon, int frames, int room) {
+  g_seed = 4242;  // every run of a weapon sees the same explosions and game
+  GameSrand(1);
   g_stage_code = (short)room;
   g_leave_stage = 0;
   if (LoadStage() == 0) {
@@ -180,9 +187,11 @@ int main(int argc, char** argv) {
   static const char* const kNames[WEAPON_COUNT] = {"drill",   "sub",    "machine gun", "shotgun",
                                                    "rocket",  "homing", "lightning",   "disrupter"};
   const int room = argc > 3 && atoi(argv[3]) > 0 ? atoi(argv[3]) : BusiestRoom();
+  // a fourth argument: runs per weapon
+  const int runs = argc > 4 && atoi(argv[4]) > 0 ? atoi(argv[4]) : 3;
   printf("busy frame: room %d, ~20 explosions in flight, status bar, present at %dx%d; "
-         "median of %d frames, thread CPU time\n",
-         room, width, height, frames - 60);
+         "median of %d frames, thread CPU time, the quickest of %d runs\n",
+         room, width, height, frames - 60, runs);
   int worst = 0;
   double worst_ms = -1, worst_present = 0;
   // a second argument runs that weapon alone (for profiling; -1 all), a
@@ -190,9 +199,15 @@ int main(int argc, char** argv) {
   const int only = argc > 2 ? atoi(argv[2]) : -1;
   for (int w = 0; w < WEAPON_COUNT; ++w) {
     if (only >= 0 && w != only) continue;
-    Figures fig = RunWeapon(w, frames, room);
-    printf("  %-12s frame %.3f ms (update + draw %.3f, present %.3f), %.0f effects live\n", kNames[w],
-           fig.frame, fig.frame - fig.present, fig.present, fig.effects);
+    Figures fig{};
+    double slowest = 0;
+    for (int k = 0; k < runs; ++k) {
+      const Figures f = RunWeapon(w, frames, room);
+      if (k == 0 || f.frame - f.present < fig.frame - fig.present) fig = f;
+      slowest = std::max(slowest, f.frame - f.present);
+    }
+    printf("  %-12s frame %.3f ms (update + draw %.3f, present %.3f), %.0f effects live; slowest run %.3f\n",
+           kNames[w], fig.frame, fig.frame - fig.present, fig.present, fig.effects, slowest);
     if (fig.frame - fig.present > worst_ms) worst_ms = fig.frame - fig.present, worst = w, worst_present = fig.present;
   }
   printf("  busiest (%s): update + draw %.3f ms/frame (target < 2), with the present %.3f\n",
