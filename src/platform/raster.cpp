@@ -937,7 +937,7 @@ struct RowSetup {
 
 // The last part of a row's set-up: steps [jlo, jhi) settled exactly against
 // the picture, from the map (U, V) at column rx1 + ka.
-inline void FinishRow(const RowSetup& rs, int py, int ka, int64_t U, int64_t V, double jlo, double jhi,
+__attribute__((always_inline)) inline void FinishRow(const RowSetup& rs, int py, int ka, int64_t U, int64_t V, double jlo, double jhi,
                       std::vector<MappedRun>& jobs) {
   if (!(jlo < jhi)) return;
   auto inside = [&](int64_t j) {  // texel of step j in the picture
