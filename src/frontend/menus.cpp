@@ -27,6 +27,8 @@ bool MenuEscapeHeld() { return GetKeyHold(KEY_ESCAPE) > 0; }
 
 bool MenuResetPressed() { return GetFunctionKeyHold(CONTROL_RESET) == 1; }
 
+bool RepeatPress(int counter) { return counter == 1 || counter > 16; }
+
 int RunLogoSplash() {
   g_frame_count = 0;
   g_fade_alpha = 0;
@@ -60,9 +62,6 @@ int RunLogoSplash() {
 }
 
 namespace {
-
-// A held direction moves once, waits 16 frames, then moves every frame.
-bool RepeatPress(int counter) { return counter == 1 || counter > 16; }
 
 short StepCursor(int cursor, int count, int back_function, int forward_function) {
   int c = cursor;

@@ -23,9 +23,6 @@ namespace {
 // ends the program, since Escape is still held at the end of the frame).
 bool CancelPressed() { return MenuEscapePressed() || MenuCancelPressed(); }
 
-// Pressed this frame, or held longer than 16 frames (one step a frame).
-bool RepeatPress(int counter) { return counter == 1 || counter > 16; }
-
 struct KeyNameEntry {
   int code;
   const char* name;
@@ -68,12 +65,6 @@ const int kAssignableKeys[] = {
 const char* const kScreenModeNames[4] = {"640*480(4:3)", "1024*768(4:3)", "1280*800(16:10)",
                                          "1280*720(16:9)"};
 
-// The pad page's rows: the functions with a pad button, reset excluded.
-const int kPadRowFunctions[8] = {
-    CONTROL_SHOT,        CONTROL_JUMP,      CONTROL_ROCKET,     CONTROL_WEAPON_PREV,
-    CONTROL_WEAPON_NEXT, CONTROL_INVENTORY, CONTROL_SCREENSHOT, CONTROL_PAUSE,
-};
-const int kDefaultPadRows[8] = {4, 6, 9, 10, 11, 8, 5, 7};
 
 // The selected row's value blinks: 8 frames shown, 8 left out.
 bool BlinkHidden() { return (g_frame_count / 8) % 2 == 1; }
@@ -85,7 +76,7 @@ void ReturnTo(TitleScreen* t, int state, int cursor, int sound) {
   RequestSound(sound);
 }
 
-void DrawArrows(const TitleScreen* t, int left_x, int right_x, int y) {
+void DrawSideArrows(const TitleScreen* t, int left_x, int right_x, int y) {
   DrawImage(left_x, y, t->pictures.left_arrow[0], 1);
   DrawImage(right_x, y, t->pictures.right_arrow[0], 1);
 }
@@ -129,7 +120,10 @@ void ResetKeyCodes() {
 }
 
 void ResetPadButtons() {
-  for (int i = 0; i < 8; ++i) g_settings.pad_button[kPadRowFunctions[i]] = kDefaultPadRows[i];
+  for (int i = 0; i < 8; ++i) {
+    const int f = kPadFileFunctions[i];
+    g_settings.pad_button[f] = kDefaultPadButton[f];
+  }
 }
 
 void ClearResultsFiles() {
@@ -252,11 +246,11 @@ void UpdatePadConfigPage(TitleScreen* t) {
   for (int b = 4; b <= 12; ++b) fresh = fresh || GetButtonHold(b) == 1;
   if (p > 0 && row >= 0 && row < 8 && fresh) {
     int* buttons = g_settings.pad_button;
-    int old = buttons[kPadRowFunctions[row]];
-    buttons[kPadRowFunctions[row]] = p;
+    int old = buttons[kPadFileFunctions[row]];
+    buttons[kPadFileFunctions[row]] = p;
     for (int r = 0; r < 8; ++r) {
-      if (r != row && buttons[kPadRowFunctions[r]] == p) {
-        buttons[kPadRowFunctions[r]] = old;
+      if (r != row && buttons[kPadFileFunctions[r]] == p) {
+        buttons[kPadFileFunctions[r]] = old;
         break;
       }
     }
@@ -275,9 +269,9 @@ void UpdatePadConfigPage(TitleScreen* t) {
   for (int i = 0; i < 8; ++i) {
     int y = 190 + 28 * i;
     int on = t->cursor == i ? 1 : 0;
-    DrawLargeText(96, kControlLabels[kPadRowFunctions[i]], on, y);
+    DrawLargeText(96, kControlLabels[kPadFileFunctions[i]], on, y);
     if (!(on && BlinkHidden())) {
-      DrawLargeNumber(g_settings.pad_button[kPadRowFunctions[i]] - 3, 416, y, 1, on);
+      DrawLargeNumber(g_settings.pad_button[kPadFileFunctions[i]] - 3, 416, y, 1, on);
     }
   }
   DrawLargeText(96, "DEFAULT", t->cursor == 8 ? 1 : 0, 414);
@@ -301,10 +295,10 @@ void UpdateSoundPage(TitleScreen* t) {
   int on0 = t->cursor == 0 ? 1 : 0, on1 = t->cursor == 1 ? 1 : 0;
   DrawLargeText(96, "SE VOLUME", on0, 190);
   DrawLargeNumber(g_settings.se_volume, 246, 190, 10, on0);
-  DrawArrows(t, 347, 419, 182);
+  DrawSideArrows(t, 347, 419, 182);
   DrawLargeText(96, "MUSIC VOLUME", on1, 226);
   DrawLargeNumber(g_settings.music_volume, 246, 226, 10, on1);
-  DrawArrows(t, 347, 419, 218);
+  DrawSideArrows(t, 347, 419, 218);
   DrawLargeText(96, "RETURN", t->cursor == 2 ? 1 : 0, 262);
 }
 
@@ -332,11 +326,11 @@ void UpdateDisplayPage(TitleScreen* t) {
     DrawLargeText(96, "DISPLAY", 1, 136);
     DrawLargeText(96, "WINDOW MODE", on0, 190);
     DrawLargeText(387, g_settings.windowed == 0 ? "OFF" : "ON", on0, 190);
-    DrawArrows(t, 357, 628, 182);
+    DrawSideArrows(t, 357, 628, 182);
     DrawLargeText(96, "RESOLUTION", on1, 226);
     int mode = g_settings.screen_mode;
     if (mode >= 0 && mode <= 3) DrawLargeText(387, kScreenModeNames[mode], on1, 226);
-    DrawArrows(t, 357, 628, 218);
+    DrawSideArrows(t, 357, 628, 218);
     DrawLargeText(96, "RETURN", t->cursor == 2 ? 1 : 0, 262);
   }
   // A new window mode or resolution takes effect at once: the title ends

@@ -22,10 +22,6 @@ void ResultsPath(int difficulty, char* out, int size) {
   snprintf(out, size, "Option/results%d.dat", difficulty);
 }
 
-bool OkPressed() {
-  return GetFunctionButtonHold(CONTROL_SHOT) == 1 || GetKeyHold(KEY_RETURN) == 1;
-}
-
 void WriteResultsFile(int difficulty) {
   NumberWriter w;
   for (const ResultsEntry& r : g_results[difficulty].entries) {
@@ -134,7 +130,7 @@ int RunGameEndScreen() {
     result = EndFrame();
     // n as it stands after this frame's count: OK is taken from the frame
     // that brings n to 16, the one before the times first show.
-    if (n >= 16 && n < 992 && OkPressed()) {
+    if (n >= 16 && n < 992 && MenuOkPressed()) {
       n = 992;
       g_stage_code = 0;
     }

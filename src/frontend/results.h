@@ -28,5 +28,5 @@ void SaveResult(int category, int time_frames, int difficulty, short item_percen
 // Category of a run from its item and map percentages and the event flag 6 of
 // area 6.
 int ResultsCategoryOf(int item_percent, int map_percent, int area6_event_flag);
-// "H:MM:SS" of a time in frames (60 per second) into out.
+// "LABEL: H:MM:SS" of a time in frames (60 per second) into out.
 void FormatPlayTime(const char* label, int frames, char* out, int size);

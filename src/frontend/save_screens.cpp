@@ -137,7 +137,7 @@ void FreeArrows(Arrows* a) {
   }
 }
 
-void DrawArrows(const Arrows& a) {
+void DrawListArrows(const Arrows& a) {
   if (a.up[0] > 0) DrawImage(432, 54, a.up[0], 1);
   if (a.down[0] > 0) DrawImage(432, 471, a.down[0], 1);
 }
@@ -195,7 +195,7 @@ int RunLoadScreen(int* nothing_loaded) {
     if (frames > 1) {
       first_row = ScrollToCursor(first_row, cursor);
       DrawSaveSlotList(first_row, cursor, 0);
-      DrawArrows(arrows);
+      DrawListArrows(arrows);
       if (MenuOkPressed() && g_slot_summaries[cursor].used == 1) {
         StorePlayTimeInSave();  // the current slot keeps the time played so far
         if (ReadSaveSlot(cursor, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
@@ -270,7 +270,7 @@ int RunSaveScreen(int* saved) {
         cursor = MoveListCursor(cursor, &hold_off);
         first_row = ScrollToCursor(first_row, cursor);
         DrawSaveSlotList(first_row, cursor, 1);
-        DrawArrows(arrows);
+        DrawListArrows(arrows);
         if (frames <= 1) break;
         if (MenuOkPressed()) {
           chosen = cursor;
@@ -312,7 +312,7 @@ int RunSaveScreen(int* saved) {
           }
         }
         DrawSaveSlotList(first_row, -1, 1);
-        DrawArrows(arrows);
+        DrawListArrows(arrows);
         DrawConfirmDialog(1);
         break;
       }

@@ -43,6 +43,9 @@ bool MenuCancelPressed();
 bool MenuEscapePressed();
 bool MenuEscapeHeld();
 bool MenuResetPressed();
+// A held direction counter that moves a cursor: once when pressed, then
+// every frame once held longer than 16 frames.
+bool RepeatPress(int counter);
 
 // Menu cursors. MoveMenuCursor: up/down with auto-repeat after 16 frames,
 // wrapping over count rows. MoveEquipmentColumnCursor: left/right over the 6

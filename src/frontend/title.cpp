@@ -174,11 +174,8 @@ void UpdateDifficultyMenu(TitleScreen* t) {
   if (t->cursor < 0 || t->cursor > 3) return;
   int time = g_results[t->cursor].entries[RESULTS_CATEGORY_NORMAL].best_time_frames;
   if (time <= 0) return;
-  int hours = time / 216000;
-  int minutes = time / 3600 - hours * 60;
-  int seconds = time / 60 - (time / 3600) * 60;
   char text[48];
-  snprintf(text, sizeof text, " BEST TIME: %d:%02d:%02d", hours, minutes, seconds);
+  FormatPlayTime(" BEST TIME", time, text, sizeof text);
   DrawImage(384, 96, t->pictures.best_time_box, 1);
   DrawLargeText(392, "RESULTS", 1, 104);
   DrawLargeText(392, text, 1, 136);
