@@ -35,10 +35,6 @@ int MoveToward0By8(int v) {
   return 0;
 }
 
-void SetPlayViewClip() {
-  SetDrawClip(0, 0, SCREEN_W, g_status_bar_hidden != 0 ? SCREEN_H : VIEW_H);
-}
-
 // The pause key: PAUSE, Escape, or INVENTORY (or a shop request) while the
 // input is the player's. Not in the ending room and not under a message.
 void HandlePauseKey() {

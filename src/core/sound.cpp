@@ -190,9 +190,11 @@ int ListAllSoundPaths(const char** out, int max) {
   return n;
 }
 
+bool IsSoundLoaded(int id) { return id >= 0 && id < SOUND_ID_COUNT && g_sounds.effects[id] > 0; }
+
 void RequestSound(int id, int guard) {
   if (id < 0 || id >= SOUND_ID_COUNT) return;
-  if (g_settings.se_volume > 0 && g_sounds.effects[id] != 0 && g_sounds.cooldowns[id] == 0) {
+  if (g_settings.se_volume > 0 && IsSoundLoaded(id) && g_sounds.cooldowns[id] == 0) {
     g_sounds.requests[id] = 1;
     g_sounds.cooldowns[id] = (short)guard;
   }

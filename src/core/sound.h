@@ -108,6 +108,8 @@ int ListAllSoundPaths(const char** out, int max);
 // Requests effect id with the usual repeat guard of 8 frames (4 where a
 // caller says so): it sounds once at the end of the frame.
 void RequestSound(int id, int guard = 8);
+// An effect slot holds a loaded sound (a failed or missing load leaves 0).
+bool IsSoundLoaded(int id);
 
 // The room start: the room wants its area track again.
 void ClearMusicRequest();

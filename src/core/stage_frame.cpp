@@ -50,8 +50,6 @@ void MarkVisitedRoom() {
   Step("visited", col, row);
 }
 
-void SetPlayViewClip() { SetDrawClip(0, 0, SCREEN_W, g_status_bar_hidden != 0 ? SCREEN_H : VIEW_H); }
-
 void DrawEnemyRange(int first, int end) {
   Step("draw_enemies", first, end);
   for (int i = first; i < end; ++i) DrawEnemy(&g_enemies[i]);
@@ -73,6 +71,8 @@ void DrawBulletRange(int first, int end) {
 }
 
 }  // namespace
+
+void SetPlayViewClip() { SetDrawClip(0, 0, SCREEN_W, g_status_bar_hidden != 0 ? SCREEN_H : VIEW_H); }
 
 void RunStageFrame() {
   g_boss_hp = 0;

@@ -32,11 +32,6 @@ constexpr double kDashSpeed = 8.0;
 constexpr double kStepLimit = 3.6;
 constexpr int kBoostStartCost = 15;
 
-bool IsDashRunning() {
-  const int st = g_player_shots.state[PLAYER_SHOT_DASH_SLOT];
-  return st == SHOT_STATE_NEW || st == SHOT_STATE_ACTIVE;
-}
-
 void ShakeScreen() {
   g_camera.shake_on = 1;
   g_camera.shake_frames = 0;
@@ -71,9 +66,7 @@ void FinishHit() {
 double BehindAimX() { return RotateOffsetX(g_player.x, -32, 0, g_player.aim); }
 double BehindAimY() { return RotateOffsetY(g_player.y + g_player.crouch, -32, 0, g_player.aim); }
 
-int SoundUsable(int id) {
-  return g_settings.se_volume != 0 && g_sounds.effects[id] > 0;
-}
+int SoundUsable(int id) { return g_settings.se_volume != 0 && IsSoundLoaded(id); }
 
 void SetTurn(short turn) {
   Player& p = g_player;
@@ -768,9 +761,8 @@ void ClampProgressValues(Progress* progress) {
   for (int w = 0; w < WEAPON_COUNT; ++w) {
     g.weapon_level[w] = clamp(g.weapon_level[w], -1, 5);
     if (g.weapon_bonus_frames[w] < 0) g.weapon_bonus_frames[w] = 0;
-    static const short kHalf[WEAPON_COUNT] = {0, 0, 140, 110, 90, 70, 60, 50};
-    static const short kCapacity[WEAPON_COUNT] = {0, 0, 280, 220, 180, 140, 120, 100};
-    if (kCapacity[w] > 0) g.weapon_charge[w] = clamp(g.weapon_charge[w], -kHalf[w], kCapacity[w]);
+    const short capacity = GetWeaponCapacityOf(w);
+    if (capacity > 0) g.weapon_charge[w] = clamp(g.weapon_charge[w], -(capacity / 2), capacity);
   }
   // weapon 1 is never lost: it ends every weapon search
   if (g.weapon_level[1] < 0) g.weapon_level[1] = 0;

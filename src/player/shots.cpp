@@ -56,8 +56,8 @@ int WeaponLevelNow(int w) {
 // A looping weapon sound bypasses the request queue.
 void KeepLoopPlaying(int id) {
   if (g_stage_exit_timer >= 160 || g_settings.se_volume == 0) return;
-  const int h = g_sounds.effects[id];
-  if (h > 0 && IsSoundPlaybackActive(h) != 1) StartSoundPlayback(h, 3, 1);
+  if (IsSoundLoaded(id) && IsSoundPlaybackActive(g_sounds.effects[id]) != 1)
+    StartSoundPlayback(g_sounds.effects[id], 3, 1);
 }
 
 // ---------------------------------------------------------------------------

@@ -33,8 +33,6 @@ const short kFireInterval[8][7] = {
 
 const int kGroupFirst[3] = {0, 1, 97};
 
-// The muzzle distance of the current weapon, set by SetMuzzleForWeapon.
-short g_muzzle_distance = 30;
 // A spawn raised the group's end while its pass ran.
 bool g_group_end_raised[3];
 
@@ -63,13 +61,8 @@ int FirstFreeBlock(int step, int size) {
 
 void StopLoopIfPlaying(int id) {
   if (g_settings.se_volume == 0) return;
-  const int h = g_sounds.effects[id];
-  if (h > 0 && IsSoundPlaybackActive(h) == 1) StopSoundPlayback(h);
-}
-
-bool IsDashRunning() {
-  const int st = g_player_shots.state[PLAYER_SHOT_DASH_SLOT];
-  return st == SHOT_STATE_NEW || st == SHOT_STATE_ACTIVE;
+  if (IsSoundLoaded(id) && IsSoundPlaybackActive(g_sounds.effects[id]) == 1)
+    StopSoundPlayback(g_sounds.effects[id]);
 }
 
 bool CanSelect(int w) {
@@ -110,6 +103,11 @@ short GetWeaponCapacity(int w) {
 
 short GetWeaponCapacityOf(int w) { return w >= 0 && w < WEAPON_COUNT ? kCapacity[w] : 0; }
 
+bool IsDashRunning() {
+  const int st = g_player_shots.state[PLAYER_SHOT_DASH_SLOT];
+  return st == SHOT_STATE_NEW || st == SHOT_STATE_ACTIVE;
+}
+
 void ClampLightningFrames() {
   if (g_player.lightning_frames > 30) g_player.lightning_frames = 30;
 }
@@ -118,10 +116,11 @@ void ClampDrillFrames() {
   if (g_player.drill_frames > 30) g_player.drill_frames = 30;
 }
 
-void SetMuzzleForWeapon() {
-  const int w = g_progress.weapon;
-  g_muzzle_distance = (w >= 0 && w < WEAPON_COUNT) ? WEAPON_MUZZLE_DISTANCE[w] : 30;
-}
+// The muzzle distance is not kept: the fire step reads WEAPON_MUZZLE_DISTANCE
+// for the weapon the frame began with, even when the selection changes it, and
+// the drill and the lightning beam have fixed reaches of their own. The step
+// stays where the room start and the fire step take it.
+void SetMuzzleForWeapon() {}
 
 void UpdateWeaponSelection() {
   Player& p = g_player;
@@ -188,7 +187,7 @@ void UpdateWeaponFire() {
   if (p.drill_frames == 0) StopLoopIfPlaying(SE_W1_DRILL);
 
   // the muzzle point, and whether terrain lies between it and the arm
-  const double d = WEAPON_MUZZLE_DISTANCE[w];
+  const double d = WEAPON_MUZZLE_DISTANCE[w];  // the weapon the frame began with
   const double mx = RotateOffsetX(p.muzzle_x, d, 0, a);
   const double my = RotateOffsetY(p.muzzle_y, d, 0, a);
   {

@@ -30,6 +30,8 @@ short GetFireInterval(int weapon);
 short GetWeaponCapacity(int weapon);
 // The capacity column alone, owned or not.
 short GetWeaponCapacityOf(int weapon);
+// The rolling-dash shot is out (just fired or flying).
+bool IsDashRunning();
 void ClampLightningFrames();
 void ClampDrillFrames();
 
