@@ -136,13 +136,16 @@ TEST_F(Stage307Boss, FirstFrameStandsBuildsTheRigAndTheGauge) {
     Run(body);
     EXPECT_EQ(g_boss_hp, 22400);
   }
-  // no floor within 256 px: removed
+  // no floor within 256 px: removed, but counted as the boss, so the
+  // counter falls to 1 (the gate opens) and no part is left behind
   Start(DIFFICULTY_NORMAL);
   Enemy* high = SpawnBody(1100, 400);
   Run(high);
   EXPECT_EQ(high->state, ENEMY_STATE_FREE);
+  EXPECT_EQ(g_boss_counter, 1);
   Run(high);
-  EXPECT_EQ(g_boss_counter, 0);
+  EXPECT_EQ(g_boss_counter, 1);
+  EXPECT_EQ(LiveParts(), 0);
 }
 
 // The standoff target keeps 576 px from the player inside 704..1344 and
