@@ -113,12 +113,13 @@ TEST_F(AreaSixRooms, BeatingTheStage504BossLetsThePlayerWalkOnToTheNextRoom) {
 // the platform rests 16 to 56 px above the corridor floor while the boss
 // fights, and the corridors are tall enough to jump from their floor onto it
 // at its highest. With a corridor of three cells the ceiling cut the jump
-// short and the only way left was the pit.
-TEST_F(AreaSixRooms, AfterTheStage504ThrowThePlayerJumpsFromTheCorridorBackOntoThePlatform) {
-  Enter(504, 0);
+// short and the only way left was the pit. Both map sets (NORMAL and HARD).
+void JumpBackFromTheCorridorAfterTheThrow(int difficulty) {
+  g_difficulty = (short)difficulty;
   static int phase;  // 0 waiting for the throw, 1 thrown, 2 jumped
   static bool died, aboard;
-  static int jumped_at;
+  static int jumped_at, want_difficulty;
+  want_difficulty = difficulty;
   phase = 0;
   died = aboard = false;
   jumped_at = -1;
@@ -126,6 +127,7 @@ TEST_F(AreaSixRooms, AfterTheStage504ThrowThePlayerJumpsFromTheCorridorBackOntoT
     g_progress.hp = g_progress.max_hp;
     g_player.invincible_frames = 100;
     if (g_player.death_counter != 0) died = true;
+    if (g_frames == 1) EXPECT_EQ(g_difficulty, want_difficulty);
     if (g_frames < 30) g_player.x = 1081;  // in the right corridor
     Enemy* body = Body();
     if (!body || body->state != ENEMY_STATE_ACTIVE) return;
@@ -154,6 +156,16 @@ TEST_F(AreaSixRooms, AfterTheStage504ThrowThePlayerJumpsFromTheCorridorBackOntoT
   EXPECT_FALSE(died);
   ASSERT_EQ(phase, 2) << "the throw and the catch never came";
   EXPECT_TRUE(aboard) << "the corridor gives no way back onto the platform";
+}
+
+TEST_F(AreaSixRooms, AfterTheStage504ThrowThePlayerJumpsFromTheCorridorBackOntoThePlatform) {
+  Enter(504, 0);
+  JumpBackFromTheCorridorAfterTheThrow(DIFFICULTY_NORMAL);
+}
+
+TEST_F(AreaSixRooms, AfterTheStage504ThrowThePlayerJumpsFromTheCorridorBackOntoThePlatformHard) {
+  Enter(504, 0);
+  JumpBackFromTheCorridorAfterTheThrow(DIFFICULTY_HARD);
 }
 
 // --- lifts, switch and elevators -------------------------------------------
