@@ -126,12 +126,12 @@ void StartBody(Enemy* e) {
   e->half_width = 4;
   e->height_up = 16;
   e->height_down = 144;
+  // No floor below or a part that cannot be had frees the body, but it still
+  // counts as the boss: freed, it lowers the boss counter and the gate opens.
   SnapEnemyToFloor(0, 256.0, e);
-  if (e->state == ENEMY_STATE_FREE) return;  // no floor below
   InitFacingTowardPlayer(e);
   e->facing = 0;
   SpawnRig(e);
-  if (e->state == ENEMY_STATE_FREE) return;  // not counted as a boss: it never fought
   g_boss_hp_total += e->max_hp;
   e->anim_timer = g_difficulty <= DIFFICULTY_NORMAL ? 2 : 1;
   StartBossFight(e);

@@ -238,12 +238,15 @@ void Turret(EnemyPart* p) {
     if (p->frame < 3) {
       if (opening % 3 == 0) p->frame += 1;
       p->timer = 0;
-    } else {
+    }
+    if (p->frame >= 3) {  // open
       if (fired == 0 && p->timer >= ScaleByDifficulty(8, 2) && p->aim_angle == c) {
         fired = 1;
         SpawnEnemyBullet(BULLET_KIND_STAGE_A, 1, 0, 2, 0, RotateOffsetX(p->x, 32, 0, p->aim_angle),
                          RotateOffsetY(p->y, 32, 0, p->aim_angle), 4.9, p->aim_angle, 256.0, 0);
-      } else if (fired > 0) {
+      }
+      // the count starts on the firing frame itself
+      if (fired > 0) {
         fired += 1;
         if (fired > 7) p->scratch_short = 0;
       }
@@ -402,10 +405,8 @@ void UpdateStage307BulletKind20(EnemyBullet* b) {
                     999.0);
   b->move_angle = (int16_t)slope;
   b->param_b = ridden;
-  if (crushed || contact != 0) {
-    b->state = BULLET_STATE_VANISHING;
-    return;
-  }
+  // a crawler that hits something still leaves its flame on that frame
+  if (crushed || contact != 0) b->state = BULLET_STATE_VANISHING;
   b->vx = b->limit;
   if (airborne) {
     b->param = 1;

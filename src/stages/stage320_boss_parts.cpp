@@ -368,7 +368,9 @@ void UpdateStage320BulletKind24(EnemyBullet* b) {
       b->move_angle = GetAngleTo(b->x, b->y, AreaAimX(), AreaAimY());
     }
     if (g_boss_counter == 1) b->state = BULLET_STATE_VANISHING;
-  } else {
+  }
+  // released: it already moves on the frame it lets go of the glow
+  if (b->param == 1) {
     b->speed = Approach(b->speed, b->accel, b->limit);
     b->vx = g_cos_table[b->move_angle & 1023] * b->speed;
     b->vy = g_sin_table[b->move_angle & 1023] * b->speed;

@@ -432,10 +432,9 @@ void UpdateGun(EnemyPart* p) {
   // the clock is compared in every step: a busy gun restarts its opening
   if (p->timer >= FireThreshold(p->scratch_int[2])) {
     p->timer = 0;
-    if (open) {
+    if (open) {  // the small guns' start delay is never counted again
       step = kOpening;
       tick = 0;
-      p->scratch_int[3] = 0;
     }
   }
   switch (step) {

@@ -94,13 +94,13 @@ void UpdateTurret(Enemy* e) {
   }
 }
 
-// A piece in state 3 is freed and wrecks its turret. The turret dies once:
-// a piece freed after the turret is already a wreck leaves it alone, so the
-// explosion and the drop do not come twice.
+// A piece in state 3 is freed and puts its turret into its death step. The
+// cover goes a frame after the gun, so a wreck runs that step (explosion and
+// drop) a second time one frame later.
 bool PieceDying(EnemyPart* p) {
   if (p->state < PART_STATE_DYING) return false;
   p->state = PART_STATE_FREE;
-  if (p->owner->state == ENEMY_STATE_ACTIVE) p->owner->state = ENEMY_STATE_KILLED;
+  p->owner->state = ENEMY_STATE_KILLED;
   return true;
 }
 

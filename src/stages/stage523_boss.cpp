@@ -138,22 +138,25 @@ void FirstBodyFirstFrame(Enemy* e) {
   e->is_boss = 1;
   g_boss_counter = 2;
   e->y -= 208;
-  if (!AddBackPart(e, 0, 30, 0.0, 320.0, 0, nullptr, 0)) return;
+  // A part that cannot be had frees the body (it then counts as finished);
+  // the rest of the set-up still runs.
+  AddBackPart(e, 0, 30, 0.0, 320.0, 0, nullptr, 0);
   if (g_progress.checkpoint_index != 0) {  // the fight was won before
     e->state = ENEMY_STATE_FADING;
     e->frame = -1;
     return;
   }
   g_sounds.music_request = 2;  // the last-boss track, once the fight flag is up
-  if (!AddBackPart(e, 1, 30, 0.0, 224.0, 0, nullptr, 2)) return;
-  for (int i = 0; i < 32; ++i)
-    if (!AddFrontPart(e, i, 30, 320.0, 0.0, 0, nullptr, 6)) return;
+  AddBackPart(e, 1, 30, 0.0, 224.0, 0, nullptr, 2);
+  for (int i = 0; i < 32; ++i) AddFrontPart(e, i, 30, 320.0, 0.0, 0, nullptr, 6);
   if (Stage523ExtendedFight()) {
-    if (!AddBackPart(e, 2, 31, 0.0, 0.0, 0, nullptr, 8)) return;
-    if (!AddBackPart(e, 3, 31, 0.0, -32.0, 0, nullptr, 0)) return;
-    if (!AddBackPart(e, 4, 31, 0.0, -32.0, 0, nullptr, 4)) return;
-    if (!AddBackPart(e, 5, 31, 0.0, 0.0, 0, nullptr, 8)) return;
-    g_boss_counter = 3;  // a second body follows
+    AddBackPart(e, 2, 31, 0.0, 0.0, 0, nullptr, 8);
+    AddBackPart(e, 3, 31, 0.0, -32.0, 0, nullptr, 0);
+    AddBackPart(e, 4, 31, 0.0, -32.0, 0, nullptr, 4);
+    AddBackPart(e, 5, 31, 0.0, 0.0, 0, nullptr, 8);
+    // A second body follows, but only from a body that lives to die: a freed
+    // one never sends it, and a count of 3 would leave the gates shut for good.
+    if (e->state != ENEMY_STATE_FREE) g_boss_counter = 3;
   }
 }
 
@@ -272,20 +275,25 @@ void UpdateCore(EnemyPart* p) {
       p->frame += 1;
       if (p->frame == 5) p->hp = p->max_hp;  // open: from now on it can be hurt
     }
+    g_boss_hp += p->hp;
   } else if (p->state == PART_STATE_DYING) {
     SpawnExplosionHuge(EFFECT_LAYER_MIDDLE, 0, 0, p->x, p->y);
     o->state = ENEMY_STATE_KILLED;
     p->state = PART_STATE_FREE;
   }
-  if (p->state == PART_STATE_ACTIVE) g_boss_hp += p->hp;
 }
 
 void UpdateBasePiece(EnemyPart* p) {
   Enemy* o = p->owner;
-  if (p->state == PART_STATE_NEW) {
+  if (p->state == PART_STATE_NEW) {  // placed and tied to the body from the next frame
     p->size = 448.0;
     p->state = PART_STATE_ACTIVE;
     p->brightness_override = 255;
+    // A body that starts finished (the fight was won before) takes the piece
+    // out of state 2 before it is ever placed: the wreck is put in its place
+    // now, or it would stay drawn 320 px too high for the whole room.
+    if (o->state >= ENEMY_STATE_FADING) PlacePartOnOwner(p);
+    return;
   }
   if (p->state == PART_STATE_ACTIVE) PlacePartOnOwner(p);
   const int before = p->state;
@@ -409,6 +417,9 @@ void UpdateStage523EnemyKind30(Enemy* e) {
     case ENEMY_STATE_NEW:
       FirstBodyFirstFrame(e);
       break;
+    case ENEMY_STATE_ACTIVE:  // it does nothing itself: its core kills it
+      g_boss_hp += e->hp;
+      break;
     case ENEMY_STATE_KILLED:
       g_stage_event_state[4] = 1;
       SpawnExplosionHuge(EFFECT_LAYER_MIDDLE, 0, 0, e->x, e->y);
@@ -443,7 +454,12 @@ void UpdateStage523EnemyKind30(Enemy* e) {
         } else {
           FinalBlast(e);
           g_camera.limits_moving = 1;
-          SpawnEnemy(163, 0, e->x, e->y - 32, 0, e->cell_x, e->cell_y, 0, 0);
+          if (!SpawnEnemy(163, 0, e->x, e->y - 32, 0, e->cell_x, e->cell_y, 0, 0)) {
+            // No room for the second body: the boss is beaten here, as in the
+            // plain death, or the counter would stay at 2 and shut the gates.
+            g_sounds.music_request = 0;
+            g_boss_counter -= 1;
+          }
         }
       } else {
         e->anim_timer += 1;
@@ -460,7 +476,6 @@ void UpdateStage523EnemyKind30(Enemy* e) {
       break;
     default: break;
   }
-  if (e->state == ENEMY_STATE_ACTIVE) g_boss_hp += e->hp;
 }
 
 // Base piece, core and ring segments of the first body, by picture.

@@ -50,11 +50,12 @@ void SecondBodyFirstFrame(Enemy* e) {
   e->height_up = 64;
   e->height_down = 64;
   e->airborne = 1;
-  if (!AddBackPart(e, 0, 35, 0.0, 0.0, 0, nullptr, 0)) return;
+  // A part that cannot be had frees the body, but the rest still goes on:
+  // the freed body counts as the boss finishing and the gates open.
+  AddBackPart(e, 0, 35, 0.0, 0.0, 0, nullptr, 0);
   static const double kFront[4][3] = {{-36, 6, 0}, {36, 6, 0}, {-36, 6, 4}, {36, 6, 4}};
   for (int i = 0; i < 4; ++i)
-    if (!AddFrontPart(e, i, 36, kFront[i][0], kFront[i][1], 0, nullptr, (int)kFront[i][2]))
-      return;
+    AddFrontPart(e, i, 36, kFront[i][0], kFront[i][1], 0, nullptr, (int)kFront[i][2]);
   e->is_boss = 1;
   g_boss_hp_total = 45000;  // the gauge fills anew
 }
@@ -199,6 +200,7 @@ void UpdateStage523EnemyKind35(Enemy* e) {
       break;
     case ENEMY_STATE_ACTIVE:
       SecondBodyActive(e);
+      g_boss_hp += e->hp;
       break;
     case ENEMY_STATE_KILLED:
       SpawnExplosionHuge(EFFECT_LAYER_MIDDLE, 0, 0, e->x, e->y - 32);
@@ -227,7 +229,6 @@ void UpdateStage523EnemyKind35(Enemy* e) {
       break;
     default: break;
   }
-  if (e->state == ENEMY_STATE_ACTIVE) g_boss_hp += e->hp;
 }
 
 // Core of the second body: drops out and sprays bouncing shots.

@@ -207,7 +207,8 @@ void UpdateStage524EnemyKind30(Enemy* e) {
   e->vy = SinAt(e->heading) * e->speed;
 }
 
-// Cargo (pictures 0) and the fixed stand (variant 1, picture 1) of stage 524.
+// Cargo (any variant but 1, its picture slot) and the fixed stand (variant 1)
+// of stage 524.
 void UpdateStage524EnemyKind31(Enemy* e) {
   if (e->state == ENEMY_STATE_NEW) {
     e->size = 320.0;
@@ -216,12 +217,9 @@ void UpdateStage524EnemyKind31(Enemy* e) {
     e->state = ENEMY_STATE_ACTIVE;
     e->collision_mode = COLLISION_NONE;
     e->draw_angle = 0;
-    if (e->frame == 1) {
-      e->y += 16;
-    } else {
-      e->frame = 0;
-      e->y -= 14;
-    }
+    // the variant stays the picture slot: 1 the stand, any other cargo
+    if (e->frame == 1) e->y += 16;
+    else e->y -= 14;
     return;
   }
   if (e->frame == 1) return;  // the stand stays

@@ -109,6 +109,65 @@ TEST_F(AreaSixRooms, BeatingTheStage504BossLetsThePlayerWalkOnToTheNextRoom) {
   EXPECT_EQ(next_room, 505);
 }
 
+// A player who waits out the throw in the right corridor is not shut in there:
+// the platform rests 16 to 56 px above the corridor floor while the boss
+// fights, and the corridors are tall enough to jump from their floor onto it
+// at its highest. With a corridor of three cells the ceiling cut the jump
+// short and the only way left was the pit. Both map sets (NORMAL and HARD).
+void JumpBackFromTheCorridorAfterTheThrow(int difficulty) {
+  g_difficulty = (short)difficulty;
+  static int phase;  // 0 waiting for the throw, 1 thrown, 2 jumped
+  static bool died, aboard;
+  static int jumped_at, want_difficulty;
+  want_difficulty = difficulty;
+  phase = 0;
+  died = aboard = false;
+  jumped_at = -1;
+  g_each_frame = [] {
+    g_progress.hp = g_progress.max_hp;
+    g_player.invincible_frames = 100;
+    if (g_player.death_counter != 0) died = true;
+    if (g_frames == 1) EXPECT_EQ(g_difficulty, want_difficulty);
+    if (g_frames < 30) g_player.x = 1081;  // in the right corridor
+    Enemy* body = Body();
+    if (!body || body->state != ENEMY_STATE_ACTIVE) return;
+    const Enemy* platform = &g_enemies[g_stage_event_state[1]];
+    if (phase == 0) {
+      if (body->phase == 0 && body->timer_a < 6) body->timer_a = 6;  // straight to the throw
+      if (body->phase == 6) phase = 1;
+      return;
+    }
+    body->timer_a = 0;  // no second throw
+    if (phase == 1 && body->phase >= 0 && body->phase <= 2 && platform->phase == 2 &&
+        platform->anim_timer == 10) {  // resting at its upper stop
+      EXPECT_GT(g_player.x, 32 * 31.0);
+      EXPECT_EQ(g_player.y, 2720.0);  // still on the corridor floor
+      phase = 2;
+      jumped_at = g_frames;
+      const int f = PlatformFrameIndex();
+      ScriptHoldPad(f + 1, f + 60, BUTTON_LEFT);
+      ScriptHoldPad(f + 1, f + 20, g_settings.pad_button[CONTROL_JUMP]);
+    }
+    if (phase == 2 && g_player.riding_enemy == platform->slot) aboard = true;
+  };
+  g_done = [] { return died || aboard || (jumped_at > 0 && g_frames - jumped_at > 120); };
+  g_frame_cap = 3000;
+  RunStageLoop();
+  EXPECT_FALSE(died);
+  ASSERT_EQ(phase, 2) << "the throw and the catch never came";
+  EXPECT_TRUE(aboard) << "the corridor gives no way back onto the platform";
+}
+
+TEST_F(AreaSixRooms, AfterTheStage504ThrowThePlayerJumpsFromTheCorridorBackOntoThePlatform) {
+  Enter(504, 0);
+  JumpBackFromTheCorridorAfterTheThrow(DIFFICULTY_NORMAL);
+}
+
+TEST_F(AreaSixRooms, AfterTheStage504ThrowThePlayerJumpsFromTheCorridorBackOntoThePlatformHard) {
+  Enter(504, 0);
+  JumpBackFromTheCorridorAfterTheThrow(DIFFICULTY_HARD);
+}
+
 // --- lifts, switch and elevators -------------------------------------------
 
 // Holds a pad button on the next frame only: the tests steer the player from

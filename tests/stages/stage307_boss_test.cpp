@@ -30,8 +30,8 @@ std::vector<std::string> ArenaRows() {
 class Stage307Boss : public ::testing::Test {
  protected:
   void SetUp() override { Start(DIFFICULTY_NORMAL); }
-  void Start(int difficulty) {
-    enemy_rig::Start(ArenaRows(), 200, FLOOR_Y - 32, difficulty);
+  void Start(int difficulty, const std::vector<std::string>& rows = ArenaRows()) {
+    enemy_rig::Start(rows, 200, FLOOR_Y - 32, difficulty);
     g_stage_code = 307;
     g_area = 4;
     std::memset(g_progress.area_flags, 0, sizeof g_progress.area_flags);
@@ -136,13 +136,16 @@ TEST_F(Stage307Boss, FirstFrameStandsBuildsTheRigAndTheGauge) {
     Run(body);
     EXPECT_EQ(g_boss_hp, 22400);
   }
-  // no floor within 256 px: removed
+  // no floor within 256 px: removed, but counted as the boss, so the
+  // counter falls to 1 (the gate opens) and no part is left behind
   Start(DIFFICULTY_NORMAL);
   Enemy* high = SpawnBody(1100, 400);
   Run(high);
   EXPECT_EQ(high->state, ENEMY_STATE_FREE);
+  EXPECT_EQ(g_boss_counter, 1);
   Run(high);
-  EXPECT_EQ(g_boss_counter, 0);
+  EXPECT_EQ(g_boss_counter, 1);
+  EXPECT_EQ(LiveParts(), 0);
 }
 
 // The standoff target keeps 576 px from the player inside 704..1344 and
@@ -284,6 +287,19 @@ TEST_F(Stage307Boss, TurretWaitsForAnExactAimThenFiresOneCrawler) {
   }
   EXPECT_EQ(crawlers, 1);
   EXPECT_EQ(body->phase, 0);
+
+  // the turret's count starts on its firing frame: the command is given
+  // back 6 frames after the shot
+  body->phase = 2;
+  body->timer_a = 0;
+  int fired_at = -1, done_at = -1;
+  for (int f = 0; f < 200 && done_at < 0; ++f) {
+    Run(body);
+    if (fired_at < 0 && CountNew(BULLET_KIND_STAGE_A) > 0) fired_at = f;
+    if (fired_at >= 0 && turret->scratch_short == 0) done_at = f;
+  }
+  ASSERT_GE(fired_at, 0);
+  EXPECT_EQ(done_at - fired_at, 6);
 }
 
 TEST_F(Stage307Boss, CrawlerLeavesAFlameEveryFrame) {
@@ -300,6 +316,26 @@ TEST_F(Stage307Boss, CrawlerLeavesAFlameEveryFrame) {
     if (b.state != 0 && b.kind == BULLET_KIND_STAGE_B) {
       EXPECT_EQ(b.hit_radius[0], 12);
     }
+}
+
+// A crawler that runs into a wall still leaves its flame on that frame.
+TEST_F(Stage307Boss, CrawlerLeavesAFlameOnItsContactFrame) {
+  auto rows = ArenaRows();
+  for (int r = 25; r < 31; ++r) rows[r][20] = '#';  // a wall at x 640..672
+  Start(DIFFICULTY_NORMAL, rows);
+  EnemyBullet* c = SpawnEnemyBullet(BULLET_KIND_STAGE_A, 1, 1, 0, 0, 1000, FLOOR_Y - 40, 4.9,
+                                    512, 256, 0);
+  ASSERT_NE(c, nullptr);
+  int flames_on_contact = -1;
+  for (int f = 0; f < 200 && flames_on_contact < 0; ++f) {
+    for (EnemyBullet& b : g_enemy_bullets)  // only this frame's flame stays
+      if (b.kind == BULLET_KIND_STAGE_B) b.state = 0;
+    RunBullets();
+    if (c->state == BULLET_STATE_VANISHING)
+      flames_on_contact = enemy_rig::LiveBullets(BULLET_KIND_STAGE_B);
+  }
+  EXPECT_EQ(flames_on_contact, 1);
+  EXPECT_LT(c->x, 700);
 }
 
 TEST_F(Stage307Boss, LeapShellBurstsIntoALongFireBurst) {

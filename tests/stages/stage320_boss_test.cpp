@@ -533,14 +533,18 @@ TEST_F(Stage320Boss, OrbChargesAtTheGlowThenFlies) {
     EXPECT_EQ(orb->x, 900);
     EXPECT_EQ(g_stage_event_state[5], 0);
   }
+  // the release frame already moves it toward the player at x 700
   orb->age = charge;
   UpdateStage320BulletKind24(orb);
   EXPECT_EQ(orb->param, 1);
   EXPECT_EQ(g_stage_event_state[5], 1);
   EXPECT_EQ(orb->offscreen_margin, 640.0);
-  UpdateStage320BulletKind24(orb);
   EXPECT_DOUBLE_EQ(orb->speed, launch / 32);
-  EXPECT_LT(orb->x, 900);  // toward the player at x 700
+  EXPECT_LT(orb->x, 900);
+  const double first_x = orb->x;
+  UpdateStage320BulletKind24(orb);
+  EXPECT_DOUBLE_EQ(orb->speed, 2 * launch / 32);
+  EXPECT_LT(orb->x, first_x);
 
   // beaten boss while it still charges: it ends and signals the body
   Start(520);

@@ -115,13 +115,14 @@ TEST(Stage504Attacks, TurretThickBeamDelayByDifficulty) {
 
 // The guns open together on their clocks: the large guns open in the frame
 // their clock runs out and fire their three shots 16 frames later; the small ones open pair after
-// pair, the lowest pair first and each higher pair 24 frames later.
+// pair, the lowest pair first and each higher pair 24 frames later. Only the
+// first volley is staggered: the later ones open all six together.
 TEST(Stage504Attacks, GunsFireAfterOpeningAndTheSmallPairsInTurn) {
   Enemy* body = StartFight();
   ASSERT_NE(body, nullptr);
-  int first_fire[16];
+  int first_fire[16], second_fire[16];
   int opened[16];
-  for (int i = 0; i < 16; ++i) first_fire[i] = opened[i] = -1;
+  for (int i = 0; i < 16; ++i) first_fire[i] = second_fire[i] = opened[i] = -1;
   int big_at = -1, big_shots = 0;
   for (int f = 1; f < 800; ++f) {
     int before[16];
@@ -130,7 +131,10 @@ TEST(Stage504Attacks, GunsFireAfterOpeningAndTheSmallPairsInTurn) {
     for (int i = 6; i <= 13; ++i) {
       const int step = enemy_rig::Front(body, i)->scratch_short;
       if (before[i] != 1 && step == 1 && opened[i] < 0) opened[i] = f;
-      if (before[i] != 2 && step == 2 && first_fire[i] < 0) first_fire[i] = f;
+      if (before[i] != 2 && step == 2) {
+        if (first_fire[i] < 0) first_fire[i] = f;
+        else if (second_fire[i] < 0) second_fire[i] = f;
+      }
     }
     if (const int n = NewBullets(BULLET_KIND_STRAIGHT_BIG)) {
       if (big_at < 0) big_at = f;
@@ -146,6 +150,10 @@ TEST(Stage504Attacks, GunsFireAfterOpeningAndTheSmallPairsInTurn) {
   EXPECT_EQ(first_fire[10] - first_fire[12], 24);
   EXPECT_EQ(first_fire[8] - first_fire[12], 48);
   EXPECT_EQ(first_fire[8], first_fire[9]);
+  for (int i = 8; i <= 13; ++i) {
+    ASSERT_GE(second_fire[i], 0) << i;
+    EXPECT_EQ(second_fire[i], second_fire[12]) << i;
+  }
 }
 
 // A command of the right hand reaches the claw gun, which fires five volleys

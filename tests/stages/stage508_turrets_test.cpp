@@ -137,27 +137,33 @@ TEST(ShaftTurret, LaserTiming) {
   }
 }
 
-// Destroying the gun wrecks the turret with one explosion and one drop.
-TEST(ShaftTurret, DestroyedGunWrecksTheTurretOnce) {
+// Destroying the gun wrecks the turret; the freed cover then puts the wreck
+// back into its death step one frame later, so the explosion and the drop
+// come twice, on two frames in a row, and never again.
+TEST(ShaftTurret, DestroyedGunWrecksTheTurretTwiceOneFrameApart) {
   Enemy* t = PlaceTurret(34, 0);
   g_stage_shared_reals[0] = t->y + 400.0;
   ASSERT_GE(area6_rig::RunUntil([&] { return t->phase == 0; }, 40), 0);
   area6_rig::Frame();
   Gun(t)->state = PART_STATE_DYING;  // as its damage step leaves it
-  const int progress0 = g_progress.drop_progress;
-  area6_rig::Frames(2);
+  EnemyPart* cover = Cover(t);
+  g_progress.drop_progress = 0;
+  std::vector<int> drops, states;
+  for (int f = 0; f < 8; ++f) {
+    const int before = g_progress.drop_progress;
+    area6_rig::Frame();
+    drops.push_back(g_progress.drop_progress - before);
+    states.push_back(t->state);
+  }
+  // frame 1: the gun frees itself and kills the turret; frames 2 and 3: the
+  // death step, each a drop of 2 x the bonus 10
+  EXPECT_EQ(drops, (std::vector<int>{0, 20, 20, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(states[0], ENEMY_STATE_KILLED);
+  EXPECT_EQ(states[1], ENEMY_STATE_KILLED);  // the cover's turn
+  EXPECT_EQ(states[2], ENEMY_STATE_DYING);
   EXPECT_EQ(t->state, ENEMY_STATE_DYING);
   EXPECT_EQ(t->frame, 1);
-  const int progress1 = g_progress.drop_progress;
-  int items = 0;
-  for (const Item& it : g_items) items += it.state != 0;
-  area6_rig::Frames(4);
-  int items_after = 0;
-  for (const Item& it : g_items) items_after += it.state != 0;
-  EXPECT_EQ(items_after, items);
-  EXPECT_EQ(g_progress.drop_progress, progress1);
-  EXPECT_EQ(t->state, ENEMY_STATE_DYING);
-  (void)progress0;
+  EXPECT_EQ(cover->state, PART_STATE_FREE);
 }
 
 }  // namespace

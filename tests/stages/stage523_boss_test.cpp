@@ -52,6 +52,13 @@ TEST_F(Stage523Boss, FirstFrameBuildsTheBodyAndTheGauge) {
   EXPECT_EQ(LiveSegments(e), 32);
   EXPECT_EQ(g_boss_hp_total, 32000 - 1);
   EXPECT_EQ(Core(e)->hp, -1);
+  // the first frame adds nothing to the gauge and leaves the base piece
+  // where it was spawned; both start on the next frame
+  EXPECT_EQ(g_boss_hp, 0);
+  EXPECT_EQ(BackPart(e, 0)->placed, 0);
+  Frame();
+  EXPECT_EQ(g_boss_hp, -1 + -1);  // the body's -1 and the closed core's -1
+  EXPECT_EQ(BackPart(e, 0)->placed, 1);
   // A closed core and a dormant ring: nothing moves before the fight flag.
   Frame(1500);
   EXPECT_EQ(Core(e)->frame, 2);
@@ -192,6 +199,7 @@ TEST_F(Stage523Boss, CheckpointStartsWithTheFightWon) {
   Frame();
   EXPECT_EQ(BackPart(e, 0)->frame, 1);
   EXPECT_EQ(BackPart(e, 0)->placed, 1);
+  EXPECT_EQ(BackPart(e, 0)->y, e->y + 320);  // the wreck stands where the base was
 }
 
 TEST_F(Stage523Boss, BossLiftDeliversThePlayerAndStartsTheFight) {
@@ -299,6 +307,32 @@ TEST_F(Stage523Boss, ExtendedFightSinksFadesAndReleasesTheSecondBody) {
   EXPECT_LT(second->slot, ENEMY_BAND_END[ENEMY_BAND_UPPER]);
   Frame();
   for (int i = 2; i <= 5; ++i) EXPECT_EQ(BackPart(e, i)->frame, -1) << i;
+}
+
+// With no free slot for the second body the boss is beaten by the first:
+// the counter falls to 1 (the gates open) and the boss track ends.
+TEST_F(Stage523Boss, ExtendedFightWithNoRoomForTheSecondBodyEndsThere) {
+  room523::Start(523, DIFFICULTY_INSANE);
+  room523::SetStage520Beaten();
+  Enemy* e = PlaceBody();
+  StartFight();
+  Frame(12);
+  Core(e)->hp = 0;
+  Core(e)->state = PART_STATE_DYING;
+  for (int f = 0; f < 1000 && e->timer_a != 3; ++f) Frame();
+  ASSERT_EQ(e->timer_a, 3);
+  // the band of the second body is full for the frame of the final blast
+  for (int s = ENEMY_BAND_FIRST[ENEMY_BAND_UPPER]; s < ENEMY_BAND_END[ENEMY_BAND_UPPER]; ++s) {
+    g_enemies[s].state = ENEMY_STATE_ACTIVE;
+    g_enemies[s].awake = 0;
+  }
+  Frame();
+  for (int s = ENEMY_BAND_FIRST[ENEMY_BAND_UPPER]; s < ENEMY_BAND_END[ENEMY_BAND_UPPER]; ++s)
+    g_enemies[s].state = ENEMY_STATE_FREE;
+  EXPECT_EQ(e->state, ENEMY_STATE_FADING);
+  EXPECT_EQ(g_boss_counter, 1);
+  EXPECT_EQ(g_sounds.music_request, 0);
+  EXPECT_EQ(g_stage_exit, 0);
 }
 
 }  // namespace

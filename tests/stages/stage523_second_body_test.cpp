@@ -41,6 +41,7 @@ TEST_F(Stage523Second, FirstFrameFillsTheGaugeAnew) {
   EXPECT_EQ(e->back_part_count, 1);
   EXPECT_EQ(e->front_part_count, 4);
   EXPECT_EQ(FrontPart(e, 2)->frame, 4);
+  EXPECT_EQ(g_boss_hp, 0);  // the gauge counts it from its second frame
   Frame();
   EXPECT_EQ(g_boss_hp, 45000);
 }

@@ -102,6 +102,7 @@ TEST_F(Escape, WithoutTheCraftTheRunStartsAtOnceAndCargoExplodes) {
   Enemy* craft = SpawnEnemy(30, 0, 1200, 400, 0, 37, 12, 1, 0);
   Enemy* cargo = SpawnEnemy(31, 0, 2100, 400, 0, 65, 12, 1, 0);
   Enemy* stand = SpawnEnemy(31, 1, 2100, 450, 0, 65, 14, 1, 0);
+  Enemy* other_cargo = SpawnEnemy(31, 2, 2100, 500, 0, 65, 15, 1, 0);
   g_player.x = 1000;
   g_progress.max_energy = 30;
   Enemy* ctl = SpawnEnemy(36, 0, 0, 0, 0, 0, 0, 1, 0);
@@ -110,6 +111,11 @@ TEST_F(Escape, WithoutTheCraftTheRunStartsAtOnceAndCargoExplodes) {
   EXPECT_EQ(g_stage_event_state[0], 2);
   EXPECT_EQ(cargo->y, 386);
   EXPECT_EQ(stand->y, 466);
+  // cargo keeps its variant as its picture
+  EXPECT_EQ(other_cargo->y, 486);
+  EXPECT_EQ(other_cargo->frame, 2);
+  EXPECT_EQ(cargo->frame, 0);
+  EXPECT_EQ(stand->frame, 1);
   Frame();
   EXPECT_EQ(g_scripted_buttons[CONTROL_LEFT], 999);
   EXPECT_EQ(g_scripted_buttons[CONTROL_ROCKET], 0);
