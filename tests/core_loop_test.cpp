@@ -467,16 +467,35 @@ TEST_F(LoopTest, ResetKeyReturnsToTheTitle) {
   EXPECT_EQ(g_stage_code, 5);
 }
 
-TEST_F(LoopTest, AreaTitleCardPollsAndLeavesEarly) {
-  g_stage_code = 101 + 3;
-  g_steps.clear();
-  ShowAreaTitleCard(2);
-  EXPECT_EQ(g_stage_code, 104);  // 96 frames, nothing held
-  Hold({1});
-  ShowAreaTitleCard(2);
-  EXPECT_EQ(g_stage_code, 0);  // Escape on the card: back to the title
+// The card polls nothing: only the counters of the last poll before it can
+// end it early, and keys pressed while it shows are fresh presses for the
+// room's first frame.
+TEST_F(LoopTest, AreaTitleCardPollsNothing) {
+  struct Case {
+    int key, held_before;  // key counter left by the last poll
+    bool leaves;
+  } cases[] = {{KEY_ESCAPE, 0, false}, {KEY_ESCAPE, 1, true}, {KEY_ESCAPE, 40, true},
+               {50, 0, false},         {50, 3, true},         {28, 5, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key * 1000 + c.held_before);
+    ClearInputState();
+    g_input.key_hold[c.key] = c.held_before;
+    Hold({c.key});  // held through the whole card
+    g_stage_code = 104;
+    const int frame = PlatformFrameIndex();
+    ShowAreaTitleCard(2);
+    EXPECT_EQ(g_stage_code, c.leaves ? 0 : 104);
+    EXPECT_EQ(PlatformFrameIndex() - frame, c.leaves ? 1 : 96);
+    EXPECT_EQ(g_input.key_hold[c.key], c.held_before);  // untouched by the card
+    if (c.held_before == 0) {
+      PollInput(1);  // the room's first frame
+      EXPECT_EQ(g_input.key_hold[c.key], 1);
+    }
+  }
+  Release();
+  ClearInputState();
   g_stage_code = 104;
-  Hold({50});
+  g_input.key_hold[50] = 1;
   ShowAreaTitleCard(9);  // a bad area number is bounded
   EXPECT_EQ(g_stage_code, 0);
 }

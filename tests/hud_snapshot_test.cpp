@@ -155,8 +155,10 @@ TEST_F(HudSnapshot, StatusBarInPlayAndAnExplosion) {
   EXPECT_EQ(Rgb(v, 200, 465), 0x00BF00u);
   EXPECT_NE(Rgb(v, 126 + 150 + 5, 465), 0x00BF00u);
   EXPECT_EQ(Rgb(v, 200, 487), 0x00FFFFu);
-  // the boss gauge's background box right of the half-full bar
-  EXPECT_EQ(Rgb(v, 100, 435) & 0xFF0000u, 0xFF0000u);
+  // the half-full boss gauge at frame 100: 3200 steps = 128 on the table,
+  // cos 0.707 -> (255, 180, 180); its background box right of the bar
+  EXPECT_EQ(Rgb(v, 100, 435), 0xFFB4B4u);
+  EXPECT_EQ(Rgb(v, 200, 435), 0x2F2F47u);
   g_boss_hp = 0;
 
   // The largest explosion at the view centre, a few frames in.

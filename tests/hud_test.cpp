@@ -4,6 +4,7 @@
 #include "core/input.h"
 #include "player/status_bar.h"
 #include "player/weapons.h"
+#include "world/angle.h"
 #include "world/progress.h"
 
 namespace {
@@ -15,6 +16,18 @@ TEST(HudStatusBar, BossGaugeUsesTenForNoTotalAndClamps) {
                {30, 10, 150}, {100, 200, 75}, {2000000000, 1, 150}};
   for (const Case& c : cases)
     EXPECT_EQ(BossGaugeWidth(c.hp, c.total), c.width) << c.hp << "/" << c.total;
+}
+
+// The gauge and the bonus box pulse on the 1024-step cosine table: 32 steps
+// a frame, a 16-frame period, dark at frames 8 and 24 of it.
+TEST(HudStatusBar, PulseRunsOnTheAngleTable) {
+  BuildTrigTables();
+  struct Case {
+    int count, peak, level;
+  } cases[] = {{0, 255, 255},  {4, 255, 180},  {8, 255, 0},    {12, 255, 180}, {16, 255, 255},
+               {24, 255, 0},   {100, 255, 180}, {1, 192, 188},  {5, 192, 106},  {480, 192, 192},
+               {-4, 255, 180}, {479, 192, 188}};
+  for (const Case& c : cases) EXPECT_EQ(PulseLevel(c.count, c.peak), c.level) << c.count;
 }
 
 TEST(HudStatusBar, TimelineHidesInTheFirstFrameAndWhileLocked) {

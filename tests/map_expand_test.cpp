@@ -2,6 +2,10 @@
 // zones, the timed-cell list and the scroll region.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "core/globals.h"
+#include "core_folder.h"
 #include "lib/fmf_writer.h"
 #include "world/progress.h"
 #include "world/stage_map.h"
@@ -221,7 +225,7 @@ TEST(MapExpand, AttributeTable) {
   EXPECT_EQ(M().wrap_bg_y, 1);
 }
 
-TEST(MapExpand, ExitsNeedADoorCode) {
+TEST(MapExpand, ExitsWithADoorCode) {
   FmfBuilder b = Room(30, 16);
   FmfSetChip(&b, kAttrs, 1, 2, 138);   // right, door 5
   FmfSetChip(&b, kEvents, 1, 2, 85);
@@ -229,17 +233,53 @@ TEST(MapExpand, ExitsNeedADoorCode) {
   FmfSetChip(&b, kEvents, 2, 2, 80);
   FmfSetChip(&b, kAttrs, 3, 2, 157);   // up, hidden, door 9
   FmfSetChip(&b, kEvents, 3, 2, 89);
-  FmfSetChip(&b, kAttrs, 4, 2, 140);   // no door code: no exit
-  FmfSetChip(&b, kAttrs, 5, 2, 156);
   Expand(b);
   EXPECT_EQ(M().events[2][1], 0);
   EXPECT_EQ(M().events[2][2], 256);
   EXPECT_EQ(M().terrain[2][2], 16);
   EXPECT_EQ(M().events[2][3], 768);
   EXPECT_EQ(M().terrain[2][3], 17);
-  EXPECT_EQ(M().events[2][4], -1);
-  EXPECT_EQ(M().events[2][5], -1);
-  EXPECT_EQ(M().terrain[2][5], 17);  // still hidden terrain
+}
+
+// An exit chip without a door code leads where door -1 does: in area 1 the
+// next stage, elsewhere map 99 of the area before. It is an exit only when
+// that room's map is there; one into a missing room would stop the game.
+TEST(MapExpand, ExitsWithoutADoorCodeNeedTheirRoom) {
+  struct Case {
+    int stage, difficulty;
+    const char* room;  // the only room map in the folder, or nullptr
+    bool exit;
+  } cases[] = {
+      {5, 1, "data_noenc/map/easy/area01/map06.fmf", true},   // the next stage is there
+      {5, 1, nullptr, false},                                 // nothing after it
+      {7, 1, "data_noenc/map/easy/area01/map06.fmf", false},  // a room, not the next one
+      {5, 2, "data_noenc/map/hard/area01/map06.fmf", true},   // the difficulty's own set
+      {5, 2, "data_noenc/map/easy/area01/map06.fmf", false},
+      {0, 0, "data_noenc/map/easy/area01/map01.fmf", true},
+      {305, 1, "data_noenc/map/easy/area04/map06.fmf", false},  // area 4: door -1 is stage 299
+      {305, 1, "data_noenc/map/easy/area03/map99.fmf", true},
+  };
+  const short saved_stage = g_stage_code, saved_difficulty = g_difficulty;
+  for (const Case& c : cases) {
+    ScopedGameFolder folder;
+    if (c.room) {
+      std::string dir = c.room;
+      folder.MakeDir(dir.substr(0, dir.rfind('/')).c_str());
+      ASSERT_TRUE(FmfWriteFile(c.room, Room(30, 16)));
+    }
+    g_stage_code = (short)c.stage;
+    g_difficulty = (short)c.difficulty;
+    FmfBuilder b = Room(30, 16);
+    FmfSetChip(&b, kAttrs, 4, 2, 141);  // up
+    FmfSetChip(&b, kAttrs, 5, 2, 156);  // left, hidden
+    Expand(b);
+    const std::string name = std::to_string(c.stage) + " " + (c.room ? c.room : "-");
+    EXPECT_EQ(M().events[2][4], c.exit ? 768 : -1) << name;
+    EXPECT_EQ(M().events[2][5], c.exit ? 512 : -1) << name;
+    EXPECT_EQ(M().terrain[2][5], 17) << name;  // hidden terrain either way
+  }
+  g_stage_code = saved_stage;
+  g_difficulty = saved_difficulty;
 }
 
 TEST(MapExpand, EntryDoorChoosesTheCheckpoint) {

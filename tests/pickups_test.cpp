@@ -90,6 +90,7 @@ TEST(Pickups, LifeRechargesADrainedWeaponAndMakesItReady) {
   g_progress.weapon_level[w] = 0;
   const short cap = GetWeaponCapacity(w);
   g_progress.weapon_charge[w] = (short)-cap / 2;
+  g_progress.weapon = 0;
   g_player.selected_weapon = 0;
   int ready_after = -1;
   for (int n = 1; n <= 20 && ready_after < 0; ++n) {
@@ -101,6 +102,39 @@ TEST(Pickups, LifeRechargesADrainedWeaponAndMakesItReady) {
   EXPECT_EQ(ready_after, 11);
   EXPECT_GT(g_progress.weapon_charge[w], 0);
   EXPECT_GT(g_progress.weapon_bonus_frames[0], 0);  // current weapon 0 gets the bonus
+}
+
+// The life bonus goes to the weapon in hand (Progress.weapon), also while
+// another one is selected and the switch has not happened yet.
+TEST(Pickups, LifeBonusGoesToTheWeaponInHand) {
+  struct Case {
+    int kind, in_hand, selected;
+    bool full;        // the weapon in hand has its whole charge
+    short before;     // its bonus frames before
+    short after;      // its bonus frames after
+  } cases[] = {
+      {ITEM_KIND_LIFE_LARGE, 3, 0, true, 0, 480},   {ITEM_KIND_LIFE_LARGE, 3, 0, false, 0, 0},
+      {ITEM_KIND_LIFE_LARGE, 0, 3, false, 0, 480},  {ITEM_KIND_LIFE_SMALL, 1, 3, false, 100, 340},
+      {ITEM_KIND_LIFE_SMALL, 4, 2, true, 300, 480}, {ITEM_KIND_LIFE_SMALL, 4, 4, true, 0, 240},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in_hand * 100 + c.selected * 10 + c.full);
+    PlayerRig rig;
+    Room(&rig);
+    for (int w = 0; w < 8; ++w) {
+      g_progress.weapon_level[w] = 1;
+      g_progress.weapon_charge[w] = GetWeaponCapacity(w);
+      g_progress.weapon_bonus_frames[w] = 0;
+    }
+    if (!c.full) g_progress.weapon_charge[c.in_hand] = 0;
+    g_progress.weapon_bonus_frames[c.in_hand] = c.before;
+    g_progress.weapon = (short)c.in_hand;
+    g_player.selected_weapon = (short)c.selected;
+    SpawnItem(200, 200, nullptr, 0, c.kind);
+    for (int f = 0; f < 12; ++f) UpdateItems();
+    for (int w = 0; w < 8; ++w)
+      EXPECT_EQ(g_progress.weapon_bonus_frames[w], w == c.in_hand ? c.after : 0) << "weapon " << w;
+  }
 }
 
 TEST(Pickups, PlacedItemsGiveTheirEffectAndRefuseUnknownKinds) {

@@ -184,11 +184,8 @@ TEST_F(AreaMapFiles, CellConversionAndBadFiles) {
   EXPECT_EQ(g_area_map.overlays[0], 130);
   EXPECT_EQ(g_area_map.overlays[1], -1);
   EXPECT_EQ(g_area_map.room_numbers[4 * 50 + 3], 17);
-  EXPECT_EQ(g_area_map.room_numbers[0], -1);
 
-  // A grid larger than 50 x 25 or a missing file leaves the grids alone.
-  ASSERT_TRUE(FmfWriteFile(AreaDir(3) + "/areamap.fmf", FmfNew(51, 25, 3, 16, 0)));
-  EXPECT_EQ(LoadAreaMap(3), 0);
+  // A missing file leaves the grids alone.
   EXPECT_EQ(LoadAreaMap(4), 0);
   EXPECT_EQ(g_area_map.pictures[0], 11);
   EXPECT_EQ(g_area_map.room_numbers[4 * 50 + 3], 17);
@@ -207,6 +204,55 @@ TEST_F(AreaMapFiles, CellConversionAndBadFiles) {
   g_area_map.room_col = 49;  // the player at the grid's right edge
   g_area_map.room_row = 24;
   DrawMinimap();
+}
+
+// Room numbers are row x 16 + column of the cell, whatever the column: an
+// 8-bit map numbers rooms by the byte itself, and a column of 16 or more is
+// no reason to lose the room.
+TEST_F(AreaMapFiles, RoomNumbersTakeEveryColumn) {
+  struct Case {
+    int bits;
+    uint16_t cell;
+    int room;
+  } cases[] = {{8, 20, 20},         {8, 15, 15},         {8, FMF_EMPTY_8, 255}, {16, 0x0003, 3},
+               {16, 0x0110, 32},    {16, 0x0205, 37},    {16, FMF_EMPTY_16, 255}};
+  for (const Case& c : cases) {
+    FmfBuilder b = FmfNew(50, 25, 3, c.bits, c.bits == 8 ? FMF_EMPTY_8 : FMF_EMPTY_16);
+    FmfSetRaw(&b, 2, 7, 3, c.cell);
+    ASSERT_TRUE(FmfWriteFile(AreaDir(5) + "/areamap.fmf", b));
+    ASSERT_EQ(LoadAreaMap(5), 1);
+    EXPECT_EQ(g_area_map.room_numbers[3 * 50 + 7], c.room) << c.bits << " bits, cell " << c.cell;
+  }
+}
+
+// A map larger than the grid gives its first 25 rows of 50 cells; the size
+// kept is the grid's, so nothing reads past it.
+TEST_F(AreaMapFiles, LargerMapsGiveTheirFirstRowsAndColumns) {
+  struct Case {
+    int width, height, kept_width, kept_height;
+  } cases[] = {{51, 25, 50, 25}, {60, 30, 50, 25}, {20, 40, 20, 25}, {50, 25, 50, 25}};
+  for (const Case& c : cases) {
+    FmfBuilder b = FmfNew(c.width, c.height, 3, 16, FMF_EMPTY_16);
+    for (int y = 0; y < c.height; y++)
+      for (int x = 0; x < c.width; x++) {
+        FmfSetRaw(&b, 0, x, y, 0x0102);  // picture 10
+        FmfSetChip(&b, 2, x, y, y * 100 + x);
+      }
+    ASSERT_TRUE(FmfWriteFile(AreaDir(3) + "/areamap.fmf", b));
+    ASSERT_EQ(LoadAreaMap(3), 1) << c.width << "x" << c.height;
+    EXPECT_EQ(g_area_map.width, c.kept_width);
+    EXPECT_EQ(g_area_map.height, c.kept_height);
+    const int last = (c.kept_height - 1) * 50 + c.kept_width - 1;
+    EXPECT_EQ(g_area_map.pictures[last], 10);
+    EXPECT_EQ(g_area_map.room_numbers[last], (c.kept_height - 1) * 100 + c.kept_width - 1);
+    EXPECT_EQ(g_area_map.pictures[50 * 25 - 1], c.kept_width == 50 ? 10 : -1);
+    // the player in the last kept cell: both maps stay inside the grid
+    g_area = 3;
+    g_area_map.room_col = (short)(c.kept_width - 1);
+    g_area_map.room_row = (short)(c.kept_height - 1);
+    DrawMinimap();
+    DrawAreaMapScreen();
+  }
 }
 
 }  // namespace

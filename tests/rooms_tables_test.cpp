@@ -2,10 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "core/globals.h"
 #include "core/sound.h"
 #include "frontend/options.h"
+#include "lib/sample_sounds.h"
+#include "platform/hooks_media.h"
+#include "platform/internal.h"
+#include "platform/kit.h"
 #include "player/player.h"
 #include "world/camera.h"
 #include "world/pools.h"
@@ -36,9 +41,11 @@ TEST(RoomsTables, DoorTablesMirror) {
   EXPECT_EQ(ExitDestinationFrom(203, 5), 205);
   EXPECT_EQ(EntryDoorCodeFrom(205, 203), 3);
   EXPECT_EQ(ExitDestinationFrom(5, 14), 101);  // the door that completes the game
-  // A cell without a door code is no exit.
+  // Door -1 (a cell without a door code): in area 1 no stage, so the stage
+  // after; elsewhere map 99 of the area before.
   EXPECT_EQ(ExitDestinationFrom(5, -1), -1);
-  EXPECT_EQ(ExitDestinationFrom(305, -1), -1);
+  EXPECT_EQ(ExitDestinationFrom(305, -1), 299);
+  EXPECT_EQ(ExitDestinationFrom(100, -1), 99);
   // After a death or a loaded save (no previous room) every area uses door 0.
   for (int area = 1; area <= 6; area++) EXPECT_EQ(EntryDoorCodeFrom((area - 1) * 100 + 7, 0), 0) << area;
   g_previous_stage_code = 331;
@@ -218,8 +225,19 @@ TEST(RoomsRules, RainOfStage2DependsOnTheEntry) {
   EXPECT_EQ(g_sounds.music_slot, 2);
 }
 
+// Played on the silent mixer with three loaded tracks, so that the level the
+// mixer applies is what is checked.
 TEST(RoomsRules, Stage523LeavesTheStageTrackSilent) {
+  SoundShutdown();
+  SoundInit(true);
   ResetRoomState();
+  const std::vector<unsigned char> wav = EncodeWav(MakeTone(8000, 500, 440, 440, false), 8000);
+  for (int i = 0; i < 3; i++) {
+    g_sounds.music[i] = LoadSoundFromMemory("track", wav.data(), wav.size());
+    ASSERT_GT(g_sounds.music[i], 0);
+    g_sounds.music_play_modes[i] = SOUND_PLAY_LOOP;
+  }
+  const int full = SoundLevelOf(g_sounds.music[0]);
   g_area = 6;
   g_stage_code = 523;
   PlayMusicTrack(0);
@@ -227,13 +245,28 @@ TEST(RoomsRules, Stage523LeavesTheStageTrackSilent) {
   int frames = StepUntil([] { return g_sounds.music_slot < 0; });
   EXPECT_EQ(frames, 64);
   EXPECT_EQ(g_sounds.music_levels[0], 0);
+  EXPECT_EQ(SoundLevelOf(g_sounds.music[0]), 0);
   EXPECT_EQ(g_sounds.music_levels[1], 255);
+  EXPECT_EQ(SoundLevelOf(g_sounds.music[1]), full);
+  // The next room of the area starts the stage track: it plays unheard.
+  g_stage_code = 522;
+  g_frame_count = 0;
+  StepUntil([] { return true; });
+  EXPECT_EQ(g_sounds.music_slot, 0);
+  EXPECT_EQ(IsSoundPlaybackActive(g_sounds.music[0]), 1);
+  EXPECT_EQ(SoundLevelOf(g_sounds.music[0]), 0);
   // Once the event runs, a request starts at once with the levels restored.
+  g_stage_code = 523;
+  StopMusic();
   g_stage_event_state[0] = 1;
   g_sounds.music_request = 2;
   StepUntil([] { return true; });
   EXPECT_EQ(g_sounds.music_slot, 2);
   EXPECT_EQ(g_sounds.music_levels[0], 255);
+  EXPECT_EQ(SoundLevelOf(g_sounds.music[0]), full);
+  FreeAllSounds();
+  ResetSoundBank();
+  SoundShutdown();
 }
 
 TEST(RoomsRules, Stage307BottomLimit) {

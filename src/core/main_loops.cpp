@@ -169,10 +169,10 @@ void ShowAreaTitleCard(int area) {
   Report("area_card");
   StopAllSoundEffects();
   if (area < 1 || area > 6) area = 1;
+  // The card polls no input: the reset key and Escape count as the room's
+  // last poll left them, and a key pressed while the card shows reaches the
+  // new room's first frame as just pressed.
   for (int i = 0; i < 96; ++i) {
-    // Polled here too, so holding the reset key or Escape on the card
-    // returns to the title.
-    PollInput(1);
     DrawLargeText(0, g_area_names[area - 1][0], 1, 252);
     DrawLargeText(0, g_area_names[area - 1][1], 1, 282);
     PlayRequestedSounds();

@@ -337,6 +337,14 @@ void ResetMusicLevels() {
   g_sounds.fading_slot = -1;
 }
 
+void SetMusicLevel(int slot, int level) {
+  if (slot < 0 || slot > 2) return;
+  if (level < 0) level = 0;
+  if (level > 255) level = 255;
+  g_sounds.music_levels[slot] = (short)level;
+  SetSoundLevel(MusicKitLevel() * level / 255, g_sounds.music[slot]);
+}
+
 void ApplyMusicVolume() {
   for (int i = 0; i < 3; i++) SetSoundLevel(MusicKitLevel(), g_sounds.music[i]);
 }

@@ -131,5 +131,7 @@ void PlayMusicTrack(int slot);
 void StopMusic();
 void FadeMusicSlot(int slot, int step, int target);
 void ResetMusicLevels();
+// Sets a slot's level (0..255) and the level the mixer plays it at.
+void SetMusicLevel(int slot, int level);
 void ApplyMusicVolume();
 void FadeOutMusic();

@@ -2,11 +2,9 @@
 // headless runs read a virtual clock that starts at 0 and moves on by 1 ms
 // after every read, so waits end after a known number of reads. Every
 // virtual advance also moves the silent mixer on.
+#include <errno.h>
 #include <sched.h>
 #include <time.h>
-
-#include <chrono>
-#include <thread>
 
 #include "platform/hooks_media.h"
 #include "platform/internal.h"
@@ -17,17 +15,32 @@ namespace {
 enum ClockMode { CLOCK_UNSET, CLOCK_REAL, CLOCK_VIRTUAL };
 ClockMode g_mode = CLOCK_UNSET;
 long long g_virtual_ms = 0;
-const std::chrono::steady_clock::time_point g_origin = std::chrono::steady_clock::now();
+
+long long MonotonicNs() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return (long long)t.tv_sec * 1000000000 + t.tv_nsec;
+}
+const long long g_origin_ns = MonotonicNs();
 
 ClockMode Mode() {
   if (g_mode == CLOCK_UNSET) g_mode = PlatformIsHeadless() ? CLOCK_VIRTUAL : CLOCK_REAL;
   return g_mode;
 }
 
-long long RealNow() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                               g_origin)
-      .count();
+// Nanoseconds and milliseconds since the process started, monotonic.
+long long RealNowNs() { return MonotonicNs() - g_origin_ns; }
+long long RealNow() { return RealNowNs() / 1000000; }
+
+// Sleeps until the monotonic clock reads origin + at_ns (at once when it has
+// passed); an interrupted sleep sleeps again to the same instant.
+void SleepUntil(long long at_ns) {
+  const long long wake = g_origin_ns + at_ns;
+  timespec t;
+  t.tv_sec = (time_t)(wake / 1000000000);
+  t.tv_nsec = (long)(wake % 1000000000);
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
+  }
 }
 }  // namespace
 
@@ -53,16 +66,27 @@ int GetMilliseconds(int) {
   return static_cast<int>(RealNow() & 0x7FFFFFFF);
 }
 
+// The real wait sleeps to an absolute instant of the monotonic clock (the
+// moment the millisecond clock reaches start + ms, less kSpinNs) and yields
+// only through that last moment: the frame starts on its millisecond without
+// the frame time being burnt in a spin.
+constexpr long long kSpinNs = 200 * 1000;
+
 void WaitSince(int start, int ms) {
   if (ms <= 0) return;
+  if (Mode() == CLOCK_VIRTUAL) {
+    while (((GetMilliseconds(0) - start) & 0x7FFFFFFF) < ms) {
+    }
+    return;
+  }
   for (;;) {
-    int elapsed = (GetMilliseconds(0) - start) & 0x7FFFFFFF;
+    const long long now_ns = RealNowNs();
+    const long long now_ms = now_ns / 1000000;
+    const int elapsed = (static_cast<int>(now_ms & 0x7FFFFFFF) - start) & 0x7FFFFFFF;
     if (elapsed >= ms) return;
-    if (Mode() == CLOCK_VIRTUAL) continue;
-    // Sleep through all but the last 2 ms, then spin politely.
-    int left = ms - elapsed;
-    if (left > 2)
-      std::this_thread::sleep_for(std::chrono::milliseconds(left - 2));
+    const long long deadline_ns = (now_ms + (ms - elapsed)) * 1000000;
+    if (deadline_ns - now_ns > kSpinNs)
+      SleepUntil(deadline_ns - kSpinNs);
     else
       sched_yield();
   }

@@ -104,6 +104,14 @@ bool ReadPlainWholeFile(const char* path, std::vector<unsigned char>* out) {
   return ok;
 }
 
+bool PlainFileExists(const char* path) {
+  if (!path || !*path) return false;
+  PlainFile f = OpenPlainFile(path, 0, 1, 0);
+  if (f == 0) return false;
+  ClosePlainFile(f);
+  return true;
+}
+
 bool WriteFileAtomic(const char* path, const void* data, size_t size) {
   if (!path || !*path) return false;
   // The folder must exist (it is never created); an existing file whose name

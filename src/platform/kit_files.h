@@ -16,6 +16,8 @@ int CloseLineReader(int handle);
 bool ReadWholeFile(const char* path, std::vector<unsigned char>* out);
 // Reads a whole plain file from disk (never through pack files).
 bool ReadPlainWholeFile(const char* path, std::vector<unsigned char>* out);
+// True when a plain file opens for reading there (as ReadPlainWholeFile reads).
+bool PlainFileExists(const char* path);
 // Resolves a game path to the name on disk (case-insensitive per component).
 std::string ResolveGamePath(const char* path);
 // Writes a file atomically (temporary file, then rename). No folder is created.

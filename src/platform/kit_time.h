@@ -8,5 +8,5 @@ struct LocalDateTime {
 int GetMilliseconds(int unused);
 int GetLocalDateTime(LocalDateTime* out);
 // Waits until at least ms milliseconds have passed since start on the
-// 31-bit clock (sleeps most of it, spins the last moment).
+// 31-bit clock (sleeps to that instant, yields only the last 0.2 ms).
 void WaitSince(int start, int ms);

@@ -180,9 +180,29 @@ bool EnsureTexture() {
   return true;
 }
 
+// SDL's drivers that show nothing: it falls back to them when no display
+// answers.
+bool IsInvisibleVideoDriver(const char* name) {
+  return name != nullptr && (strcmp(name, "offscreen") == 0 || strcmp(name, "dummy") == 0 ||
+                             strcmp(name, "evdev") == 0);
+}
+
 bool OpenWindow() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     fprintf(stderr, "glimspark: cannot start the video system: %s\n", SDL_GetError());
+    return false;
+  }
+  // Without a display SDL picks a driver that shows nothing, and the game
+  // would run where nobody sees it. Only a driver asked for by name is used.
+  const char* asked = getenv("SDL_VIDEODRIVER");
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if ((asked == nullptr || *asked == '\0') && IsInvisibleVideoDriver(driver)) {
+    fprintf(stderr,
+            "glimspark: no display found (the video system fell back to its \"%s\" driver, "
+            "which shows nothing): start the game on a display (DISPLAY or WAYLAND_DISPLAY), "
+            "or set GLIMSPARK_HEADLESS=1 to run it without a window\n",
+            driver);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return false;
   }
   int w = g_screen_w > 0 ? g_screen_w : 640, h = g_screen_h > 0 ? g_screen_h : 480;

@@ -70,7 +70,8 @@ void LifeRule(const Item& it, short heal, int part_divisor) {
     g_player.ammo_flash[w - 2] = 255;
     if (before <= 0 && p.weapon_charge[w] > 0) g_player.weapon_ready_frames[w - 2] = 192;
   }
-  int cur = g_player.selected_weapon;
+  // The bonus goes to the weapon in hand, not to one being switched to.
+  int cur = p.weapon;
   if (cur < 0 || cur >= WEAPON_COUNT) cur = 0;
   if (cur <= 1 || p.weapon_charge[cur] == GetWeaponCapacity(cur)) {
     if (it.kind == ITEM_KIND_LIFE_SMALL)

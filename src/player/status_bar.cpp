@@ -43,7 +43,7 @@ int AtLeastOne(int v) { return v < 1 ? 1 : v; }
 void DrawBossGauge() {
   const int w = BossGaugeWidth(g_boss_hp, g_boss_hp_total);
   Box(95, 429, 245, 441, 47, 47, 71, 1);
-  const int v = (int)(fabs(cos(32.0 * g_frame_count)) * 255);
+  const int v = PulseLevel(g_frame_count, 255);
   Box(95, 429, 95 + w, 441, 255, v, v, 1);
   DrawImage(6, 424, g_images.boss_gauge_frame, 1);
   DrawImage(14, 423, g_images.boss_gauge, 1);
@@ -117,8 +117,7 @@ void DrawWeaponSlots() {
     }
     const int bonus = p.weapon_bonus_frames[w];
     if (bonus > 0)
-      BlendBox(449 + 34 * k, 455, 483 + 34 * k, 497, 0, 255, 0,
-               (int)(fabs(cos(32.0 * bonus)) * 192));
+      BlendBox(449 + 34 * k, 455, 483 + 34 * k, 497, 0, 255, 0, PulseLevel(bonus, 192));
     ++k;
   }
 }
@@ -132,6 +131,8 @@ int BossGaugeWidth(int hp, int total) {
   if (w > 150) w = 150;
   return (int)w;
 }
+
+int PulseLevel(int count, int peak) { return (int)(fabs(CosAt(32.0 * count)) * peak); }
 
 int StatusBarContentsShown() { return g_frame_count >= 16 && g_stage_exit_timer < 144; }
 

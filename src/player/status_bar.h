@@ -25,6 +25,10 @@ struct MessageWindowView {
 void GetMessageWindowView(MessageWindowView* view);
 // Width of the boss gauge in px (1..150).
 int BossGaugeWidth(int hp, int total);
+// The 16-frame pulse of the boss gauge and the weapon-bonus box:
+// trunc(|cos(32 x count)| x peak) on the 1024-step table, peak at counts
+// 0, 16, 32.., nothing at 8, 24...
+int PulseLevel(int count, int peak);
 // 1 while the status bar contents show (room frame 16 on, before exit frame 144).
 int StatusBarContentsShown();
 // Shop row 0..7 (weapons 2..7, upgrade level, maximum health): buys one level

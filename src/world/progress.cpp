@@ -116,12 +116,15 @@ int IsAreaFlagSet(int n) {
 
 int LoadAreaMapFile(const char* path) {
   FmfFile f;
-  if (!LoadFmf(&f, path) || !FmfFits(&f, AREA_MAP_WIDTH, AREA_MAP_HEIGHT)) return 0;
+  if (!LoadFmf(&f, path)) return 0;
   AreaMap& m = g_area_map;
   for (int i = 0; i < AREA_MAP_WIDTH * AREA_MAP_HEIGHT; i++)
     m.pictures[i] = m.overlays[i] = m.room_numbers[i] = -1;
-  m.width = (short)f.header.width;
-  m.height = (short)f.header.height;
+  // A larger file gives its first 25 rows of 50 cells; the size kept is that
+  // of the grid, so the minimap, the map screen and the completion count
+  // never look past it.
+  m.width = (short)(f.header.width < (uint32_t)AREA_MAP_WIDTH ? f.header.width : AREA_MAP_WIDTH);
+  m.height = (short)(f.header.height < (uint32_t)AREA_MAP_HEIGHT ? f.header.height : AREA_MAP_HEIGHT);
   for (int r = 0; r < m.height; r++) {
     for (int c = 0; c < m.width; c++) {
       int i = r * AREA_MAP_WIDTH + c;
@@ -138,7 +141,7 @@ int LoadAreaMapFile(const char* path) {
         }
       }
       int v = FmfCell(&f, 2, c, r);
-      m.room_numbers[i] = v % 256 < 16 ? (v / 256) * 16 + v % 256 : -1;
+      m.room_numbers[i] = (v / 256) * 16 + v % 256;
     }
   }
   return 1;

@@ -51,9 +51,6 @@ int EntryDoorCodeFrom(int code, int previous_code) {
 }
 
 int ExitDestinationFrom(int stage_code, int d) {
-  // A cell without a door code is no exit: it would end the stage loop or
-  // name a room that does not exist.
-  if (d < 0) return -1;
   int a = stage_code / 100 + 1;
   switch (a) {
     case 1:
@@ -291,10 +288,12 @@ void UpdateArea2Music() {
 }
 
 // The fade-out of stages 523 and 524: at level 0 the stage track stays
-// silent (slot 0 at level 0) until the levels are restored.
+// silent until the levels are restored (a set change or a track switch).
+// The mixer gets the 0 too: the next room starts slot 0 without a fade, so
+// the level in the table alone would not keep it quiet.
 static void FadeOutSilencingStageTrack(int slot) {
   if (slot < 0) return;
-  if (FadeOutPlaying(slot)) g_sounds.music_levels[0] = 0;
+  if (FadeOutPlaying(slot)) SetMusicLevel(0, 0);
 }
 
 void UpdateArea6Music() {

@@ -203,6 +203,23 @@ static void SetPoint(int k, int x, int y) {
 }
 
 // Returns the point number the cell defines, or -1.
+// An exit cell without a door code leads where door -1 does: in area 1 to
+// the next stage, elsewhere to map 99 of the area before, which no set has.
+// A room that does not exist would stop the game at its load, so such a cell
+// is no exit; the answer is looked up once per room.
+static int g_no_door_exit = -1;  // -1 not looked up yet, else 0 or 1
+
+static int NoDoorExitLeadsToARoom() {
+  if (g_no_door_exit < 0) {
+    int next = ExitDestinationFrom(g_stage_code, -1);
+    if (next <= 0) next = g_stage_code + 1;
+    char path[96];
+    RoomMapPath(next, g_difficulty, path, sizeof(path));
+    g_no_door_exit = PlainFileExists(path) ? 1 : 0;
+  }
+  return g_no_door_exit;
+}
+
 static int ApplyAttributeChip(int chip, int x, int y) {
   StageMap& m = g_stage_map;
   if ((chip >= 1 && chip <= 66) || (chip >= 72 && chip <= 79)) {
@@ -234,8 +251,7 @@ static int ApplyAttributeChip(int chip, int x, int y) {
     int first = chip <= 125 ? 122 : chip <= 141 ? 138 : 154;
     if (chip <= 125) m.terrain[y][x] = 16;
     if (chip >= 154) m.terrain[y][x] = 17;
-    // An exit without a door code would lead nowhere: the cell is no exit.
-    if (m.door_codes[y][x] >= 0) m.events[y][x] = (chip - first) * 256;
+    if (m.door_codes[y][x] >= 0 || NoDoorExitLeadsToARoom()) m.events[y][x] = (chip - first) * 256;
   } else if (chip >= 160 && chip <= 175) {
     m.spawn_params[y][x] = (short)(m.spawn_params[y][x] + 10 * (chip - 160));
   } else if (chip == 227 || chip == 228) {
@@ -257,6 +273,7 @@ static int Abs(int v) { return v < 0 ? -v : v; }
 void ExpandRoomMap(const FmfFile* room, int entry_door, int keep_checkpoint, RoomLimits* limits) {
   StageMap& m = g_stage_map;
   ResetRoomGrids();
+  g_no_door_exit = -1;
   int width = (int)room->header.width;
   int height = (int)room->header.height;
   if (width > MAP_MAX_WIDTH) width = MAP_MAX_WIDTH;
