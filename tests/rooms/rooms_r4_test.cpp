@@ -127,7 +127,9 @@ void JumpBackFromTheCorridorAfterTheThrow(int difficulty) {
     g_progress.hp = g_progress.max_hp;
     g_player.invincible_frames = 100;
     if (g_player.death_counter != 0) died = true;
-    if (g_frames == 1) EXPECT_EQ(g_difficulty, want_difficulty);
+    if (g_frames == 1) {
+      EXPECT_EQ(g_difficulty, want_difficulty);
+    }
     if (g_frames < 30) g_player.x = 1081;  // in the right corridor
     Enemy* body = Body();
     if (!body || body->state != ENEMY_STATE_ACTIVE) return;

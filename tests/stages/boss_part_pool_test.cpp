@@ -101,7 +101,9 @@ TEST(BossPartPoolFull, TheBodyStillCountsAndTheGateOpens) {
     EXPECT_EQ(g_stage_exit, 0);
     if (gate) {
       EXPECT_GE(gate->phase, 1) << "the gate must open";
-      if (c.gate_flag >= 0) EXPECT_TRUE(IsAreaFlagSet(c.gate_flag));
+      if (c.gate_flag >= 0) {
+        EXPECT_TRUE(IsAreaFlagSet(c.gate_flag));
+      }
     }
     for (EnemyPart& p : g_enemy_parts) p.state = PART_STATE_FREE;
   }
