@@ -407,4 +407,33 @@ TEST_F(EnemyHelpers, SurfaceCrawlerRunsRoundABlock) {
   EXPECT_EQ(e->state, ENEMY_STATE_FREE);
 }
 
+// Inside a hollow the crawler meets inner corners: from a wall onto the
+// floor or the ceiling. Which one depends on the side the wall is on as well
+// as on the way it travels: going down a wall on its left (travel +1) it
+// meets the floor, going up it (travel -1) the ceiling. Choosing by the
+// travel alone would send it on through the floor or the ceiling there.
+// On its second lap it meets the right wall a pixel deep (its steps are 2 px
+// from an odd x), which must not read as an inner corner.
+TEST_F(EnemyHelpers, SurfaceCrawlerRunsRoundTheInsideOfAHollow) {
+  for (short direction : {960, 576}) {  // on the floor, travelling +1 and -1
+    std::vector<std::string> rows(14, std::string(30, '#'));
+    for (int r = 3; r <= 9; ++r) rows[r].replace(5, 10, std::string(10, '.'));  // x 160..480, y 96..320
+    Room(rows);
+    Enemy* e = SpawnEnemy(128, 0, 8 * 32 + 16, 9 * 32 + 16, direction, -1, -1, 0, 0);
+    e->state = ENEMY_STATE_ACTIVE;
+    e->speed = 2.0;
+    InitSurfaceCrawler(e);
+    ASSERT_EQ(e->y, 320);
+    int surfaces[5] = {};
+    for (int f = 0; f < 1200; ++f) {
+      MoveSurfaceCrawler(2.0, 2.0, 0.1, 0.1, e);
+      ASSERT_EQ(e->phase, 0) << f;
+      ASSERT_LE(DistanceToOutline(e->x, e->y, 160, 96, 480, 320), 2.0)
+          << direction << " frame " << f << " at " << e->x << "," << e->y;
+      surfaces[e->timer_a + 2] += 1;
+    }
+    for (int s : {0, 1, 3, 4}) EXPECT_GT(surfaces[s], 50) << direction << " surface " << s - 2;
+  }
+}
+
 }  // namespace
