@@ -17,6 +17,7 @@
 #include "player/player.h"
 #include "support/player_rig.h"
 #include "world/angle.h"
+#include "world/effects.h"
 #include "world/pools.h"
 
 namespace {
@@ -210,6 +211,38 @@ TEST_F(AreaParts, SweepingTurretsFireFiveShotsDownAtAPlayerBelow) {
   for (int i = 0; i < 60; ++i) frame();
   EXPECT_DOUBLE_EQ(left->aim_angle, 416.0);
   EXPECT_DOUBLE_EQ(right->aim_angle, 96.0);
+}
+
+// A dying leg of a ceiling walker takes its last leg step before it blows up:
+// the back foot still sets the body's rise, and the explosion is where that
+// step left it. Area 1's kind 23 and its area-6 sibling, kind 28.
+TEST_F(AreaParts, DyingCeilingLegStepsThenExplodes) {
+  struct Case {
+    int area, kind, rise;
+  };
+  for (const Case& c : {Case{1, 23, 16}, Case{6, 28, 24}}) {
+    SCOPED_TRACE(c.area);
+    ResetWorld();
+    g_area = (short)c.area;
+    Enemy* owner = Owner(c.kind, 300, 150, 0);
+    owner->vx = -1.0;
+    EnemyPart* foot = AddBackPart(owner, 2, c.kind, -32, 0, 256, nullptr, 4);
+    ASSERT_NE(foot, nullptr);
+    for (int i = 0; i < 12; ++i) UpdateEnemyPart(foot);
+    owner->center_dy = 99;
+    foot->state = PART_STATE_DYING;
+    UpdateEnemyPart(foot);
+    EXPECT_EQ(foot->state, PART_STATE_FREE);
+    EXPECT_EQ(owner->center_dy, -TruncToInt(std::fabs(RotateOffsetX(0, c.rise, 0, foot->swing_angle))));
+    int blasts = 0;
+    for (const Effect& fx : g_effects)
+      if (fx.state != 0 && fx.kind == EFFECT_EXPLOSION_M) {
+        ++blasts;
+        EXPECT_DOUBLE_EQ(fx.x, foot->x);
+        EXPECT_DOUBLE_EQ(fx.y, foot->y);
+      }
+    EXPECT_EQ(blasts, 1);
+  }
 }
 
 // Every gun among the area part kinds, by the area it serves, and the one
