@@ -266,6 +266,30 @@ TEST(EnemyLaser, OnlyADamagingBeamShowsAHeadWhileItVanishes) {
   }
 }
 
+// The head sprite's height follows the beam's half width: half width x 100
+// / pivot y, a real (7 px on a pivot of 8 is 87.5 %); a pivot of 0 leaves
+// the scale as it was.
+TEST(EnemyLaser, HeadScaleIsTheHalfWidthOverThePivotAsAReal) {
+  struct Case {
+    int param, pivot_y;
+    double scale;
+  };
+  for (const Case& c : {Case{7, 48, 700 / 48.0}, Case{7, 8, 87.5}, Case{24, 48, 50.0}, Case{7, 0, -1.0}}) {
+    SCOPED_TRACE(::testing::Message() << "half width " << c.param << " pivot " << c.pivot_y);
+    StartBulletRoom();
+    g_player.invincible_frames = 1000;
+    LaserRig rig;
+    rig.Start(BULLET_KIND_LASER, c.param);
+    RunBulletPasses(1);
+    EnemyBullet* b = rig.laser;
+    b->pivot_y = (int16_t)c.pivot_y;
+    b->scale_pct = -1.0;
+    RunBulletPasses(1);
+    EXPECT_EQ(b->beam_half_width, c.param);
+    EXPECT_DOUBLE_EQ(b->scale_pct, c.scale);
+  }
+}
+
 TEST(EnemyLaser, DashShotCutsTheBeamWithoutEndingIt) {
   StartBulletRoom();
   g_player.invincible_frames = 1000;
