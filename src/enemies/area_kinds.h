@@ -50,8 +50,8 @@ bool AimedGunHeld(const EnemyPart* part, bool mid_turn, double target, double mu
 
 // The parts of an energy barrier or barrier chain, or the fatal band cells of
 // a pool (part kind 24): n segments along the emitter's direction and, with
-// caps (barriers only), one cap on the emitter and
-// one on the last segment, turned back. An index past the front list is left
-// out (a chain of 39 or more segments loses its far cap); false when a part
-// could not be had and the emitter was freed.
+// caps (barriers only), one cap on the emitter and one on the last segment,
+// turned back. An index past the front list is left out (a chain of 39 or
+// more segments loses its far cap); false when a part could not be had and
+// the emitter was freed.
 bool AttachBarrierParts(Enemy* enemy, int n, bool caps);
