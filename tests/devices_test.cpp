@@ -199,6 +199,27 @@ TEST(ItemBox, GivesItsItemOnlyOnThePressFrameAndSetsTheFlagAfterThePlayerLeaves)
   EXPECT_EQ(again->front_part_count, 0);
 }
 
+TEST(ItemBox, WithNoPartForItsHintIconItStaysAndStillGivesItsKey) {
+  DeviceRoom room(600);
+  g_stage_map.door_codes[7][12] = 41;
+  for (EnemyPart& p : g_enemy_parts) p.state = PART_STATE_ACTIVE;  // no free part
+  Enemy* b = Place(76, 12, 12, 7);  // key box
+  UpdateMapDevice(b);
+  EXPECT_EQ(b->state, ENEMY_STATE_ACTIVE);  // not freed: the key would be lost
+  EXPECT_EQ(b->front_part_count, 0);
+  EXPECT_EQ(b->timer_a, 0);
+  EXPECT_EQ(b->phase, 0);
+  g_player.x = b->x;
+  PressUp(1);
+  UpdateMapDevice(b);
+  EXPECT_EQ(b->phase, 2);
+  EXPECT_EQ(g_items[0].kind, ITEM_KIND_KEY);
+  g_player.x = 900;
+  UpdateMapDevice(b);
+  EXPECT_EQ(IsAreaFlagSet(41), 1);
+  for (EnemyPart& p : g_enemy_parts) p.state = 0;
+}
+
 TEST(ItemBox, TierShiftsBoxesAndStandsSideways) {
   struct Case {
     int params, dx;

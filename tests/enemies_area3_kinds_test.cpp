@@ -259,7 +259,7 @@ TEST_F(Area3Kinds, FireballBurstScattersBlobsUnlessShotDown) {
 
 namespace {
 
-TEST_F(Area3Kinds, FlierGunFiresSmallShotsAtThePlayer) {
+TEST_F(Area3Kinds, FlierGunFiresSmallShotsOfItsOwnPictureAtThePlayer) {
   // a cruising flier to the left of the player, level with its head
   Enemy* f = Spawn(17, 4, PLAYER_X - 160, 200, 0);
   Run(f);
@@ -278,7 +278,7 @@ TEST_F(Area3Kinds, FlierGunFiresSmallShotsAtThePlayer) {
   ASSERT_GT(fired, 0);
   for (const EnemyBullet& b : g_enemy_bullets) {
     if (b.state == 0) continue;
-    EXPECT_EQ(b.kind, BULLET_KIND_SMALL);
+    EXPECT_EQ(b.kind, BULLET_KIND_SMALL_B);  // kind 12, its own picture
   }
   EXPECT_EQ(gun->recoil > 0, true);
 

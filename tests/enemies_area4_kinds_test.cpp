@@ -68,10 +68,15 @@ TEST_F(Area4Kinds, HatchOpensReleasesSixDronesAndShowsItsInsideOnlyWhileOpen) {
   ASSERT_EQ(h->state, ENEMY_STATE_ACTIVE);
   EXPECT_EQ(h->hit_radius[2], 18);
   const int period = ScaleByDifficulty(244, BALANCE_INTERVAL_0);
-  int opened_at = -1, most_open = 0;
+  int opened_at = -1, most_open = 0, open_at = -1, first_drone = -1;
   for (int f = 1; f <= period + 200; ++f) {
     Run(h);
     if (h->frame > 0 && opened_at < 0) opened_at = f;
+    if (h->frame == 5 && open_at < 0) {
+      open_at = f;
+      EXPECT_EQ(h->anim_timer, 1);  // the release clock starts on the frame it is open
+    }
+    if (first_drone < 0 && CountKind(17, h) > 0) first_drone = f;
     if (h->frame == 5) {
       EXPECT_EQ(h->hit_radius[2], 0);
     } else if (h->frame == 0) {
@@ -81,6 +86,8 @@ TEST_F(Area4Kinds, HatchOpensReleasesSixDronesAndShowsItsInsideOnlyWhileOpen) {
   }
   EXPECT_GT(opened_at, 0);
   EXPECT_EQ(most_open, 5);
+  const int i = ScaleByDifficulty(12, BALANCE_INTERVAL_0);
+  EXPECT_EQ(first_drone - open_at, 2 * i - 1);  // at the clock's second multiple of i
   EXPECT_EQ(CountKind(17, h), 6);
   EXPECT_EQ(h->frame, 0);  // closed again
   EXPECT_EQ(h->phase, 0);
@@ -155,7 +162,13 @@ TEST_F(Area4Kinds, SwitchFlipsTheEventWordAndTheSlidingTurretStopsThenTurns) {
   int down = 0;
   for (int f = 0; f < 300; ++f) {
     Run(up);
-    if (up->frame == 0 && down > 0) break;
+    if (up->frame == 0 && down > 0) {
+      // on the frame it is back up it can be shot again and its clock is 0
+      EXPECT_EQ(up->hp, up->max_hp);
+      EXPECT_EQ(up->anim_timer, 0);
+      EXPECT_EQ(up->phase, 0);
+      break;
+    }
     if (up->frame == 1 && up->anim_timer > 0) {
       ++down;
       EXPECT_LT(up->hp, 0);

@@ -3,6 +3,7 @@
 // run through the enemy frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/balance.h"
@@ -128,6 +129,37 @@ TEST_F(Area5Kinds, PoolSplashesOnceEachWayAcrossItsSurface) {
   g_player.x = 20 * 32;  // beside it
   step(surface - 1, surface + 3);
   EXPECT_EQ(Effects(EFFECT_SPLASH), 2);
+}
+
+// A pool as wide as its variant: its own cell and one cell per part become
+// fatal. A part list holds 40, so a wider pool has 40 fatal cells past its
+// own, but the rest of its set-up (own cell, drop, edges, splashes) is whole.
+TEST_F(Area5Kinds, PoolWiderThanItsPartListStillSetsItselfUp) {
+  for (int width : {1, 40, 41, 60}) {
+    SCOPED_TRACE(width);
+    SetUp();  // a fresh room: the terrain too
+    const int col = 2, row = 6;
+    Enemy* pool = Spawn(128 + 24, width, col * 32 + 16, row * 32 + 16, 0, col, row);
+    Run(pool);
+    ASSERT_EQ(pool->state, ENEMY_STATE_ACTIVE);
+    const int parts = std::min(width, 40);
+    EXPECT_EQ(pool->front_part_count, parts);
+    for (int i = 0; i < pool->front_part_count; ++i) UpdateEnemyPart(&g_enemy_parts[pool->front_parts[i]]);
+    EXPECT_EQ(g_stage_map.terrain[row][col], TERRAIN_FATAL_HORIZONTAL);
+    for (int c = col + 1; c <= col + parts; ++c) EXPECT_EQ(GetTerrainCode(c, row), 78) << c;
+    EXPECT_NE(GetTerrainCode(col + parts + 1, row), 78);
+    EXPECT_DOUBLE_EQ(pool->y, row * 32 + 32);  // dropped 16 px
+    EXPECT_EQ(pool->frame, 0);
+    // it splashes across its whole width, to its right edge
+    const double surface = row * 32 + 8;
+    for (double x : {(col + width + 1) * 32.0, (col + width + 1) * 32.0 + 1}) {
+      g_player.x = x;
+      g_player.prev_y = surface - 1 - g_player.box_down;
+      g_player.y = surface + 3 - g_player.box_down;
+      Run(pool);
+    }
+    EXPECT_EQ(Effects(EFFECT_SPLASH), 1);
+  }
 }
 
 TEST_F(Area5Kinds, LargeBubbleIsOutOfReachAtFirstAndAStuckOneSplits) {

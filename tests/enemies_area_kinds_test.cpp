@@ -238,6 +238,12 @@ TEST_F(AreaKinds, CeilingCrawlerHangsFallsAndDrops) {
   EXPECT_DOUBLE_EQ(e->y, 64 + 48);  // hangs by its box from the ceiling
   EXPECT_EQ(e->hp, 360);
   EXPECT_EQ(LiveParts(e), 13);
+  // made in list order: back 0-6 (the legs, then the pod), then front 0-5
+  std::vector<int> made;
+  for (int i = 0; i < 7; ++i) made.push_back(e->back_parts[i]);
+  for (int i = 0; i < 6; ++i) made.push_back(e->front_parts[i]);
+  for (size_t i = 1; i < made.size(); ++i) EXPECT_EQ(made[i], made[i - 1] + 1) << i;
+  EXPECT_EQ(g_enemy_parts[e->back_parts[6]].frame, 6);
   Run(e, 30);
   EXPECT_NEAR(e->y, 64 + 48, 0.5);
   EXPECT_EQ(e->facing, 0);

@@ -1,5 +1,5 @@
-// Guns of the area-1 and area-2 part kinds, run through the part frame on a
-// hand-set owner: when they fire, what holds them, and what they fire.
+// Guns of the area part kinds, run through the part frame on a hand-set
+// owner: what each fires, when they fire and what holds them.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -17,6 +17,7 @@
 #include "player/player.h"
 #include "support/player_rig.h"
 #include "world/angle.h"
+#include "world/effects.h"
 #include "world/pools.h"
 
 namespace {
@@ -210,6 +211,105 @@ TEST_F(AreaParts, SweepingTurretsFireFiveShotsDownAtAPlayerBelow) {
   for (int i = 0; i < 60; ++i) frame();
   EXPECT_DOUBLE_EQ(left->aim_angle, 416.0);
   EXPECT_DOUBLE_EQ(right->aim_angle, 96.0);
+}
+
+// A dying leg of a ceiling walker takes its last leg step before it blows up:
+// the back foot still sets the body's rise, and the explosion is where that
+// step left it. Area 1's kind 23 and its area-6 sibling, kind 28.
+TEST_F(AreaParts, DyingCeilingLegStepsThenExplodes) {
+  struct Case {
+    int area, kind, rise;
+  };
+  for (const Case& c : {Case{1, 23, 16}, Case{6, 28, 24}}) {
+    SCOPED_TRACE(c.area);
+    ResetWorld();
+    g_area = (short)c.area;
+    Enemy* owner = Owner(c.kind, 300, 150, 0);
+    owner->vx = -1.0;
+    EnemyPart* foot = AddBackPart(owner, 2, c.kind, -32, 0, 256, nullptr, 4);
+    ASSERT_NE(foot, nullptr);
+    for (int i = 0; i < 12; ++i) UpdateEnemyPart(foot);
+    owner->center_dy = 99;
+    foot->state = PART_STATE_DYING;
+    UpdateEnemyPart(foot);
+    EXPECT_EQ(foot->state, PART_STATE_FREE);
+    EXPECT_EQ(owner->center_dy, -TruncToInt(std::fabs(RotateOffsetX(0, c.rise, 0, foot->swing_angle))));
+    int blasts = 0;
+    for (const Effect& fx : g_effects)
+      if (fx.state != 0 && fx.kind == EFFECT_EXPLOSION_M) {
+        ++blasts;
+        EXPECT_DOUBLE_EQ(fx.x, foot->x);
+        EXPECT_DOUBLE_EQ(fx.y, foot->y);
+      }
+    EXPECT_EQ(blasts, 1);
+  }
+}
+
+// Every gun among the area part kinds, by the area it serves, and the one
+// bullet (or shootable missile) kind it fires. The player stands at
+// (600, 224); each owner is placed where its gun can see the player.
+TEST_F(AreaParts, EachAreaPartGunFiresItsOwnBulletKind) {
+  struct Case {
+    const char* what;
+    int area, kind, sub, index;
+    bool back;
+    double ox, oy;   // the part's offset
+    int part_angle;  // spawn angle
+    double x, y;     // the owner
+    int facing, owner_angle, owner_phase;
+    int start;       // set into the part's counter after its set-up (the pod's 100)
+    int bullet;      // the kind fired, or -1 for a missile
+    int missile;
+  };
+  const Case cases[] = {
+      {"grenade gun", 1, 16, 7, 7, false, 0, -40, 0, 400, 150, 0, 0, 0, 0, BULLET_KIND_HEAVY_LOB, 0},
+      {"grenade gun", 6, 16, 7, 7, false, 0, -40, 0, 400, 150, 0, 0, 0, 0, BULLET_KIND_HEAVY_LOB, 0},
+      {"rifle", 1, 18, 8, 1, false, 3, -19, 0, 300, 200, 3, 0, 0, 0, BULLET_KIND_STRAIGHT_LARGE, 0},
+      {"rifle", 4, 18, 8, 1, false, 3, -19, 0, 300, 200, 3, 0, 0, 0, BULLET_KIND_STRAIGHT_LARGE, 0},
+      {"machine gun", 1, 19, 8, 1, false, 3, -19, 0, 300, 200, 3, 0, 0, 0, BULLET_KIND_STRAIGHT_LARGE, 0},
+      {"beam cannon", 1, 20, 3, 3, true, -40, -20, 0, 300, 200, 3, 0, 0, 0, BULLET_KIND_LASER, 0},
+      {"missile pod", 1, 23, 6, 6, true, 0, 8, 256, 400, 150, 0, 0, 0, 0, -1, MISSILE_KIND_HOMING},
+      {"missile pod", 5, 23, 6, 6, true, 0, 8, 256, 400, 150, 0, 0, 0, 0, -1, MISSILE_KIND_HOMING},
+      {"hanging turret", 2, 19, 0, 0, false, 0, 16, 0, 600, 100, 0, 0, 0, 0, BULLET_KIND_STRAIGHT, 0},
+      {"sweeping turret", 2, 20, 0, 0, true, -23, 11, 256, 590, 100, 0, 0, 0, 0, BULLET_KIND_STRAIGHT, 0},
+      {"flier gun", 3, 17, 0, 0, false, 0, 0, 0, 400, 150, 3, 0, 0, 0, BULLET_KIND_SMALL_B, 0},
+      {"flier gun", 5, 17, 0, 0, false, 0, 0, 0, 400, 150, 3, 0, 0, 0, BULLET_KIND_SMALL_B, 0},
+      {"drone gun", 4, 17, 0, 0, false, 0, 0, 0, 400, 150, 3, 0, 2, 0, BULLET_KIND_SMALL, 0},
+      {"opening turret", 4, 28, 0, 0, false, 0, 0, 256, 500, 150, 3, 0, 0, 0, BULLET_KIND_SMALL, 0},
+      {"pod", 1, 17, 0, 2, false, 0, 0, 0, 400, 100, 3, 0, 0, 100, BULLET_KIND_ACCEL, 0},
+      {"pod", 6, 17, 0, 2, false, 0, 0, 0, 400, 100, 3, 0, 0, 100, BULLET_KIND_ACCEL, 0},
+      {"turret gun", 6, 27, 0, 0, false, 0, 0, 512, 700, 200, 0, 512, 0, 0, BULLET_KIND_STRAIGHT, 0},
+      {"turret launcher", 6, 27, 2, 2, false, 0, 0, 512, 700, 200, 0, 512, 0, 0, -1, MISSILE_KIND_HOMING},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.what << " of area " << c.area);
+    ResetWorld();
+    g_area = (short)c.area;
+    g_stage_code = (short)((c.area - 1) * 100 + 1);
+    Enemy* owner = Owner(c.kind, c.x, c.y, c.facing);
+    owner->draw_angle = (int16_t)c.owner_angle;
+    owner->phase = (int16_t)c.owner_phase;
+    EnemyPart* gun = c.back ? AddBackPart(owner, c.index, c.kind, c.ox, c.oy, c.part_angle, nullptr, c.sub)
+                            : AddFrontPart(owner, c.index, c.kind, c.ox, c.oy, c.part_angle, nullptr, c.sub);
+    ASSERT_NE(gun, nullptr);
+    UpdateEnemyPart(gun);  // set-up
+    if (c.start) gun->scratch_short = (int16_t)c.start;
+    int bullet = -2, missile = -2;
+    for (int f = 0; f < 800 && bullet == -2 && missile == -2; ++f) {
+      UpdateEnemyPart(gun);
+      for (const EnemyBullet& b : g_enemy_bullets)
+        if (b.state != 0) bullet = b.kind;
+      for (const Missile& m : g_missiles)
+        if (m.state != 0) missile = m.kind;
+    }
+    if (c.bullet >= 0) {
+      EXPECT_EQ(bullet, c.bullet);
+      EXPECT_EQ(missile, -2);
+    } else {
+      EXPECT_EQ(missile, c.missile);
+      EXPECT_EQ(bullet, -2);
+    }
+  }
 }
 
 }  // namespace

@@ -9,8 +9,10 @@
 #include "core/globals.h"
 #include "core/images.h"
 #include "core/input.h"
+#include "core/sound.h"
 #include "enemies/enemy_parts.h"
 #include "enemies/enemy_system.h"
+#include "frontend/options.h"
 #include "platform/crt.h"
 #include "platform/hooks_draw.h"
 #include "platform/kit.h"
@@ -398,6 +400,49 @@ TEST_F(EnemyCore, RollingDashDamagesAPartOnce) {
   for (int i = 0; i < 3; ++i) Band1Pass();
   EXPECT_EQ(p->hp, 400);
   EXPECT_EQ(p->hit_flash, 128);
+}
+
+// Unlike an enemy's, a part's damage has no exit for a hit without power:
+// it still plays the hit sound, flashes the part and kills one at 0 hit
+// points. The once-only rule of the rolling dash counts only hits with power.
+TEST_F(EnemyCore, PartDamageWithoutPowerStillCounts) {
+  struct Case {
+    int slot, power, hp, dash_hit;
+    int hp_after, state_after, dash_after, flash;
+    bool sound;
+  };
+  const int dash = PLAYER_SHOT_DASH_SLOT;
+  const Case cases[] = {
+      {5, 0, 10, 0, 10, PART_STATE_ACTIVE, 0, 128, true},
+      {5, 0, 0, 0, 0, PART_STATE_DYING, 0, 0, true},
+      {dash, 0, 10, 0, 10, PART_STATE_ACTIVE, 0, 128, true},
+      {dash, 0, 10, 1, 10, PART_STATE_ACTIVE, 1, 128, true},
+      {dash, 4, 10, 0, 6, PART_STATE_ACTIVE, 1, 128, true},
+      {dash, 4, 10, 1, 10, PART_STATE_ACTIVE, 1, 128, false},  // hurt once already: only the flash
+      {5, 4, 4, 0, 0, PART_STATE_DYING, 0, 0, true},
+      {5, 4, -1, 0, -1, PART_STATE_ACTIVE, 0, 0, false},  // indestructible
+  };
+  const short volume = g_settings.se_volume;
+  g_settings.se_volume = 50;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "slot " << c.slot << " power " << c.power << " hp " << c.hp
+                                      << " dash_hit " << c.dash_hit);
+    ResetSoundBank();
+    g_sounds.effects[SE_HIT] = 1;
+    Enemy* e = Inert(400, 200);
+    EnemyPart* p = Part(e, 0, 500, 200, c.hp, 1);
+    p->dash_hit = (int16_t)c.dash_hit;
+    p->hit_flash = 0;
+    DamageEnemyPart(p, c.power, c.slot);
+    EXPECT_EQ(p->hp, c.hp_after);
+    EXPECT_EQ(p->state, c.state_after);
+    EXPECT_EQ(p->dash_hit, c.dash_after);
+    EXPECT_EQ(g_sounds.requests[SE_HIT] == 1, c.sound);
+    EXPECT_EQ(p->hit_flash, c.flash);
+    ResetWorld();
+  }
+  ResetSoundBank();
+  g_settings.se_volume = volume;
 }
 
 TEST_F(EnemyCore, PlacementOnOwnerMirrorsRotatesAndEases) {

@@ -380,31 +380,64 @@ double DistanceToOutline(double x, double y, double x0, double y0, double x1, do
   return std::min({x - x0, x1 - x, y - y0, y1 - y});
 }
 
+// A crawler of speed 2 set on a surface from the cell centre (x, y) runs for
+// a number of frames; it must never drop off nor stray more than 2 px from
+// the outline of the box (x0, y0)-(x1, y1). Counts its frames per surface
+// (index: surface + 2).
+struct CrawlRun {
+  bool ok = true;
+  int surfaces[5] = {};
+};
+CrawlRun Crawl(short direction, double x, double y, double start_y, int frames, double x0, double y0,
+               double x1, double y1) {
+  CrawlRun run;
+  Enemy* e = SpawnEnemy(128, 0, x, y, direction, -1, -1, 0, 0);
+  e->state = ENEMY_STATE_ACTIVE;
+  e->speed = 2.0;
+  InitSurfaceCrawler(e);
+  EXPECT_EQ(e->y, start_y);
+  for (int f = 0; f < frames && run.ok; ++f) {
+    MoveSurfaceCrawler(2.0, 2.0, 0.1, 0.1, e);
+    const double off = DistanceToOutline(e->x, e->y, x0, y0, x1, y1);
+    if (e->phase != 0 || off > 2.0) {
+      ADD_FAILURE() << direction << " frame " << f << " at " << e->x << "," << e->y << " phase " << e->phase;
+      run.ok = false;
+    }
+    run.surfaces[e->timer_a + 2] += 1;
+  }
+  return run;
+}
+
 TEST_F(EnemyHelpers, SurfaceCrawlerRunsRoundABlock) {
   for (short direction : {960, 576}) {  // on the block's top, right and left
     std::vector<std::string> rows(14, std::string(30, '.'));
     for (int r = 5; r <= 7; ++r) rows[r].replace(10, 3, "###");  // x 320..416, y 160..256
     rows[13] = std::string(30, '#');
     Room(rows);
-    Enemy* e = SpawnEnemy(128, 0, 11 * 32 + 16, 4 * 32 + 16, direction, -1, -1, 0, 0);
-    e->state = ENEMY_STATE_ACTIVE;
-    e->speed = 2.0;
-    InitSurfaceCrawler(e);
-    ASSERT_EQ(e->y, 160);
-    bool surfaces[5] = {};
-    for (int f = 0; f < 400; ++f) {
-      MoveSurfaceCrawler(2.0, 2.0, 0.1, 0.1, e);
-      ASSERT_EQ(e->phase, 0) << f;
-      ASSERT_LE(DistanceToOutline(e->x, e->y, 320, 160, 416, 256), 2.0)
-          << direction << " frame " << f << " at " << e->x << "," << e->y;
-      surfaces[e->timer_a + 2] = true;
-    }
-    EXPECT_TRUE(surfaces[0] && surfaces[1] && surfaces[3] && surfaces[4]) << direction;
+    const CrawlRun run = Crawl(direction, 11 * 32 + 16, 4 * 32 + 16, 160, 400, 320, 160, 416, 256);
+    for (int s : {0, 1, 3, 4}) EXPECT_GT(run.surfaces[s], 0) << direction << " surface " << s - 2;
   }
   // an unknown spawn direction removes it
   Enemy* e = SpawnEnemy(128, 0, 100, 100, 100, -1, -1, 0, 0);
   InitSurfaceCrawler(e);
   EXPECT_EQ(e->state, ENEMY_STATE_FREE);
+}
+
+// Inside a hollow the crawler meets inner corners: from a wall onto the
+// floor or the ceiling. Which one depends on the side the wall is on as well
+// as on the way it travels: going down a wall on its left (travel +1) it
+// meets the floor, going up it (travel -1) the ceiling. Choosing by the
+// travel alone would send it on through the floor or the ceiling there.
+// On its second lap it meets the right wall a pixel deep (its steps are 2 px
+// from an odd x), which must not read as an inner corner.
+TEST_F(EnemyHelpers, SurfaceCrawlerRunsRoundTheInsideOfAHollow) {
+  for (short direction : {960, 576}) {  // on the floor, travelling +1 and -1
+    std::vector<std::string> rows(14, std::string(30, '#'));
+    for (int r = 3; r <= 9; ++r) rows[r].replace(5, 10, std::string(10, '.'));  // x 160..480, y 96..320
+    Room(rows);
+    const CrawlRun run = Crawl(direction, 8 * 32 + 16, 9 * 32 + 16, 320, 1200, 160, 96, 480, 320);
+    for (int s : {0, 1, 3, 4}) EXPECT_GT(run.surfaces[s], 50) << direction << " surface " << s - 2;
+  }
 }
 
 }  // namespace

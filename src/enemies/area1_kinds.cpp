@@ -402,21 +402,19 @@ void UpdateArea6EnemyKind26(Enemy* e) {
 // Kind 23: ceiling-walking six-legged crawler with a missile pod, and area 6's
 // ceiling walker on two jointed legs
 
-// The two jointed legs of a ceiling walker, in the back list (angle 256) and
-// again in the front list (768): hips at (-/+hip_x, -hip_y), knees hanging
-// on them, feet at -/+foot_x hanging on the knees (frames 0-5).
-static void AddCeilingLegs(Enemy* e, int kind, int hip_x, int hip_y, int foot_x) {
-  for (int list = 0; list < 2; ++list) {
-    const int angle = list == 0 ? 256 : 768;
-    EnemyPart* (*add)(Enemy*, int, int, double, double, int, EnemyPart*, int) =
-        list == 0 ? AddBackPart : AddFrontPart;
-    EnemyPart* p0 = add(e, 0, kind, -hip_x, -hip_y, angle, nullptr, 0);
-    EnemyPart* p1 = add(e, 1, kind, 0, 0, angle, p0, 2);
-    add(e, 2, kind, -foot_x, 0, angle, p1, 4);
-    EnemyPart* p3 = add(e, 3, kind, hip_x, -hip_y, angle, nullptr, 1);
-    EnemyPart* p4 = add(e, 4, kind, 0, 0, angle, p3, 3);
-    add(e, 5, kind, foot_x, 0, angle, p4, 5);
-  }
+// The two jointed legs of a ceiling walker in one part list, the back list
+// (angle 256) or the front list (768): hips at (-/+hip_x, -hip_y), knees
+// hanging on them, feet at -/+foot_x hanging on the knees (frames 0-5).
+static void AddCeilingLegs(Enemy* e, bool back, int kind, int hip_x, int hip_y, int foot_x) {
+  const int angle = back ? 256 : 768;
+  EnemyPart* (*add)(Enemy*, int, int, double, double, int, EnemyPart*, int) =
+      back ? AddBackPart : AddFrontPart;
+  EnemyPart* p0 = add(e, 0, kind, -hip_x, -hip_y, angle, nullptr, 0);
+  EnemyPart* p1 = add(e, 1, kind, 0, 0, angle, p0, 2);
+  add(e, 2, kind, -foot_x, 0, angle, p1, 4);
+  EnemyPart* p3 = add(e, 3, kind, hip_x, -hip_y, angle, nullptr, 1);
+  EnemyPart* p4 = add(e, 4, kind, 0, 0, angle, p3, 3);
+  add(e, 5, kind, foot_x, 0, angle, p4, 5);
 }
 
 // A ceiling walker's death: it drops from the ceiling, smoking, and blows up
@@ -457,8 +455,10 @@ void UpdateArea1EnemyKind23(Enemy* e) {
       if (e->state == ENEMY_STATE_FREE) return;
       InitFacingTowardPlayer(e);
       e->facing = 0;
-      AddCeilingLegs(e, 23, 16, 12, 32);
+      // the back list with the pod last, then the front list
+      AddCeilingLegs(e, true, 23, 16, 12, 32);
       AddBackPart(e, 6, 23, 0, 8, 256, nullptr, 6);  // the pod
+      AddCeilingLegs(e, false, 23, 16, 12, 32);
       return;
     }
     case ENEMY_STATE_ACTIVE: {
@@ -489,7 +489,8 @@ void UpdateArea6EnemyKind28(Enemy* e) {
     if (e->state == ENEMY_STATE_FREE) return;
     InitFacingTowardPlayer(e);
     e->facing = 0;
-    AddCeilingLegs(e, 28, 24, 18, 48);
+    AddCeilingLegs(e, true, 28, 24, 18, 48);
+    AddCeilingLegs(e, false, 28, 24, 18, 48);
     return;
   }
   if (e->state != ENEMY_STATE_ACTIVE) {

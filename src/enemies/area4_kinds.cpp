@@ -88,9 +88,9 @@ void UpdateArea4EnemyKind16(Enemy* e) {
   if (e->phase > 0) {
     e->phase += 1;
     if (e->timer_a < 6) {  // opening, then releasing
-      if (e->frame < 5) {
-        if (e->phase % 3 == 0) e->frame += 1;
-      } else {
+      if (e->frame < 5 && e->phase % 3 == 0) e->frame += 1;
+      // the release clock starts on the frame it is fully open
+      if (e->frame >= 5) {
         e->anim_timer += 1;
         const int i = ScaleByDifficulty(12, BALANCE_INTERVAL_0);
         if (e->anim_timer > i && e->anim_timer % i == 0) {
@@ -354,8 +354,10 @@ void UpdateArea4EnemyKind22(Enemy* e) {
       }
       e->hp = -1;
     }
-    return;
   }
+  if (e->frame != 0) return;
+  // up, also on the frame it has risen back: hit points refilled, the clock
+  // at 0, and a player standing on it presses it again
   e->anim_timer = 0;
   if (e->phase == 0) {
     const bool stood_on = e->draw_angle == 768 && g_player.riding_enemy == e->slot;

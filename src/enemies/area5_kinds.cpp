@@ -263,8 +263,9 @@ void UpdateArea5EnemyKind24(Enemy* e) {
     e->collision_mode = COLLISION_NONE;
     e->hp = e->max_hp = -1;
     const int n = e->frame;
-    for (int i = 1; i <= n; ++i)
-      if (!AddFrontPart(e, i - 1, 24, 32 * i, 0, e->draw_angle, nullptr, 0)) return;
+    // one fatal band part per cell; past the 40 of the part list a wider pool
+    // simply has no more, and the rest of the set-up still runs
+    if (!AttachBarrierParts(e, n, false)) return;
     e->frame = 0;
     if (CellInside(e->cell_x, e->cell_y)) g_stage_map.terrain[e->cell_y][e->cell_x] = TERRAIN_FATAL_HORIZONTAL;
     e->y += 16;

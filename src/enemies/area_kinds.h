@@ -48,9 +48,10 @@ bool TurretTrigger(EnemyPart* part, bool hold, int interval, int start);
 bool AimedGunHeld(const EnemyPart* part, bool mid_turn, double target, double muzzle_x,
                   double muzzle_y);
 
-// The parts of an energy barrier or barrier chain (part kind 24): n segments
-// along the emitter's direction and, with caps, one cap on the emitter and
-// one on the last segment, turned back. An index past the front list is left
-// out (a chain of 39 or more segments loses its far cap); false when a part
-// could not be had and the emitter was freed.
+// The parts of an energy barrier or barrier chain, or the fatal band cells of
+// a pool (part kind 24): n segments along the emitter's direction and, with
+// caps (barriers only), one cap on the emitter and one on the last segment,
+// turned back. An index past the front list is left out (a chain of 39 or
+// more segments loses its far cap); false when a part could not be had and
+// the emitter was freed.
 bool AttachBarrierParts(Enemy* enemy, int n, bool caps);

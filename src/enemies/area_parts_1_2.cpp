@@ -554,6 +554,21 @@ void UpdateArea1PartKind22(EnemyPart* p) {
 // ---------------------------------------------------------------------------
 // Kind 23: a ceiling crawler's jointed legs and missile pod
 
+// One frame of a ceiling walker's jointed leg (kind 23, and kind 28 of area
+// 6) in states 2 and 3: the leg step; the back foot raises the body with the
+// stride by up to `rise` px; a dying leg takes its last step, then explodes.
+static void CeilingLegStep(EnemyPart* p, Enemy* owner, int16_t stride, int16_t lift, int rise) {
+  if (p->state != PART_STATE_ACTIVE && p->state != PART_STATE_DYING) return;
+  UpdateJointedLegPart(stride, p, owner, 64.0, lift, 0, -1, 4.0);
+  if (p->frame == 4 && p->brightness < 255)
+    owner->center_dy = (int16_t)-TruncToInt(std::fabs(RotateOffsetX(0, rise, 0, p->swing_angle)));
+  if (p->state == PART_STATE_DYING) {
+    p->age = 0;
+    SpawnPartExplosion(p->x, p->y);
+    p->state = PART_STATE_FREE;
+  }
+}
+
 static void MissilePod(EnemyPart* p, Enemy* owner) {
   if (p->state == PART_STATE_NEW) {
     p->size = 32.0;
@@ -595,18 +610,7 @@ void UpdateArea1PartKind23(EnemyPart* p) {
     p->state = PART_STATE_ACTIVE;
     return;
   }
-  if (p->state == PART_STATE_DYING) {
-    p->age = 0;
-    SpawnPartExplosion(p->x, p->y);
-    p->state = PART_STATE_FREE;
-    return;
-  }
-  UpdateJointedLegPart(14, p, owner, 64.0, 12, 0, -1, 4.0);
-  if (sub == 4 && p->brightness < 255) {
-    // the body rises with the stride
-    owner->center_dy =
-        (int16_t)-TruncToInt(std::fabs(RotateOffsetX(0, 16, 0, p->swing_angle)));
-  }
+  CeilingLegStep(p, owner, 14, 12, 16);
 }
 
 // Kind 28 of area 6: a walker's jointed legs; the back foot lifts the body
@@ -620,16 +624,8 @@ void UpdateArea6PartKind28(EnemyPart* p) {
     p->state = PART_STATE_ACTIVE;
     return;
   }
-  if (p->state != PART_STATE_ACTIVE && p->state != PART_STATE_DYING) return;
   p->size = 48.0;
-  UpdateJointedLegPart(21, p, owner, 64.0, 18, 0, -1, 4.0);
-  if (p->frame == 4 && p->brightness < 255)
-    owner->center_dy = (int16_t)-TruncToInt(std::fabs(RotateOffsetX(0, 24, 0, p->swing_angle)));
-  if (p->state == PART_STATE_DYING) {
-    p->age = 0;
-    SpawnPartExplosion(p->x, p->y);
-    p->state = PART_STATE_FREE;
-  }
+  CeilingLegStep(p, owner, 21, 18, 24);
 }
 
 // ---------------------------------------------------------------------------

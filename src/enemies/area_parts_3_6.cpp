@@ -63,7 +63,8 @@ void UpdateArea3PartKind17(EnemyPart* p) {
     p->timer = 0;
     p->scratch_short += 1;
     if (p->scratch_short == ScaleByDifficulty(16, 0)) {
-      SpawnEnemyBullet(BULLET_KIND_SMALL, 1, 0, 0, 0, mx, my, 3.2, p->aim_angle, 64.0, 0.0);
+      // the small shot under its second number: it has a picture of its own
+      SpawnEnemyBullet(BULLET_KIND_SMALL_B, 1, 0, 0, 0, mx, my, 3.2, p->aim_angle, 64.0, 0.0);
       p->recoil = 6.0;
     }
     if (p->scratch_short >= ScaleByDifficulty(32, 0) + 8) p->scratch_short = 0;

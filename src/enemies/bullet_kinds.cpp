@@ -296,6 +296,10 @@ void UpdateLaserBullet(EnemyBullet* b) {
   }
   const bool thin = b->param == 0;
   const double trace_step = thin ? 8.0 : 16.0;
+  // Only a damaging beam has a head sprite. While a laser vanishes its param
+  // counts the frames, so a thin line would read as a beam there: a vanishing
+  // laser is a beam when it already shows its head.
+  const bool beam = b->state == BULLET_STATE_FLYING ? !thin : b->frame >= 0;
   if (b->state == BULLET_STATE_FLYING) {
     if (b->kind == BULLET_KIND_LASER) {
       b->param_b = 0;
@@ -310,7 +314,7 @@ void UpdateLaserBullet(EnemyBullet* b) {
   } else if (b->state == BULLET_STATE_VANISHING) {
     UpdateLaserBeam(b, BULLET_KIND_LASER_GLOW, 32.0, trace_step);
   }
-  if (b->state >= BULLET_STATE_FLYING && b->param != 0) b->frame = 8 + (g_frame_count / 2) % 4;
+  if (b->state >= BULLET_STATE_FLYING && beam) b->frame = 8 + (g_frame_count / 2) % 4;
 }
 
 void UpdateLaserGlowBullet(EnemyBullet* b) {

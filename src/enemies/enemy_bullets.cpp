@@ -326,7 +326,7 @@ void UpdateLaserBeam(EnemyBullet* b, short glow_kind, double growth, double trac
   if (b->blend == DRAW_BLEND_NORMAL) {
     b->beam_half_width = (int16_t)TruncToInt(b->alpha * b->accel / 255.0);
     b->hit_radius[0] = (int16_t)(b->beam_half_width / 5);
-    if (b->pivot_y != 0) b->scale_pct = b->beam_half_width * 100 / b->pivot_y;
+    if (b->pivot_y != 0) b->scale_pct = b->beam_half_width * 100.0 / b->pivot_y;  // a real ratio
   }
   if (owner->state != PART_STATE_ACTIVE || b->alpha <= 16) {
     b->state = BULLET_STATE_VANISHING;

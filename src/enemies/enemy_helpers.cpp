@@ -641,6 +641,7 @@ void MoveSurfaceCrawler(double turning_speed, double straight_speed, double turn
   const int travel = e.anim_timer >= 0 ? 1 : -1;
   short slope_angle = 0;
   TerrainSurface s;
+  bool met_wall = false;  // it turned onto a wall ahead this frame
   switch (e.timer_a) {
     case 1: {
       const double f = FindFloorBelow(e.x, e.y, &s);
@@ -650,6 +651,7 @@ void MoveSurfaceCrawler(double turning_speed, double straight_speed, double turn
       } else if (e.y - f >= snap) {  // a wall ahead: up it
         e.y -= 1;
         SetCrawlerSurface(e, 2 * travel);
+        met_wall = true;
       } else {
         e.y = f;
         slope_angle = s.slope_angle;
@@ -661,9 +663,10 @@ void MoveSurfaceCrawler(double turning_speed, double straight_speed, double turn
       if (e.y - c >= snap) {
         e.y -= 1;
         SetCrawlerSurface(e, 2 * travel);
-      } else if (c - e.y >= snap) {
+      } else if (c - e.y >= snap) {  // a wall ahead: down it
         e.y += 1;
         SetCrawlerSurface(e, -2 * travel);
+        met_wall = true;
       } else {
         e.y = c;
         slope_angle = s.slope_angle;
@@ -694,8 +697,16 @@ void MoveSurfaceCrawler(double turning_speed, double straight_speed, double turn
     }
   }
 
-  // an inner corner: the floor or ceiling just behind reaches the crawler
-  if (e.timer_a == 2 || e.timer_a == -2) {
+  // An inner corner: the floor or ceiling just behind reaches the crawler.
+  // Which of the two depends on the side of the wall as well as on the
+  // travel: down a wall on the left (travel +1) or up one on the right
+  // (travel -1) the corner ahead is a floor, up a wall on the left or down
+  // one on the right a ceiling. Picking by the travel alone would walk a
+  // crawler on a wall to its left on into the floor or the ceiling.
+  // Not on the frame it met the wall: it has stepped up to a speed's worth
+  // into it, and 1 px back can still be inside the wall, where a search
+  // finds a surface that is not there.
+  if (!met_wall && (e.timer_a == 2 || e.timer_a == -2)) {
     const int side = e.timer_a < 0 ? -1 : 1;
     const double back_x = e.x - side;
     const bool to_floor = side * travel < 0;

@@ -150,10 +150,12 @@ void UpdateEnemyPart(EnemyPart* p) {
 }
 
 void DamageEnemyPart(EnemyPart* p, int power, int shot_slot) {
-  // Like an enemy's damage: nothing for a part that cannot be hurt or a
-  // shot without power.
-  if (!p || p->hp < 0 || power <= 0) return;
-  if (shot_slot == PLAYER_SHOT_DASH_SLOT) {
+  // Nothing for a part that cannot be hurt (its callers test that too).
+  // Unlike an enemy's damage a hit without power still counts: the hit sound,
+  // the flash, and a part at 0 hit points dies. The rolling dash's once-only
+  // rule holds for its hits with power.
+  if (!p || p->hp < 0) return;
+  if (shot_slot == PLAYER_SHOT_DASH_SLOT && power > 0) {
     p->hit_flash = 128;
     if (p->dash_hit == 1) return;  // the rolling dash hurts each part once
     p->dash_hit = 1;

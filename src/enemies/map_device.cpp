@@ -209,8 +209,9 @@ void UpdateItemBox(Enemy* e) {
       e->frame += 1;
       return;
     }
+    // With no part to be had the box goes on without its hint icon: freeing
+    // it would lose what it holds, which may be a key.
     AttachFrontPart(e, 0, kPartKindDevice, 0.0, -44.0, 0, nullptr, kIconVariant);
-    if (e->state == ENEMY_STATE_FREE) return;
     e->timer_a = 0;
     e->phase = 0;
     e->state = ENEMY_STATE_ACTIVE;

@@ -229,6 +229,67 @@ TEST(EnemyLaser, SightLineNeverHurtsOrPushes) {
   EXPECT_EQ(b->state, BULLET_STATE_FREE);
 }
 
+// Faded out by its part, a laser vanishes: a thin line over three frames
+// without ever showing a head sprite, a damaging beam over two with its head
+// still cycling. The same for the plain laser kind.
+TEST(EnemyLaser, OnlyADamagingBeamShowsAHeadWhileItVanishes) {
+  struct Case {
+    int kind, param, vanish_frames;
+    bool head;
+  };
+  for (const Case& c : {Case{BULLET_KIND_LASER, 0, 3, false}, Case{BULLET_KIND_LASER_PLAIN, 0, 3, false},
+                        Case{BULLET_KIND_LASER, 24, 2, true}, Case{BULLET_KIND_LASER_PLAIN, 24, 2, true}}) {
+    SCOPED_TRACE(::testing::Message() << "kind " << c.kind << " param " << c.param);
+    StartBulletRoom();
+    g_player.invincible_frames = 1000;
+    LaserRig rig;
+    rig.Start(c.kind, c.param);
+    RunBulletPasses(5);
+    EnemyBullet* b = rig.laser;
+    ASSERT_EQ(b->state, BULLET_STATE_FLYING);
+    EXPECT_EQ(b->frame >= 0, c.head);
+    rig.part->scratch_short = 2;  // strength 16: it fades out
+    int vanishing = 0;
+    for (int f = 0; f < 10; ++f) {
+      RunBulletPasses(1);
+      if (b->state == BULLET_STATE_FREE) break;
+      ASSERT_EQ(b->state, BULLET_STATE_VANISHING);
+      ++vanishing;
+      if (c.head) {
+        EXPECT_GE(b->frame, 8);
+        EXPECT_LE(b->frame, 11);
+      } else {
+        EXPECT_EQ(b->frame, -1) << "vanishing frame " << vanishing;
+      }
+    }
+    EXPECT_EQ(vanishing, c.vanish_frames);
+  }
+}
+
+// The head sprite's height follows the beam's half width: half width x 100
+// / pivot y, a real (7 px on a pivot of 8 is 87.5 %); a pivot of 0 leaves
+// the scale as it was.
+TEST(EnemyLaser, HeadScaleIsTheHalfWidthOverThePivotAsAReal) {
+  struct Case {
+    int param, pivot_y;
+    double scale;
+  };
+  for (const Case& c : {Case{7, 48, 700 / 48.0}, Case{7, 8, 87.5}, Case{24, 48, 50.0}, Case{7, 0, -1.0}}) {
+    SCOPED_TRACE(::testing::Message() << "half width " << c.param << " pivot " << c.pivot_y);
+    StartBulletRoom();
+    g_player.invincible_frames = 1000;
+    LaserRig rig;
+    rig.Start(BULLET_KIND_LASER, c.param);
+    RunBulletPasses(1);
+    EnemyBullet* b = rig.laser;
+    b->pivot_y = (int16_t)c.pivot_y;
+    b->scale_pct = -1.0;
+    RunBulletPasses(1);
+    EXPECT_EQ(b->beam_half_width, c.param);
+    EXPECT_DOUBLE_EQ(b->scale_pct, c.scale);
+  }
+}
+
 TEST(EnemyLaser, DashShotCutsTheBeamWithoutEndingIt) {
   StartBulletRoom();
   g_player.invincible_frames = 1000;
