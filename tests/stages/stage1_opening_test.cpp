@@ -274,6 +274,22 @@ TEST(Stage1Opening, LaunchAlwaysHandsControlBack) {
     EXPECT_EQ(g_force_hardest_balance, 0);
     EXPECT_EQ(g_checkpoint.checkpoint_index, 1);
     EXPECT_EQ(g_checkpoint.stage_code, 1);
+
+    // Later the player saves somewhere else in the room and walks out
+    // through a side exit under scripted input: the parked transport leaves
+    // that input and the stored checkpoint alone, through the lowering of
+    // the arm and after it.
+    g_checkpoint.checkpoint_index = 3;
+    g_checkpoint.facing = FACING_LEFT;
+    g_force_hardest_balance = 0;
+    for (int f = 0; f < 200; ++f) {
+      g_input_mode = INPUT_MODE_SCRIPTED;
+      Frame();
+      EXPECT_EQ(g_input_mode, INPUT_MODE_SCRIPTED);
+    }
+    EXPECT_EQ(t->phase, STAGE1_TRANSPORT_PARKED);
+    EXPECT_EQ(g_checkpoint.checkpoint_index, 3);
+    EXPECT_EQ(g_checkpoint.facing, FACING_LEFT);
   }
 }
 
