@@ -84,6 +84,29 @@ TEST(Stage1Battle, SoldierRunsLeftAndDiesOnlyToTheWalkersHalfOfThePool) {
   EXPECT_EQ(s->blend, DRAW_BLEND_NORMAL);
 }
 
+// A soldier that has passed the player goes once it is out of sight, also on
+// the frame a bullet kills it: the hit does not keep it for its death throw.
+TEST(Stage1Battle, SoldierBehindThePlayerAndOutOfSightGoesEvenWhenHit) {
+  for (bool hit : {false, true}) {
+    SCOPED_TRACE(hit);
+    stage1_rig::Start(2400, 512);
+    Enemy* s = Spawn(225, 0, 1300, 512);
+    Frame();
+    ASSERT_EQ(s->state, ENEMY_STATE_ACTIVE);
+    EnemyBullet* b = hit ? ParkBullet(1, s->x - 2, s->y) : nullptr;
+    Frame();
+    EXPECT_EQ(s->state, ENEMY_STATE_FREE);
+    if (b) EXPECT_EQ(b->state, BULLET_STATE_FLYING);
+  }
+  // In sight it stays, and a hit kills it.
+  stage1_rig::Start(800, 512);
+  Enemy* s = Spawn(225, 0, 600, 512);
+  Frame();
+  ParkBullet(1, s->x - 2, s->y);
+  Frame();
+  EXPECT_EQ(s->state, ENEMY_STATE_KILLED);
+}
+
 TEST(Stage1Battle, GunnersSpareLifeAndDeathCount) {
   struct Case {
     int variant;
