@@ -494,6 +494,15 @@ RgbImage RenderPicture(const PictureSpec& s) {
     FillRect(&img, 0, 0, w, h, 0x000000);
     return img;
   }
+  if (p == "data/enemy/stage119/gemini_p02.bmp" || p == "data/enemy/stage119/railgun.bmp") {
+    // the walking gunner's rail gun on magenta, so that the gunner's body and
+    // legs drawn under it stay in sight; drawn, like every sprite, for a
+    // left-facing owner: the barrel points left
+    FillRect(&img, w * 5 / 12, h * 3 / 8, w / 3, h / 4, Shade(colour, 60));
+    FillRect(&img, 1, h * 7 / 16, w * 3 / 4 - 1, h / 8, Shade(colour, 110));
+    FillRect(&img, 1, h * 3 / 8, w / 16, h / 4, 0x202020);
+    return img;
+  }
   // a framed panel in the family colour, named inside (but the windows that
   // text is written into)
   FillRect(&img, 0, 0, w, h, Shade(colour, 45));
