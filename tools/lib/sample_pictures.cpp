@@ -474,9 +474,15 @@ RgbImage RenderPicture(const PictureSpec& s) {
     FrameRect(&img, 0, 0, w, h, 0xFFFFFF);
     return img;
   }
-  if (p == "data/weapon/smarteff.bmp") {
-    // the disrupter's afterglow is drawn added, so it is a soft round glow on
-    // black (black adds nothing) rather than a panel
+  if (p == "data/enemy/stage119/boss3_part01.bmp") {
+    // the dasher's overlay: a shell the size of its body on magenta
+    FillEllipse(&img, w / 4 + w / 16, h / 4 + h / 16, w * 3 / 8, h * 3 / 8, Shade(colour, 110));
+    return img;
+  }
+  if (p == "data/weapon/smarteff.bmp" || p == "data/enemy/stage119/boss3_part02.bmp") {
+    // the disrupter's afterglow and the dasher's dash glow are drawn added,
+    // so each is a soft round glow on black (black adds nothing) rather than
+    // a panel
     const int cx = w / 2, cy = h / 2, r = (w < h ? w : h) * 9 / 20;
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
