@@ -459,6 +459,10 @@ void UpdateStage1EnemyKind31(Enemy* e) {
     return;
   }
   if (e->phase == STAGE1_TRANSPORT_PARKED_AFTER_RESTART) return;
+  // Every phase moves the transport by its velocity first. While it drives,
+  // the walk then moves it by that velocity again: a top speed of 5.6 covers
+  // 11.2 px a frame, and the brake from x 2112 stops it beside x 2880, the
+  // place where a restart parks it.
   e->x += e->vx;
   e->y += e->vy;
   double& travel = e->scratch_real[0];
