@@ -208,7 +208,10 @@ void RunPhase(Enemy* e, Enemy* floor) {
         if (px > 576.0) e->phase = 3;
         ChooseTarget(e, e->phase == 2 ? px + 190.0 : px - 190.0,
                      floor ? floor->y - 640.0 : kWindUpYNoFloor);
-        // The settle count restarts for the wind-up.
+        // The settle count restarts for the wind-up. It still holds the hover's
+        // count here (0 to 63), and the wind-up strikes when it comes to 32:
+        // carried over at 33 or more it would never come to 32, and the boss
+        // would hang beside the player for ever.
         e->anim_timer = 0;
       }
       break;

@@ -57,7 +57,9 @@ void PlaceWeapon(EnemyPart* p) {
   ApplyPartSwayAndRecoil(2, p);
 }
 
-// The arm and the gun keep their angles on the owner's side and tilt the body.
+// The arm and the gun keep their angles on the owner's side and tilt the
+// body, with the common steps and before their own logic: the tilt and the
+// picture follow the aim of the frame before.
 void AimWeapon(EnemyPart* p) {
   Enemy* o = p->owner;
   MirrorPartAngles(p);
@@ -96,6 +98,7 @@ void UpdateStage111PartKind31(EnemyPart* p) {
     return;
   }
   PlaceWeapon(p);
+  AimWeapon(p);
   if (p->scratch_short == 0) {
     p->scratch_real[0] = AimX();
     p->scratch_real[1] = AimY();
@@ -142,7 +145,6 @@ void UpdateStage111PartKind31(EnemyPart* p) {
       TurnToRest(p, 64, 448);
   }
   if (p->scratch_short >= 2) HoldOwnerClock(p);
-  AimWeapon(p);
 }
 
 // Ground gun: turns level and fires one shot that runs along the floor.
@@ -160,6 +162,7 @@ void UpdateStage111PartKind32(EnemyPart* p) {
     return;
   }
   PlaceWeapon(p);
+  AimWeapon(p);
   const double across = FacesRight(p) ? 23.0 : -23.0;
   const double mx = RotateOffsetX(p->x, 78, across, p->aim_angle);
   const double my = RotateOffsetY(p->y + p->center_dy, 78, across, p->aim_angle);
@@ -197,7 +200,6 @@ void UpdateStage111PartKind32(EnemyPart* p) {
     p->frame = 0;
   }
   if (p->scratch_short > 0) HoldOwnerClock(p);
-  AimWeapon(p);
 }
 
 // Saw: grows and spins while ordered (command 1) and hurts on contact;

@@ -139,7 +139,9 @@ void UpdateBodyActive(Enemy* e) {
           e->speed = Approach(e->speed, 0.8, target_speed);
         }
       }
-      e->draw_angle = TiltToward(e, e->phase == 2 || e->phase == 4 ? 64 : 960, 4.0);
+      // Read after the change: the frame that starts the left dive (phase 4)
+      // already turns toward 960.
+      e->draw_angle = TiltToward(e, e->phase == 2 ? 64 : 960, 4.0);
       break;
     case 4: case 5:
       e->draw_angle = TiltToward(e, e->phase == 4 ? 896 : 128, 8.0);

@@ -307,7 +307,8 @@ void UpdateStage1EnemyKind33(Enemy* e) {
     AnimateEnemyWalk(e, 4, (int16_t)(4 * v), (int16_t)(4 * v + 3));
     e->anim_timer = (e->anim_timer + 1) % AGE_WRAP;
     if (UpperHalfBulletTouching(e)) e->state = ENEMY_STATE_KILLED;  // the bullet flies on
-    if (e->state == ENEMY_STATE_ACTIVE && AimX() > e->x &&
+    // Behind the player and out of sight it goes, even when it was hit just now.
+    if (AimX() > e->x &&
         (IsOffScreenX(e->x, 16.0, 1.0) == 1 || IsOffScreenY(e->y, 16.0, 1.0) == 1))
       DespawnEnemyIfOffScreen(e);
     return;

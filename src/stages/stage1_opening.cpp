@@ -208,6 +208,7 @@ void DriveTransport(Enemy* e) {
 }
 
 // The boost off the raised arm: scripted right + rocket while energy lasts.
+// Enemy.timer_a is 1 while the launch holds the player's buttons.
 void LaunchPlayer(Enemy* e) {
   ++e->anim_timer;
   if (e->anim_timer > 64) {
@@ -221,8 +222,10 @@ void LaunchPlayer(Enemy* e) {
     g_player.aim = 960;
     g_input_mode = INPUT_MODE_SCRIPTED;
     g_player.air_state = AIR_RISING;
+    e->timer_a = 1;
   } else {
     HandControlBack();
+    e->timer_a = 0;
   }
 }
 
@@ -456,6 +459,10 @@ void UpdateStage1EnemyKind31(Enemy* e) {
     return;
   }
   if (e->phase == STAGE1_TRANSPORT_PARKED_AFTER_RESTART) return;
+  // Every phase moves the transport by its velocity first. While it drives,
+  // the walk then moves it by that velocity again: a top speed of 5.6 covers
+  // 11.2 px a frame, and the brake from x 2112 stops it beside x 2880, the
+  // place where a restart parks it.
   e->x += e->vx;
   e->y += e->vy;
   double& travel = e->scratch_real[0];
@@ -508,10 +515,16 @@ void UpdateStage1EnemyKind31(Enemy* e) {
       LaunchPlayer(e);
       break;
     default:
-      // The launch frames are over: a boost that has not used the energy up
-      // (a larger energy gauge, or a boost cut short) must not keep the
-      // player under the script for good.
-      if (g_input_mode == INPUT_MODE_SCRIPTED) HandControlBack();
+      // The launch frames are over. A boost that has not used the energy up
+      // (a larger energy gauge, or a boost cut short) would otherwise keep
+      // the player under the script for good, so the launch that still holds
+      // the buttons hands control back here, once. Later scripted input is
+      // someone else's (the walk-out through a side exit): the transport
+      // leaves it, and the checkpoint stored since, alone.
+      if (e->timer_a == 1) {
+        e->timer_a = 0;
+        if (g_input_mode == INPUT_MODE_SCRIPTED) HandControlBack();
+      }
       break;
   }
 }

@@ -170,7 +170,11 @@ void PlanLeap(Enemy* e) {
   e->phase = 1;
   e->x = c0 * 32.0;
   e->y = BELOW_VIEW_Y;
-  e->timer_a = c1;  // the column the leap lands in is the next starting column
+  // The column the leap lands in is the next leap's starting column. Left at
+  // c0, the next leap would come up where the head did not go under (the
+  // first leap's start, often 700 px away) and face by where it is now, so
+  // it would fly along with its face turned back the way it came.
+  e->timer_a = c1;
 }
 
 void Leap(Enemy* e) {

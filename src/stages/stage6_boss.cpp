@@ -206,7 +206,9 @@ void RunMainGun(EnemyPart* p) {
       if (count % 3 == 0) ++p->frame;  // the gun opens
     } else {
       ++held;
-      if (held >= 8 && count % ScaleByDifficulty(32, 2) == 0) {
+      int period = ScaleByDifficulty(32, 2);
+      if (period < 1) period = 1;  // a balance row of 0 must not divide by 0
+      if (held >= 8 && count % period == 0) {
         const double angles[3] = {WrapAngleReal(p->aim_angle + spread),
                                   WrapAngleReal(p->aim_angle - spread), p->aim_angle};
         const double margins[3] = {96.0, 96.0, 64.0};
@@ -223,8 +225,8 @@ void RunMainGun(EnemyPart* p) {
     }
   } else {
     ++held;
-    // The gun closes again, one picture every third frame.
-    if (held >= 8 && p->frame > 2 && held % 3 == 0) --p->frame;
+    // The gun closes again, one picture every third frame of the closing.
+    if (held >= 8 && p->frame > 2 && ++count % 3 == 0) --p->frame;
     p->aim_angle = TurnToward(a, p->aim_angle, 4.4);
   }
   p->draw_angle = p->aim_angle;
@@ -265,7 +267,7 @@ void RunHatch(EnemyPart* p, Enemy* owner) {
     }
   } else {
     ++held;
-    if (held >= 8 && p->frame > 6 && held % 3 == 0) --p->frame;
+    if (held >= 8 && p->frame > 6 && ++count % 3 == 0) --p->frame;
   }
 }
 

@@ -170,6 +170,23 @@ TEST_F(Stage10Boss, WindUpSideAndWeaponsHoldTheStop) {
   }
 }
 
+// The wind-up counts its own 32 settled frames whatever the hover had
+// counted when it stopped (up to 63): the dive always comes.
+TEST_F(Stage10Boss, WindUpDivesWhateverTheHoverHadCounted) {
+  for (int settled : {0, 31, 32, 33, 63}) {
+    SCOPED_TRACE(settled);
+    Start(DIFFICULTY_NORMAL, 500.0, 1);
+    Frame();
+    body->phase = 1;
+    body->speed = 0.0;
+    body->anim_timer = settled;
+    Frame();
+    ASSERT_EQ(body->phase, 2);
+    EXPECT_EQ(body->anim_timer, 0);
+    EXPECT_TRUE(RunUntil([&] { return body->phase == 4; }, 400));
+  }
+}
+
 // A whole fight cycle on NORMAL: the weapons fire in phase 0, the boss
 // winds up, dives, its hand strikes the floor, the floor falls 384 px,
 // shatters and the next floor becomes current.

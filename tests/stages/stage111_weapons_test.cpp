@@ -107,6 +107,30 @@ TEST_F(Stage111Weapons, GrenadeFanFromTheOrderedTarget) {
   }
 }
 
+// The arm and the gun take their picture angle and tilt the body with the
+// common steps, before their own turn: picture and tilt show the aim of the
+// frame before.
+TEST_F(Stage111Weapons, ArmAndGunPictureAndTiltFollowTheAimOfTheFrameBefore) {
+  for (int which : {kStage111GrenadeArm, kStage111GroundGun}) {
+    SCOPED_TRACE(which);
+    SetUp();
+    Enemy* e = QuietBoss();
+    EnemyPart* p = which == kStage111GrenadeArm ? Back(e, which) : Front(e, which);
+    ASSERT_LE(e->facing, 1);  // it faces the player on its left
+    p->aim_angle = 600.0;     // away from its rest angle 448
+    p->scratch_short = 0;
+    int turning = 0;
+    for (int f = 0; f < 40; ++f) {
+      const double before = p->aim_angle;
+      UpdateEnemy(e, 0);
+      EXPECT_EQ(p->draw_angle, WrapAngleReal(before + 512.0));
+      if (p->aim_angle != before) ++turning;
+    }
+    EXPECT_GT(turning, 10);
+    EXPECT_EQ(p->aim_angle, 448.0);
+  }
+}
+
 TEST_F(Stage111Weapons, SawSpinsUpAndRetractsToDone) {
   Enemy* e = QuietBoss();
   EnemyPart* saw = Front(e, kStage111Saw);

@@ -195,3 +195,29 @@ TEST_F(Stage119Pair, StreakGrowsUntilFlagAndSpeedHaveDropped) {
 }
 
 }  // namespace
+
+#include "lib/sample_pictures.h"
+
+namespace {
+
+// The sample data draws the gunner's rail gun (a front part, drawn last) as a
+// gun on the transparent colour, not as a full panel: the body and the legs
+// under it stay in sight.
+TEST(Stage119Pictures, TheSampleRailGunLeavesTheGunnerInSight) {
+  int found = 0;
+  for (const PictureSpec& s : CollectPictureSpecs()) {
+    if (s.path != "data/enemy/stage119/gemini_p02.bmp" && s.path != "data/enemy/stage119/railgun.bmp")
+      continue;
+    ++found;
+    const RgbImage img = RenderPicture(s);
+    int opaque = 0;
+    for (uint32_t c : img.px) opaque += c != kMagenta;
+    EXPECT_GT(opaque, 0) << s.path;
+    EXPECT_LT(opaque * 3, img.w * img.h) << s.path;  // under a third of the cell
+    // the centre, where the body lies under the gun's offset, shows through
+    EXPECT_EQ(img.px[(img.h * 3 / 4) * img.w + img.w / 2], kMagenta) << s.path;
+  }
+  EXPECT_EQ(found, 2);
+}
+
+}  // namespace

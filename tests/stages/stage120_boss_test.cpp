@@ -105,6 +105,30 @@ TEST_F(Stage120Boss, FlightFromDescentToCrash) {
   EXPECT_EQ(g_sounds.music_request, 0);
 }
 
+// The rise's tilt reads the phase after the change: on the frame the 32nd
+// settled frame starts the dive, phase 4 turns toward 960 as phase 3 does.
+TEST_F(Stage120Boss, FrameThatStartsTheDiveTiltsByTheNewPhase) {
+  struct Case {
+    int16_t rise, dive;
+  };
+  for (const Case& c : {Case{2, 4}, Case{3, 5}}) {
+    SCOPED_TRACE(c.rise);
+    Start(400);
+    Enemy* e = Spawn();
+    Run(e);
+    e->phase = c.rise;
+    e->timer_a = 40;
+    e->anim_timer = 31;
+    e->speed = 0.0;
+    e->ref_x = e->x;
+    e->ref_y = e->scratch_real[0];
+    e->draw_angle = 0;
+    Run(e);
+    ASSERT_EQ(e->phase, c.dive);
+    EXPECT_EQ(e->draw_angle, (short)(int)TurnToward(960.0, 0.0, 4.0));
+  }
+}
+
 TEST_F(Stage120Boss, SideFollowsThePlayerAndTheDrawDecidesAtTheMiddle) {
   struct Case {
     double player_x;

@@ -84,6 +84,26 @@ TEST(Stage1Battle, SoldierRunsLeftAndDiesOnlyToTheWalkersHalfOfThePool) {
   EXPECT_EQ(s->blend, DRAW_BLEND_NORMAL);
 }
 
+// A soldier that has passed the player goes once it is out of sight, also on
+// the frame a bullet kills it: the hit does not keep it for its death throw.
+// (Its body circle is moved ahead of it here, so that the circle is still in
+// sight when the soldier's own point no longer is.)
+TEST(Stage1Battle, SoldierBehindThePlayerAndOutOfSightGoesEvenWhenHit) {
+  for (bool behind : {true, false}) {
+    SCOPED_TRACE(behind);
+    stage1_rig::Start(behind ? 2400 : 500, 512);
+    g_camera.x = -1000.0;  // the view shows x 1000 to 1896
+    Enemy* s = Spawn(225, 0, 975, 512);
+    Frame();
+    ASSERT_EQ(s->state, ENEMY_STATE_ACTIVE);
+    s->hit_dx[0] = 40;
+    EnemyBullet* b = ParkBullet(1, 1015, s->y);
+    Frame();
+    EXPECT_EQ(b->state, BULLET_STATE_FLYING);
+    EXPECT_EQ(s->state, behind ? ENEMY_STATE_FREE : ENEMY_STATE_KILLED);
+  }
+}
+
 TEST(Stage1Battle, GunnersSpareLifeAndDeathCount) {
   struct Case {
     int variant;

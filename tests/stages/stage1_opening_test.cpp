@@ -103,13 +103,19 @@ TEST(Stage1Opening, CarrierAndTransportRunTheirTimeline) {
   int frame = 1, descend_at = 0, hover_at = 0, release_at = 0, land_at = 0, drive_at = 0,
       leave_at = 0, gone_at = 0, brake_at = 0, stop_at = 0, launch_at = 0, lowered_at = 0;
   bool held_while_hanging = true, shook = false;
+  double top_step = 0.0, top_vx = 0.0;
   EnemyPart* nacelle = &g_enemy_parts[c->front_parts[1]];
   EnemyPart* arm = &g_enemy_parts[t->back_parts[1]];
   while (frame < 3000 && t->phase != STAGE1_TRANSPORT_PARKED) {
     const int carrier_phase = c->state ? c->phase : 99;
     const int transport_phase = t->phase;
+    const double was_x = t->x;
     Frame();
     ++frame;
+    if (transport_phase == STAGE1_TRANSPORT_DRIVING || transport_phase == STAGE1_TRANSPORT_BRAKING) {
+      top_step = std::max(top_step, t->x - was_x);
+      top_vx = std::max(top_vx, t->vx);
+    }
     if (c->state && c->phase == 0 && carrier_phase == -1) descend_at = frame;
     if (c->state && c->phase == 1 && carrier_phase == 0) {
       hover_at = frame;
@@ -182,6 +188,14 @@ TEST(Stage1Opening, CarrierAndTransportRunTheirTimeline) {
   EXPECT_EQ(g_player.draw_behind_enemies, 0);
   EXPECT_EQ(g_force_hardest_balance, 0);
   EXPECT_EQ(arm->offset_y, -25.0);
+  // The drive: the walk reaches 5.6 a frame, and the transport moves by its
+  // velocity before the walk moves it too, so it covers twice that, brakes
+  // past x 2112 and stops level next to where a restart parks it (2880).
+  EXPECT_NEAR(top_vx, 5.6, 1e-9);
+  EXPECT_NEAR(top_step, 11.2, 1e-6);
+  EXPECT_GE(t->x, 2880.0);
+  EXPECT_LT(t->x, 2880.0 + 32.0);
+  EXPECT_EQ(g_enemy_parts[t->back_parts[2]].draw_angle, 0.0);
 }
 
 // The carrier's gun fires a shell every sixth frame while it hovers and the
@@ -274,6 +288,22 @@ TEST(Stage1Opening, LaunchAlwaysHandsControlBack) {
     EXPECT_EQ(g_force_hardest_balance, 0);
     EXPECT_EQ(g_checkpoint.checkpoint_index, 1);
     EXPECT_EQ(g_checkpoint.stage_code, 1);
+
+    // Later the player saves somewhere else in the room and walks out
+    // through a side exit under scripted input: the parked transport leaves
+    // that input and the stored checkpoint alone, through the lowering of
+    // the arm and after it.
+    g_checkpoint.checkpoint_index = 3;
+    g_checkpoint.facing = FACING_LEFT;
+    g_force_hardest_balance = 0;
+    for (int f = 0; f < 200; ++f) {
+      g_input_mode = INPUT_MODE_SCRIPTED;
+      Frame();
+      EXPECT_EQ(g_input_mode, INPUT_MODE_SCRIPTED);
+    }
+    EXPECT_EQ(t->phase, STAGE1_TRANSPORT_PARKED);
+    EXPECT_EQ(g_checkpoint.checkpoint_index, 3);
+    EXPECT_EQ(g_checkpoint.facing, FACING_LEFT);
   }
 }
 

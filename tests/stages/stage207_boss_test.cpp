@@ -147,6 +147,43 @@ TEST_F(Stage207Boss, LeapColumnsFollowThePlayer) {
   }
 }
 
+// Leap after leap: each one starts at the column where the one before took
+// the head under, and the head faces the way it flies. (Were the start
+// column left at the first leap's, the head would come up a column or more
+// away from where it sank, facing back the way it came.)
+TEST_F(Stage207Boss, EachLeapStartsWhereTheLastOneSankAndFacesItsFlight) {
+  for (double px : {300.0, 1200.0, 1800.0}) {
+    for (unsigned seed : {1u, 2u, 3u}) {
+      SCOPED_TRACE(px);
+      SCOPED_TRACE(seed);
+      SetUp();
+      Enemy* head = SpawnHead();
+      Run(head);
+      g_player.x = px - g_player.hit_offset_x[2];
+      head->phase = 0;
+      GameSrand(seed);
+      int leaps = 0;
+      double sank_x = head->x;
+      for (int f = 0; f < 4000 && leaps < 5; ++f) {
+        const int phase = head->phase;
+        Run(head);
+        if (phase == 0) {
+          ASSERT_EQ(head->phase, 1);
+          ++leaps;
+          if (leaps > 1) EXPECT_NEAR(head->x, sank_x, 16.0) << "leap " << leaps;
+        }
+        if (phase == 1 && head->phase == 1 && head->vx != 0.0)
+          EXPECT_EQ(head->facing == 3, head->vx > 0.0) << "leap " << leaps;
+        if (phase == 1 && head->phase != 1) {
+          sank_x = head->x;
+          head->phase = 0;  // another leap, never a rise
+        }
+      }
+      EXPECT_EQ(leaps, 5);
+    }
+  }
+}
+
 TEST_F(Stage207Boss, LeapSpeedScalesWithDifficulty) {
   struct Case {
     int difficulty;

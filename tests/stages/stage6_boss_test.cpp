@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "core/sound.h"
 #include "enemies/enemy_bullets.h"
@@ -156,6 +157,38 @@ TEST(Stage6Boss, HatchDropsWalkersWhileFewerThanFourLive) {
       EXPECT_EQ(hatch->timer, 1);  // the clock stood still
     }
   }
+}
+
+// After an attack the main gun and the hatch close one picture every third
+// frame of the closing, which starts 8 frames after the attack ended.
+TEST(Stage6Boss, MainGunAndHatchCloseEveryThirdFrameOfTheClosing) {
+  Start();
+  Enemy* e = SpawnBoss();
+  GaugeFrame();
+  EnemyPart* gun = Front(e, 0);
+  EnemyPart* hatch = Back(e, 2);
+  struct Case {
+    EnemyPart* part;
+    int16_t open, shut;
+  };
+  for (const Case& c : {Case{gun, 5, 2}, Case{hatch, 9, 6}}) {
+    c.part->frame = c.open;
+    c.part->scratch_short = 0;
+    c.part->scratch_int[0] = c.part->scratch_int[2] = 0;
+  }
+  std::vector<int> gun_steps, hatch_steps;
+  for (int f = 1; f <= 30; ++f) {
+    g_enemy_census[5].previous = 4;  // the hatch's clock stands still
+    const int16_t gun_was = gun->frame, hatch_was = hatch->frame;
+    GaugeFrame();
+    if (gun->frame != gun_was) gun_steps.push_back(f);
+    if (hatch->frame != hatch_was) hatch_steps.push_back(f);
+  }
+  const std::vector<int> want = {10, 13, 16};
+  EXPECT_EQ(gun_steps, want);
+  EXPECT_EQ(hatch_steps, want);
+  EXPECT_EQ(gun->frame, 2);
+  EXPECT_EQ(hatch->frame, 6);
 }
 
 // Side guns slide out, fire one slow blast on the 64th frame out and slide

@@ -474,9 +474,15 @@ RgbImage RenderPicture(const PictureSpec& s) {
     FrameRect(&img, 0, 0, w, h, 0xFFFFFF);
     return img;
   }
-  if (p == "data/weapon/smarteff.bmp") {
-    // the disrupter's afterglow is drawn added, so it is a soft round glow on
-    // black (black adds nothing) rather than a panel
+  if (p == "data/enemy/stage119/boss3_part01.bmp") {
+    // the dasher's overlay: a shell the size of its body on magenta
+    FillEllipse(&img, w / 4 + w / 16, h / 4 + h / 16, w * 3 / 8, h * 3 / 8, Shade(colour, 110));
+    return img;
+  }
+  if (p == "data/weapon/smarteff.bmp" || p == "data/enemy/stage119/boss3_part02.bmp") {
+    // the disrupter's afterglow and the dasher's dash glow are drawn added,
+    // so each is a soft round glow on black (black adds nothing) rather than
+    // a panel
     const int cx = w / 2, cy = h / 2, r = (w < h ? w : h) * 9 / 20;
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
@@ -492,6 +498,15 @@ RgbImage RenderPicture(const PictureSpec& s) {
   }
   if (p == "data/enemy/stage526/black.bmp") {
     FillRect(&img, 0, 0, w, h, 0x000000);
+    return img;
+  }
+  if (p == "data/enemy/stage119/gemini_p02.bmp" || p == "data/enemy/stage119/railgun.bmp") {
+    // the walking gunner's rail gun on magenta, so that the gunner's body and
+    // legs drawn under it stay in sight; drawn, like every sprite, for a
+    // left-facing owner: the barrel points left
+    FillRect(&img, w * 5 / 12, h * 3 / 8, w / 3, h / 4, Shade(colour, 60));
+    FillRect(&img, 1, h * 7 / 16, w * 3 / 4 - 1, h / 8, Shade(colour, 110));
+    FillRect(&img, 1, h * 3 / 8, w / 16, h / 4, 0x202020);
     return img;
   }
   // a framed panel in the family colour, named inside (but the windows that
