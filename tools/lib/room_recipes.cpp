@@ -149,8 +149,9 @@ static bool AddLoopAndZoneCells(RoomRecipe* r, std::string* why) {
       *why = "the loop lies outside the room";
       return false;
     }
-    if (l[2] - l[0] + 1 < 28 || l[3] - l[1] + 1 < 14) {
-      *why = "a loop holds at least one view, 28 x 14 cells";
+    const int w = l[2] - l[0] + 1, h = l[3] - l[1] + 1;
+    if (w < 28 || h < 14 || (w == 28 && h == 14)) {
+      *why = "a loop holds one view (28 x 14 cells) and more";
       return false;
     }
     add(l[0], l[1], 14);
@@ -269,7 +270,9 @@ bool ParseRoomRecipe(const std::string& text, RoomRecipe* out, std::string* erro
           // listed cells whose enemy comes back: "edge" appears when the
           // ring of cells around the view passes over it, "near" whenever
           // the cell is near the view
-          if (word != "edge" && word != "near") return fail("enemy COL ROW CODE [VARIANT] [edge|near]");
+          std::string more;
+          if ((word != "edge" && word != "near") || words >> more)
+            return fail("enemy COL ROW CODE [VARIANT] [edge|near]");
           out->cells.push_back({ROOM_LAYER_EVENT, c.col, c.row, word == "edge" ? 1 : 6});
         }
         c.chip += 1;  // layer 2 holds the code plus one
