@@ -12,18 +12,22 @@
 
 namespace {
 
-// 28 x 14: a floor at row 13, a wall cell at (20, 12).
-std::string Recipe(const std::string& lines) {
-  std::string text = "room 1 1\npoint 0 door 0\n" + lines + "rows\n";
-  for (int y = 0; y < 14; y++) {
-    std::string row(28, y == 13 ? '#' : '.');
-    if (y == 12) {
-      row[1] = '0';
-      row[20] = '#';
-    }
-    text += row + "\n";
+// A recipe of room 1 1 with the lines given and the rows drawn by cell(x, y).
+std::string RecipeText(const std::string& lines, int width, int height, char (*cell)(int x, int y)) {
+  std::string text = "room 1 1\n" + lines + "rows\n";
+  for (int y = 0; y < height; y++) {
+    for (int x = 0; x < width; x++) text += cell(x, y);
+    text += "\n";
   }
   return text + "end\n";
+}
+
+// 28 x 14: a floor at row 13, a wall cell at (20, 12).
+std::string Recipe(const std::string& lines) {
+  return RecipeText("point 0 door 0\n" + lines, 28, 14, [](int x, int y) {
+    if (y == 13 || (y == 12 && x == 20)) return '#';
+    return y == 12 && x == 1 ? '0' : '.';
+  });
 }
 
 TEST(RoomFixtures, LinesCompileToEnemyAttributeAndEventCells) {
@@ -93,15 +97,11 @@ TEST(RoomFixtures, BadLinesAreRefusedWithTheirLine) {
 
 // 56 x 16: a floor at rows 14-15, a door at the left, a wall column at 30.
 std::string WideRecipe(const std::string& lines) {
-  std::string text = "room 1 1\nexit < left 0\npoint 0 door 0\nscroll 0 1 55 15\n" + lines + "rows\n";
-  for (int y = 0; y < 16; y++) {
-    std::string row(56, y >= 14 || y == 0 ? '#' : '.');
-    if (y >= 1 && y <= 9) row[30] = '#';
-    if (y >= 11 && y <= 13) row[0] = '<';
-    if (y == 13) row[2] = '0';
-    text += row + "\n";
-  }
-  return text + "end\n";
+  return RecipeText("exit < left 0\npoint 0 door 0\nscroll 0 1 55 15\n" + lines, 56, 16, [](int x, int y) {
+    if (y >= 14 || y == 0 || (x == 30 && y <= 9)) return '#';
+    if (x == 0 && y >= 11 && y <= 13) return '<';
+    return x == 2 && y == 13 ? '0' : '.';
+  });
 }
 
 // Loops, zones and the spawn classes of enemy lines reach the room state as

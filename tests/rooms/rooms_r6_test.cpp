@@ -57,8 +57,45 @@ struct World {
   std::vector<Pos> pools[kPoolCount];
 };
 
-bool PartOf(const EnemyPart& p, const Enemy& e) {
-  return p.state >= 1 && (p.owner == nullptr || p.owner == &e);
+// The state and position of a pool's record; Now is false for a free slot.
+struct Record {
+  int state;
+  double x, y;
+};
+Record RecordOf(int pool, int slot) {
+  switch (pool) {
+    case kShots: return {g_player_shots.state[slot], g_player_shots.x[slot], g_player_shots.y[slot]};
+    case kEnemies: return {g_enemies[slot].state, g_enemies[slot].x, g_enemies[slot].y};
+    case kParts: return {g_enemy_parts[slot].state, g_enemy_parts[slot].x, g_enemy_parts[slot].y};
+    case kBullets: return {g_enemy_bullets[slot].state, g_enemy_bullets[slot].x, g_enemy_bullets[slot].y};
+    case kMissiles: return {g_missiles[slot].state, g_missiles[slot].x, g_missiles[slot].y};
+    case kEffects: return {g_effects[slot].state, g_effects[slot].x, g_effects[slot].y};
+    default: return {g_items[slot].state, g_items[slot].x, g_items[slot].y};
+  }
+}
+bool Now(int pool, int slot, double* x, double* y) {
+  const Record r = RecordOf(pool, slot);
+  *x = r.x;
+  *y = r.y;
+  return r.state >= 1;
+}
+const int kPoolSizes[kPoolCount] = {PLAYER_SHOT_SLOTS, ENEMY_POOL_SIZE, ENEMY_PART_POOL_SIZE, ENEMY_BULLET_POOL_SIZE,
+                                    MISSILE_POOL_SIZE, EFFECT_POOL_SIZE, ITEM_POOL_SIZE};
+
+// A part counts as live when a live enemy lists it (the wrap moves parts
+// with their owners); an effect when its kind is known.
+bool Listed(int pool, int slot) {
+  if (pool == kEffects) return g_effects[slot].kind >= 0 && g_effects[slot].kind < EFFECT_KIND_COUNT;
+  if (pool != kParts) return true;
+  const EnemyPart& p = g_enemy_parts[slot];
+  for (const Enemy& e : g_enemies) {
+    if (e.state < 1 || (p.owner != nullptr && p.owner != &e)) continue;
+    for (int k = 0; k < e.back_part_count && k < ENEMY_MAX_BACK_PARTS; ++k)
+      if (e.back_parts[k] == slot) return true;
+    for (int k = 0; k < e.front_part_count && k < ENEMY_MAX_FRONT_PARTS; ++k)
+      if (e.front_parts[k] == slot) return true;
+  }
+  return false;
 }
 
 World TakeWorld() {
@@ -68,64 +105,13 @@ World TakeWorld() {
   w.player_x = g_player.x;
   w.player_y = g_player.y;
   for (int i = 0; i < 3; ++i) w.parallax_x[i] = g_camera.parallax_x[i];
-  for (int s = 0; s < PLAYER_SHOT_SLOTS; ++s)
-    if (g_player_shots.state[s] >= 1) w.pools[kShots].push_back({s, g_player_shots.x[s], g_player_shots.y[s]});
-  for (int i = 0; i < ENEMY_POOL_SIZE; ++i) {
-    const Enemy& e = g_enemies[i];
-    if (e.state < 1) continue;
-    w.pools[kEnemies].push_back({i, e.x, e.y});
-    auto add_part = [&](int slot) {
-      if (slot >= 0 && slot < ENEMY_PART_POOL_SIZE && PartOf(g_enemy_parts[slot], e))
-        w.pools[kParts].push_back({slot, g_enemy_parts[slot].x, g_enemy_parts[slot].y});
-    };
-    for (int k = 0; k < e.back_part_count && k < ENEMY_MAX_BACK_PARTS; ++k) add_part(e.back_parts[k]);
-    for (int k = 0; k < e.front_part_count && k < ENEMY_MAX_FRONT_PARTS; ++k) add_part(e.front_parts[k]);
+  for (int p = 0; p < kPoolCount; ++p) {
+    for (int slot = 0; slot < kPoolSizes[p]; ++slot) {
+      double x, y;
+      if (Now(p, slot, &x, &y) && Listed(p, slot)) w.pools[p].push_back({slot, x, y});
+    }
   }
-  for (int i = 0; i < ENEMY_BULLET_POOL_SIZE; ++i)
-    if (g_enemy_bullets[i].state >= 1) w.pools[kBullets].push_back({i, g_enemy_bullets[i].x, g_enemy_bullets[i].y});
-  for (int i = 0; i < MISSILE_POOL_SIZE; ++i)
-    if (g_missiles[i].state >= 1) w.pools[kMissiles].push_back({i, g_missiles[i].x, g_missiles[i].y});
-  for (int i = 0; i < EFFECT_POOL_SIZE; ++i) {
-    const Effect& f = g_effects[i];
-    if (f.state >= 1 && f.kind >= 0 && f.kind < EFFECT_KIND_COUNT) w.pools[kEffects].push_back({i, f.x, f.y});
-  }
-  for (int i = 0; i < ITEM_POOL_SIZE; ++i)
-    if (g_items[i].state >= 1) w.pools[kItems].push_back({i, g_items[i].x, g_items[i].y});
   return w;
-}
-
-// Where the record of a pool's slot is now, or false when it is gone.
-bool Now(int pool, int slot, double* x, double* y) {
-  switch (pool) {
-    case kShots:
-      if (g_player_shots.state[slot] < 1) return false;
-      *x = g_player_shots.x[slot], *y = g_player_shots.y[slot];
-      return true;
-    case kEnemies:
-      if (g_enemies[slot].state < 1) return false;
-      *x = g_enemies[slot].x, *y = g_enemies[slot].y;
-      return true;
-    case kParts:
-      if (g_enemy_parts[slot].state < 1) return false;
-      *x = g_enemy_parts[slot].x, *y = g_enemy_parts[slot].y;
-      return true;
-    case kBullets:
-      if (g_enemy_bullets[slot].state < 1) return false;
-      *x = g_enemy_bullets[slot].x, *y = g_enemy_bullets[slot].y;
-      return true;
-    case kMissiles:
-      if (g_missiles[slot].state < 1) return false;
-      *x = g_missiles[slot].x, *y = g_missiles[slot].y;
-      return true;
-    case kEffects:
-      if (g_effects[slot].state < 1) return false;
-      *x = g_effects[slot].x, *y = g_effects[slot].y;
-      return true;
-    default:
-      if (g_items[slot].state < 1) return false;
-      *x = g_items[slot].x, *y = g_items[slot].y;
-      return true;
-  }
 }
 
 // One listed cell of the hall, from the kill of its enemy to its return.
