@@ -501,4 +501,24 @@ TEST_F(MapFeatureRooms, TheRampRoomsZonesEaseTheViewsEdges) {
   EXPECT_GT(e[2].pushed, 0);
 }
 
+// The way on out of the hall: from the top ledge of a stair, where the player
+// coming back from stage 411 stands, a jump into the ceiling's hatch leaves
+// for stage 411.
+TEST_F(MapFeatureRooms, TheHatchOverTheStairLeadsOnToTheRampRoom) {
+  Enter(410, 1);
+  ScriptHoldKey(start_ + 30, start_ + 40, kDefaultKeyCode[CONTROL_JUMP]);
+  static int left_at, direction, reached;
+  left_at = direction = reached = -1;
+  g_each_frame = [] {
+    if (left_at < 0 && g_stage_code == 410 && g_stage_exit == 1) left_at = g_frames, direction = g_exit_direction;
+    if (g_stage_code != 410) reached = g_stage_code;
+  };
+  g_done = [] { return reached >= 0; };
+  g_frame_cap = 600;
+  RunStageLoop();
+  EXPECT_GE(left_at, 0) << "the jump did not reach the hatch";
+  EXPECT_EQ(direction, 768);  // upward
+  EXPECT_EQ(reached, 411);
+}
+
 }  // namespace
