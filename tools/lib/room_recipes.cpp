@@ -128,6 +128,75 @@ static bool ParseFixtureLine(const std::string& key, std::istringstream& words, 
   return true;
 }
 
+// A looping part: LEFT TOP RIGHT BOTTOM cells (inclusive). Once the view has
+// been wholly inside it, a view leaving it on one side comes back on the
+// other, shifted by the loop's size less one view (the recipe should repeat
+// itself with that period: its first view shows what its last one shows).
+//   loop LEFT TOP RIGHT BOTTOM
+// A camera zone: while the player's cell lies in FIRST..LAST, the view's top
+// edge (top zone) or bottom edge (bottom zone) moves to row ROW; outside every
+// zone the edges stay where they are.
+//   zone top|bottom FIRST LAST ROW
+// Both become event cells of their corners. The game pairs the n-th start of
+// a zone kind with the n-th end in the map's row order, so each zone's end
+// lies on its start's row, and zones of one kind that would pair wrongly are
+// refused.
+static bool AddLoopAndZoneCells(RoomRecipe* r, std::string* why) {
+  auto add = [&](int c, int row, int code) { r->cells.push_back({ROOM_LAYER_EVENT, c, row, code, true}); };
+  if (r->loop[0] >= 0 || r->loop[1] >= 0 || r->loop[2] >= 0 || r->loop[3] >= 0) {
+    const int* l = r->loop;
+    if (l[0] < 0 || l[1] < 0 || l[2] >= r->width || l[3] >= r->height) {
+      *why = "the loop lies outside the room";
+      return false;
+    }
+    const int w = l[2] - l[0] + 1, h = l[3] - l[1] + 1;
+    if (w < 28 || h < 14 || (w == 28 && h == 14)) {
+      *why = "a loop holds one view (28 x 14 cells) and more";
+      return false;
+    }
+    add(l[0], l[1], 14);
+    add(l[2], l[3], 15);
+  }
+  struct Corner {
+    int row, col;
+    bool operator<(const Corner& o) const { return row != o.row ? row < o.row : col < o.col; }
+  };
+  for (int top = 0; top <= 1; top++) {
+    std::vector<Corner> starts, ends;
+    std::vector<std::tuple<int, int, int>> wanted;
+    for (const RecipeZone& z : r->zones) {
+      if (z.top != (top == 1)) continue;
+      const int event_row = top ? z.row : z.row - 1;  // a bottom zone's edge is below its cell
+      if (z.first < 0 || z.last < z.first || z.last >= r->width || event_row < 0 || event_row >= r->height) {
+        *why = "zone top|bottom FIRST LAST ROW: the cells FIRST..LAST of the room, a top ROW of 0..height-1, a bottom ROW of 1..height";
+        return false;
+      }
+      starts.push_back({event_row, z.first});
+      ends.push_back({event_row, z.last});
+      wanted.emplace_back(z.first, z.last, z.row);
+      add(z.first, event_row, top ? 29 : 27);
+      add(z.last, event_row, top ? 30 : 28);
+    }
+    if (starts.size() > 4) {
+      *why = "at most four zones of each kind";
+      return false;
+    }
+    std::sort(starts.begin(), starts.end());
+    std::sort(ends.begin(), ends.end());
+    std::vector<std::tuple<int, int, int>> paired;
+    for (size_t i = 0; i < starts.size(); i++)
+      paired.emplace_back(starts[i].col, ends[i].col, top ? starts[i].row : starts[i].row + 1);
+    std::sort(wanted.begin(), wanted.end());
+    std::sort(paired.begin(), paired.end());
+    if (paired != wanted) {
+      *why = std::string("the ") + (top ? "top" : "bottom") +
+             " zones pair wrongly in the map's row order: give nested zones rows of their own";
+      return false;
+    }
+  }
+  return true;
+}
+
 bool ParseRoomRecipe(const std::string& text, RoomRecipe* out, std::string* error) {
   *out = RoomRecipe();
   std::istringstream in(text);
@@ -187,11 +256,24 @@ bool ParseRoomRecipe(const std::string& text, RoomRecipe* out, std::string* erro
                 : key == "attr"  ? ROOM_LAYER_ATTR
                                  : ROOM_LAYER_EVENT;
       if (key == "enemy") {
-        // enemy COL ROW CODE [VARIANT]: the variant goes into the attribute layer
-        int variant = 0;
-        if (words >> variant) {
+        // enemy COL ROW CODE [VARIANT] [edge|near]: the variant goes into the
+        // attribute layer, the spawn class into the event layer of the cell
+        std::string word;
+        if (words >> word && !word.empty() && word[0] >= '0' && word[0] <= '9') {
+          const int variant = atoi(word.c_str());
           if (variant < 0 || variant > 15) return fail("enemy variant 0..15");
           out->cells.push_back({ROOM_LAYER_ATTR, c.col, c.row, 160 + variant});
+          word.clear();
+          words >> word;
+        }
+        if (!word.empty()) {
+          // listed cells whose enemy comes back: "edge" appears when the
+          // ring of cells around the view passes over it, "near" whenever
+          // the cell is near the view
+          std::string more;
+          if ((word != "edge" && word != "near") || words >> more)
+            return fail("enemy COL ROW CODE [VARIANT] [edge|near]");
+          out->cells.push_back({ROOM_LAYER_EVENT, c.col, c.row, word == "edge" ? 1 : 6});
         }
         c.chip += 1;  // layer 2 holds the code plus one
       }
@@ -201,6 +283,16 @@ bool ParseRoomRecipe(const std::string& text, RoomRecipe* out, std::string* erro
                key == "platform" || key == "turn" || key == "sign") {
       std::string why;
       if (!ParseFixtureLine(key, words, out, &why)) return fail(why);
+    } else if (key == "loop") {
+      if (!(words >> out->loop[0] >> out->loop[1] >> out->loop[2] >> out->loop[3]))
+        return fail("loop LEFT TOP RIGHT BOTTOM");
+    } else if (key == "zone") {
+      std::string edge;
+      RecipeZone z;
+      if (!(words >> edge >> z.first >> z.last >> z.row) || (edge != "top" && edge != "bottom"))
+        return fail("zone top|bottom FIRST LAST ROW");
+      z.top = edge == "top";
+      out->zones.push_back(z);
     } else if (key == "rows") {
       in_rows = true;
     } else {
@@ -215,14 +307,24 @@ bool ParseRoomRecipe(const std::string& text, RoomRecipe* out, std::string* erro
     if ((int)r.size() != out->width) return fail("rows of different lengths");
   if (out->width < 28 || out->height < 14 || out->width > 512 || out->height > 192)
     return fail("a room is 28 x 14 to 512 x 192 cells");
+  std::string why;
+  if (!AddLoopAndZoneCells(out, &why)) return fail(why);
   for (const RecipeCell& c : out->cells)
     if (c.col < 0 || c.row < 0 || c.col >= out->width || c.row >= out->height) return fail("cell outside the room");
   // Attribute and event values of the lines go on empty cells (the rows own
   // the cells of walls, slopes, exits and points), one value per cell.
   std::map<std::tuple<int, int, int>, int> given;
+  if (out->scroll[0] >= 0) {
+    given[{ROOM_LAYER_EVENT, out->scroll[0], out->scroll[1]}] = 12;
+    given[{ROOM_LAYER_EVENT, out->scroll[2], out->scroll[3]}] = 13;
+  }
   for (const RecipeCell& c : out->cells) {
     if (c.layer == ROOM_LAYER_ATTR || c.layer == ROOM_LAYER_EVENT) {
-      if (out->rows[c.row][c.col] != '.')
+      const char cell = out->rows[c.row][c.col];
+      // a corner marker may sit on a wall, never on an exit or a point
+      const bool open = cell == '.' || (c.marker && (cell == '#' || cell == '/' || cell == '\\' ||
+                                                     cell == 'h' || cell == 'H'));
+      if (!open)
         return fail("cell " + std::to_string(c.col) + " " + std::to_string(c.row) + " is not an empty cell");
     }
     auto at = given.find({c.layer, c.col, c.row});
@@ -249,6 +351,16 @@ static bool Solid(const RoomRecipe& r, int x, int y) {
   return c == '#' || c == 'h' || c == 'H';
 }
 
+// In a room with a loop the back wall repeats with the loop's shift (its size
+// less one view) from the loop's first cell on, so that the wrap shows the
+// same wall. axis 0: columns, 1: rows.
+static int Repeat(const RoomRecipe& r, int v, int axis) {
+  if (r.loop[0] < 0) return v;
+  const int first = r.loop[axis], period = r.loop[axis + 2] - first + 1 - (axis == 0 ? 28 : 14);
+  if (period <= 0 || v < first) return v;
+  return first + (v - first) % period;
+}
+
 FmfBuilder CompileRoom(const RoomRecipe& r) {
   FmfBuilder b = FmfNew(r.width, r.height, 5, 16, 0);
   FmfFillLayer(&b, ROOM_LAYER_BACK, FMF_EMPTY_16);
@@ -265,7 +377,7 @@ FmfBuilder CompileRoom(const RoomRecipe& r) {
         continue;
       }
       // a low back wall along the floor; the sky and the background show above it
-      if (y >= r.height - 6) FmfSetChip(&b, ROOM_LAYER_BACK, x, y, 48 + (x / 2 + y / 2) % 4);
+      if (y >= r.height - 6) FmfSetChip(&b, ROOM_LAYER_BACK, x, y, 48 + (Repeat(r, x, 0) / 2 + Repeat(r, y, 1) / 2) % 4);
       if (c == '/') {
         FmfSetChip(&b, ROOM_LAYER_FRONT, x, y, 2);
         FmfSetChip(&b, ROOM_LAYER_ATTR, x, y, 2);  // floor rising to the right

@@ -23,6 +23,13 @@ struct RecipeCell {
   int layer;
   int col, row;
   int chip;
+  bool marker = false;  // a loop or zone corner: may lie on a wall cell
+};
+
+struct RecipeZone {
+  bool top;       // a top zone holds the view's top edge, a bottom zone its bottom edge
+  int first, last;  // the player's cells: first * 32 < x <= (last + 1) * 32
+  int row;        // the edge, in cells from the top of the room
 };
 
 struct RoomRecipe {
@@ -34,6 +41,8 @@ struct RoomRecipe {
   std::map<char, RecipeExit> exits;
   std::map<int, RecipePoint> points;
   int scroll[4] = {-1, -1, -1, -1};  // left, top, right, bottom cells (inclusive)
+  int loop[4] = {-1, -1, -1, -1};    // left, top, right, bottom cells (inclusive), -1 none
+  std::vector<RecipeZone> zones;
   std::vector<RecipeCell> cells;     // enemy, attr, event, back and front lines
 };
 
@@ -47,10 +56,11 @@ enum {
 };
 
 // Besides the rows and the room, exit, point and scroll lines, a recipe may
-// place cells directly (enemy COL ROW CODE [VARIANT], attr, event, back,
-// front) and map fixtures by name: stand, box, gate, block, platform, turn
-// and sign (see room_recipes.cpp). Attribute and event values go on empty
-// cells only, one value per cell.
+// place cells directly (enemy COL ROW CODE [VARIANT] [edge|near], attr,
+// event, back, front), map fixtures by name: stand, box, gate, block,
+// platform, turn and sign, a looping part (loop) and camera zones (zone)
+// (see room_recipes.cpp). Attribute and event values go on empty cells only,
+// one value per cell; the corners of loops and zones may lie on walls.
 bool ParseRoomRecipe(const std::string& text, RoomRecipe* out, std::string* error);
 FmfBuilder CompileRoom(const RoomRecipe& recipe);
 
