@@ -521,9 +521,10 @@ TEST_F(Movement, OneStepOverLedgesSidesGravityUpAndPlatforms) {
       Room({{2, "##########.........."}, {9, "####################"}});
   // code 18 (ceiling 0 -> 32) in cell (10, 2) under a solid cell
   const std::vector<std::string> ceiling_slope = Room({{1, "..........#........."}, {2, "..........A........."}});
-  // ceiling bottom 128 over columns 0..9, 96 from column 10 on
+  // ceiling bottom 128 over columns 0..8, 96 from column 10 on; column 9:
+  // code 18 (96 -> 128 from its left to its right edge)
   const std::vector<std::string> ceiling_step =
-      Room({{2, "####################"}, {3, "##########.........."}, {9, "####################"}});
+      Room({{2, "####################"}, {3, "#########A.........."}, {9, "####################"}});
   // a flat floor at 256 and a wall in column 12
   const std::vector<std::string> wall = Room({{0, "............#......."}, {1, "............#......."},
                                               {2, "............#......."}, {3, "............#......."},
