@@ -87,6 +87,31 @@ TEST_F(Sweep, StopMirrorAndRebound) {
   EXPECT_DOUBLE_EQ(x, 110);
 }
 
+TEST_F(Sweep, SamplesLieStepTimesNAlong) {
+  // a point moving right toward the wall at x 160: it stops on the last
+  // sample before the wall, the n-th sample at start + step x n; a running
+  // sum of the steps drifts in the last bits and would stand elsewhere
+  struct Case { double x0, step, stop; };
+  const Case cases[] = {
+      {0, 3.2, 156.8},               // the sum's 50th sample, 159.99999999999994, is free
+      {0, 1.6, 158.4},               // the same with 1.6
+      {64, 4.8, 155.2},              // the sum's 20th sample lies short of 160
+      {2, 2.2, 158.20000000000002},  // the product's own rounding
+      {1, 0.7, 159.89999999999998},
+  };
+  for (const Case& c : cases) {
+    double x = c.x0, y = 48;
+    EXPECT_EQ(MoveWithCollision(&x, &y, nullptr, 0, 0, 0, 0, COLLIDE_STOP, 200, 48, c.step), 1024)
+        << c.x0 << " " << c.step;
+    EXPECT_EQ(x, c.stop) << c.x0 << " " << c.step;
+    EXPECT_EQ(y, 48);
+  }
+  // when every sample is free the last one is the target exactly
+  double x = 0, y = 48;
+  EXPECT_EQ(MoveWithCollision(&x, &y, nullptr, 0, 0, 0, 0, COLLIDE_STOP, 150, 48, 3.2), -1);
+  EXPECT_EQ(x, 150);
+}
+
 TEST_F(Sweep, StepsThatWouldNeverEnd) {
   // a step of 0 or less, or a target that is not a number, make one move
   struct Case { double step, tx, ty; };

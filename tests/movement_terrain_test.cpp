@@ -468,3 +468,160 @@ TEST_F(Movement, CeilingWalkerStepsDownAnEightPixelLedge) {
 }
 
 }  // namespace
+
+namespace {
+
+// Rows of the room maps of the table below (10 rows of 20 cells).
+std::vector<std::string> Room(std::initializer_list<std::pair<int, std::string>> rows) {
+  std::vector<std::string> map(10, std::string(20, '.'));
+  for (const auto& r : rows) map[r.first] = r.second;
+  return map;
+}
+
+struct TablePlatform {
+  int slot;
+  double x, y, ref_x, ref_y, vx;
+};
+
+struct MoveCase {
+  const char* what;
+  std::vector<std::string> map;
+  std::vector<TablePlatform> platforms;
+  // the body: box, gravity, state on entry and its target
+  int hw, up, down, gravity;
+  double step_limit;
+  double x, y;
+  uint8_t airborne;
+  short ridden;
+  double vx, vy, tx, ty;
+  // what the step leaves
+  double out_x, out_y;
+  uint8_t out_airborne;
+  short out_wall;
+  double out_push, out_vx, out_vy;
+  short out_ridden;
+  uint8_t out_crushed, out_ceiling_free;
+};
+
+TEST_F(Movement, OneStepOverLedgesSidesGravityUpAndPlatforms) {
+  // cols 10.. floor at 256; col 9 a slope from 256 down to 264 (code 12):
+  // 8 px lower at the border
+  const std::vector<std::string> ledge =
+      Room({{8, ".........k##########"}, {9, "####################"}});
+  // code 3 (floor 0 -> 32 from the cell's left to its right edge) in cell (9, 8)
+  const std::vector<std::string> slope = Room({{8, ".........b.........."}, {9, ".........#.........."}});
+  // ceilings (bottom 128) in columns 9 and 11
+  const std::vector<std::string> side_ceilings = Room({{3, ".........#.#........"}});
+  // a floor at 288; column 9: code 11 (264 -> 256 from its left to its
+  // right edge), column 11: code 14 (272 -> 280)
+  const std::vector<std::string> side_floors =
+      Room({{8, ".........j.m........"}, {9, "####################"}});
+  // a ceiling (bottom 96) over columns 0..9, a floor at 288
+  const std::vector<std::string> ceiling_end =
+      Room({{2, "##########.........."}, {9, "####################"}});
+  // code 18 (ceiling 0 -> 32) in cell (10, 2) under a solid cell
+  const std::vector<std::string> ceiling_slope = Room({{1, "..........#........."}, {2, "..........A........."}});
+  // ceiling bottom 128 over columns 0..8, 96 from column 10 on; column 9:
+  // code 18 (96 -> 128 from its left to its right edge)
+  const std::vector<std::string> ceiling_step =
+      Room({{2, "####################"}, {3, "#########A.........."}, {9, "####################"}});
+  // a flat floor at 256 and a wall in column 12
+  const std::vector<std::string> wall = Room({{0, "............#......."}, {1, "............#......."},
+                                              {2, "............#......."}, {3, "............#......."},
+                                              {4, "............#......."}, {5, "............#......."},
+                                              {6, "............#......."}, {7, "............#......."},
+                                              {8, "####################"}, {9, "####################"}});
+  const std::vector<std::string> flat = Room({{8, "####################"}, {9, "####################"}});
+  const std::vector<std::string> open(20, std::string(20, '.'));
+
+  const MoveCase cases[] = {
+      // standing, moving left: the trailing right edge (321 -> 317) leaves the
+      // floor of column 10 for the 8-px lower edge of column 9
+      {"left off a ledge", ledge, {}, 6, 24, 32, 1, 3.6, 315, 224, 0, -1, -4, 0, 311, 224,
+       311, 224, 1, 0, 0, -4, 0, -1, 0, 1},
+      // airborne into the slope from its right: entered at the right edge
+      // (floor limit 288 - 32 = 256), the body at 254 lands on 284 - 32
+      {"left onto a slope by its right edge", slope, {}, 0, 24, 32, 1, 3.6, 322, 254, 1, -1, -6,
+       1, 316, 255, 316, 252, 0, 0, 0, -6, 0, -1, 0, 1},
+      // rising beside a ceiling: its bottom (limit 128 + 24) over the box's
+      // left edge stops the rise, vy cleared, still in the air
+      {"side ceiling on the left", side_ceilings, {}, 6, 24, 32, 1, 3.6, 322, 156, 1, -1, 0, -6,
+       322, 150, 322, 152, 1, 0, 0, 0, 0, -1, 0, 0},
+      {"side ceiling on the right", side_ceilings, {}, 6, 24, 32, 1, 3.6, 346, 156, 1, -1, 0, -6,
+       346, 150, 346, 152, 1, 0, 0, 0, 0, -1, 0, 0},
+      // falling beside a higher floor: the near edge of the neighbour under the
+      // box's edge lands the body (limits 256 - 32 and 272 - 32)
+      {"side floor on the left", side_floors, {}, 6, 24, 32, 1, 3.6, 322, 220, 1, -1, 0, 6, 322,
+       226, 322, 224, 0, 0, 0, 0, 0, -1, 0, 1},
+      {"side floor on the right", side_floors, {}, 6, 24, 32, 1, 3.6, 346, 236, 1, -1, 0, 6, 346,
+       242, 346, 240, 0, 0, 0, 0, 0, -1, 0, 1},
+      // gravity up, standing under the ceiling (bottom 96, box 8 up): pushed
+      // away faster than the step limit the body takes off
+      {"gravity up: take-off", ceiling_end, {}, 6, 8, 8, -1, 3.6, 200, 104, 0, -1, 0, 6, 200, 110,
+       200, 104, 1, 0, 0, 0, 6, -1, 0, 1},
+      {"gravity up: no take-off for a walker", ceiling_end, {}, 6, 8, 8, -1, 999, 200, 104, 0, -1,
+       0, 6, 200, 110, 200, 104, 0, 0, 0, 0, 6, -1, 0, 1},
+      // gravity up, standing where no ceiling is: the drop rule keeps y
+      {"gravity up: drop", ceiling_end, {}, 6, 8, 8, -1, 999, 400, 104, 0, -1, 0, 0, 400, 104, 400,
+       104, 1, 0, 0, 0, 0, -1, 0, 1},
+      // gravity up, rising right into the ceiling slope entered at its left
+      // edge (limit 64 + 32): the body at 97 lands on 66 + 32
+      {"gravity up: landing on a ceiling by its entry edge", ceiling_slope, {}, 0, 32, 24, -1, 999,
+       318, 97, 1, -1, 4, -2, 322, 95, 322, 98, 0, 0, 0, 4, 0, -1, 0, 1},
+      // gravity up, falling away from the ceilings onto the floor of column 9
+      // under the box's left edge: stopped, vy cleared, still in the air
+      {"gravity up: side floor", side_floors, {}, 6, 8, 8, -1, 999, 322, 244, 1, -1, 0, 6, 322,
+       250, 322, 248, 1, 0, 0, 0, 0, -1, 0, 0},
+      // gravity up, walking right under the step up of the ceiling: the left
+      // neighbour's lower ceiling (128 + 8) holds the body
+      {"gravity up: standing by a side ceiling", ceiling_step, {}, 6, 8, 8, -1, 999, 322, 136, 0,
+       -1, 2, 0, 324, 136, 324, 136, 0, 0, 0, 2, 0, -1, 0, 1},
+      // gravity up, rising into it from the air: lands on it
+      {"gravity up: landing on a side ceiling", ceiling_step, {}, 6, 8, 8, -1, 999, 322, 140, 1,
+       -1, 0, -6, 322, 134, 322, 136, 0, 0, 0, 0, 0, -1, 0, 1},
+      // a platform moving right presses the body against the wall of column
+      // 12: platform on its left, terrain on its right
+      {"crushed between a platform and a wall", wall, {{7, 341, 224, 337, 224, 4}}, 6, 24, 32, 1,
+       3.6, 376, 224, 0, -1, 0, 0, 376, 224, 384 - 6 - 0.01, 224, 0, 0, -32, 0, 0, -1, 1, 1},
+      // the platform on the left pushes (right-side contact); the list goes on
+      // to the platform the body stands on, which it still rides
+      {"right-side contact, then the ridden platform", open,
+       {{8, 364, 250, 362, 250, 2}, {9, 400, 300, 400, 300, 0}}, 6, 24, 32, 1, 3.6, 400, 260, 0, 9,
+       0, 0, 400, 260, 402, 260, 0, WALL_LEFT, -22, 0, 0, 9, 0, 1},
+      // falling onto a platform (limit 225) and the floor (limit 224) at once:
+      // the higher terrain wins and the platform is not ridden
+      {"platform and higher terrain below", flat, {{7, 400, 265, 400, 265, 0}}, 6, 24, 32, 1, 3.6,
+       400, 220, 1, -1, 0, 6, 400, 226, 400, 224, 0, 0, 0, 0, 0, -1, 0, 1},
+      // the platform higher (limit 223): the floor is not reached, the platform is ridden
+      {"platform higher than the terrain below", flat, {{7, 400, 263, 400, 263, 0}}, 6, 24, 32, 1,
+       3.6, 400, 220, 1, -1, 0, 6, 400, 226, 400, 223, 0, 0, 0, 0, 0, 7, 0, 1},
+  };
+  for (const MoveCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    BuildMap(c.map);
+    ResetAllEnemies();
+    for (int16_t& e : g_late_update_list) e = -1;
+    g_late_update_count = 0;
+    for (const TablePlatform& p : c.platforms)
+      MakePlatform(p.slot, p.x, p.y, p.ref_x, p.ref_y)->vx = p.vx;
+    double x = c.x, y = c.y, vx = c.vx, vy = c.vy, speed_factor = 0, push = 99;
+    uint8_t airborne = c.airborne, ceiling_free = 9;
+    short ridden = c.ridden, wall = 99;
+    uint16_t angle = 99;
+    const uint8_t crushed =
+        MoveOnTerrain(&angle, &speed_factor, &x, &y, &airborne, &ceiling_free, c.hw, c.up, c.down,
+                      &ridden, &wall, &vx, &vy, c.gravity, &push, c.tx, c.ty, c.step_limit);
+    EXPECT_EQ(x, c.out_x);
+    EXPECT_EQ(y, c.out_y);
+    EXPECT_EQ(airborne, c.out_airborne);
+    EXPECT_EQ(wall, c.out_wall);
+    EXPECT_EQ(push, c.out_push);
+    EXPECT_EQ(vx, c.out_vx);
+    EXPECT_EQ(vy, c.out_vy);
+    EXPECT_EQ(ridden, c.out_ridden);
+    EXPECT_EQ(crushed, c.out_crushed);
+    EXPECT_EQ(ceiling_free, c.out_ceiling_free);
+  }
+}
+
+}  // namespace

@@ -93,12 +93,30 @@ TEST_F(TerrainQueries, StackedSolidsAndCodesThatAreNotShapes) {
       "######",
   }, {{'x', 40}, {'y', -3}, {'z', 1076}, {'w', 1002}});
   EXPECT_DOUBLE_EQ(FindFloorBelow(40, 100), 32.0);  // inside the column: its top
-  // ghost shapes, negative codes and placed hazards are empty for the searches
-  for (short code : {40, -3, 1076, 76, -1000, 32767}) {
-    g_stage_map.terrain[3][3] = code;
-    EXPECT_DOUBLE_EQ(FindFloorBelow(100, 70), 128.0) << code;
-    EXPECT_DOUBLE_EQ(FindCeilingAbove(100, 120), -5 * 64.0) << code;
+  // column 3: the code alone above the floor row; column 4: the code between
+  // two solid cells (rows 2 and 4)
+  g_stage_map.terrain[2][4] = TERRAIN_SOLID;
+  struct Case {
+    short code;
+    bool passed_over;  // else empty: it ends the walks
+  };
+  // ghost shapes, stored hazards and negative codes are empty for the
+  // searches; a placed code that is no shape after losing its 1000 is passed
+  // over like a slope of the other kind
+  const Case cases[] = {{40, false},  {-3, false},  {76, false},  {-1000, false},
+                        {1076, true}, {1040, true}, {1017, true}, {32767, true}};
+  for (const Case& c : cases) {
+    g_stage_map.terrain[3][3] = c.code;
+    g_stage_map.terrain[3][4] = c.code;
+    EXPECT_DOUBLE_EQ(FindFloorBelow(100, 70), 128.0) << c.code;
+    // the ceiling walk from an empty start goes down through the code to row 4
+    EXPECT_DOUBLE_EQ(FindCeilingAbove(100, 120), c.passed_over ? 160.0 : -5 * 64.0) << c.code;
+    // from inside the lower solid the floor walk climbs to the upper one
+    EXPECT_DOUBLE_EQ(FindFloorBelow(140, 140), c.passed_over ? 64.0 : 128.0) << c.code;
+    EXPECT_DOUBLE_EQ(FindCeilingAbove(140, 70), c.passed_over ? 160.0 : 96.0) << c.code;
   }
+  g_stage_map.terrain[2][4] = TERRAIN_EMPTY;
+  g_stage_map.terrain[3][4] = TERRAIN_EMPTY;
   // a placed slope counts, and is reported as placed
   g_stage_map.terrain[3][3] = 1002;
   TerrainSurface s;
@@ -194,7 +212,10 @@ TEST_F(TerrainQueries, CellAccessors) {
   EXPECT_EQ(DirectionAtCell(1, 0, 0), -1);
   EXPECT_EQ(DirectionAtCell(1, 0, 1), 0);
   EXPECT_EQ(DirectionAtCell(2, 0, 0), -1);  // none
-  EXPECT_EQ(DirectionAtCell(2, 0, 1), 0);
+  EXPECT_EQ(DirectionAtCell(2, 0, 1), -64);  // none, leniently: scaled like a code
+  m.directions[0][3] = -2;
+  EXPECT_EQ(DirectionAtCell(3, 0, 1), -128);
+  EXPECT_EQ(DirectionAtCell(3, 0, 0), -1);
   EXPECT_EQ(DirectionAtCell(50, 0, 0), 0);  // outside
   m.door_codes[1][2] = 7;
   m.enemy_hints[1][2] = 4;

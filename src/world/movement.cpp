@@ -46,6 +46,21 @@ void LeaveSurface(double* speed_factor, uint16_t* angle) {
   *angle = 0;
 }
 
+// One side of a probe as limits: at the probe x, at its cell's edges, and
+// the search that found it.
+struct Face {
+  double at, left, right;
+  const TerrainSurface* surface;
+};
+
+// The side a body stands on: floors with gravity down, ceilings with it up.
+Face GroundOf(const Probe& p, bool down_gravity) {
+  return down_gravity ? Face{p.floor, p.floor_left, p.floor_right, &p.fs}
+                      : Face{p.ceil, p.ceil_left, p.ceil_right, &p.cs};
+}
+
+Face SkyOf(const Probe& p, bool down_gravity) { return GroundOf(p, !down_gravity); }
+
 // Walls and low steps at the leading edge. d: +1 moving left, -1 moving
 // right. The four edges are the surface heights found at the current
 // leading x. Returns the wall side (0 when not blocked).
@@ -160,139 +175,85 @@ short WalkTerrain(double* ty, int airborne, double* speed_factor, short* wall, i
   const double trail_tx = *tx - (d < 0 ? hw : -hw);
   const bool trail_crosses = d != 0 && Column(trail_x) != Column(trail_tx);
 
-  if (gravity > 0) {
-    if (!airborne) {
-      // falling off an edge: the floor on the new side of the border is lower
-      if (trail_crosses && (d < 0 ? old_side.floor_right < new_side.floor_left
-                                  : old_side.floor_left < new_side.floor_right))
-        return 0;
-      *ty = at_t.floor;
-      TakeSurface(at_t.fs, speed_factor, angle);
-      if (left_neighbour && t_left.floor_right < at_t.floor_left) {
-        *ty = t_left.floor_right;
-        TakeSurface(t_left.fs, speed_factor, angle);
-      }
-      if (right_neighbour && t_right.floor_left < at_t.floor_right) {
-        *ty = t_right.floor_left;
-        TakeSurface(t_right.fs, speed_factor, angle);
-      }
-      // take-off: the body moves up faster than walking along the surface would
-      const double t = vx != 0 ? vx * g_sin_table[*angle & 1023] : 0.0;
-      if ((t > 0 || vy < 0) && t - vy >= step_limit) {
-        *ty = wy;
-        LeaveSurface(speed_factor, angle);
-        return 0;
-      }
-      if (*ty - wy >= 16) {  // the surface fell away
-        *ty = wy;
-        LeaveSurface(speed_factor, angle);
-        return 0;
-      }
-      return CONTACT_BELOW;
-    }
-    if (at_t.ceil > *ty) {
-      *ty = at_t.ceil;
-      TakeSurface(at_t.cs, speed_factor, angle);
-      return CONTACT_ABOVE;
-    }
-    bool matched = false;
-    if (left_neighbour && t_left.ceil_right > at_t.ceil_left && t_left.ceil_right > *ty) {
-      *ty = t_left.ceil_right;
-      TakeSurface(t_left.cs, speed_factor, angle);
-      matched = true;
-    }
-    if (right_neighbour && t_right.ceil_left > at_t.ceil_right && t_right.ceil_left > *ty) {
-      *ty = t_right.ceil_left;
-      TakeSurface(t_right.cs, speed_factor, angle);
-      return CONTACT_ABOVE;
-    }
-    if (matched) return CONTACT_ABOVE;
-    if (!(wy <= at_x.floor)) return 0;  // below the floor at its own x
-    // landing; a rise of 30 px or more met from below the entry edge is not landed on
-    if (at_t.floor <= *ty && (wy <= fe || at_x.floor - at_t.floor < 30)) {
-      *ty = at_t.floor;
-      TakeSurface(at_t.fs, speed_factor, angle);
-      return CONTACT_BELOW;
-    }
-    double m = t_left.floor_right;
-    if (left_neighbour && m < at_t.floor_left && m <= *ty && (m >= wy || at_x.floor - m < 30)) {
-      *ty = m;
-      TakeSurface(t_left.fs, speed_factor, angle);
-      matched = true;
-    }
-    m = t_right.floor_left;
-    if (right_neighbour && m < at_t.floor_right && m <= *ty && (m >= wy || at_x.floor - m < 30)) {
-      *ty = m;
-      TakeSurface(t_right.fs, speed_factor, angle);
-      return CONTACT_BELOW;
-    }
-    return matched ? CONTACT_BELOW : 0;
-  }
+  // One walk serves both gravities. The ground is the surface the body stands
+  // on (floors with gravity down, ceilings with gravity up), the sky the one
+  // on the other side; heights are compared as g x y, so that a smaller value
+  // lies farther from the ground side (higher, for gravity down).
+  const bool down_gravity = gravity > 0;
+  const double g = down_gravity ? 1.0 : -1.0;
+  const short on_ground = down_gravity ? CONTACT_BELOW : CONTACT_ABOVE;
+  const short on_sky = -on_ground;
+  const Face t_ground = GroundOf(at_t, down_gravity), t_sky = SkyOf(at_t, down_gravity);
+  const Face x_ground = GroundOf(at_x, down_gravity);
+  const Face tl_ground = GroundOf(t_left, down_gravity), tl_sky = SkyOf(t_left, down_gravity);
+  const Face tr_ground = GroundOf(t_right, down_gravity), tr_sky = SkyOf(t_right, down_gravity);
+  const double ground_entry = down_gravity ? fe : ce;
+  auto take = [&](const Face& f, double limit) {
+    *ty = limit;
+    TakeSurface(*f.surface, speed_factor, angle);
+  };
 
-  // Gravity up (or none): the mirror image, standing on ceilings.
   if (!airborne) {
-    if (trail_crosses && (d < 0 ? new_side.ceil_left < old_side.ceil_right
-                                : new_side.ceil_right < old_side.ceil_left))
+    // falling off an edge: the ground on the new side of the border lies
+    // farther away than on the old side
+    const Face old_ground = GroundOf(old_side, down_gravity);
+    const Face new_ground = GroundOf(new_side, down_gravity);
+    if (trail_crosses && (d < 0 ? g * old_ground.right < g * new_ground.left
+                                : g * old_ground.left < g * new_ground.right))
       return 0;
-    *ty = at_t.ceil;
-    TakeSurface(at_t.cs, speed_factor, angle);
-    if (left_neighbour && t_left.ceil_right > at_t.ceil_left) {
-      *ty = t_left.ceil_right;
-      TakeSurface(t_left.cs, speed_factor, angle);
-    }
-    if (right_neighbour && t_right.ceil_left > at_t.ceil_right) {
-      *ty = t_right.ceil_left;
-      TakeSurface(t_right.cs, speed_factor, angle);
-    }
+    take(t_ground, t_ground.at);
+    if (left_neighbour && g * tl_ground.right < g * t_ground.left) take(tl_ground, tl_ground.right);
+    if (right_neighbour && g * tr_ground.left < g * t_ground.right) take(tr_ground, tr_ground.left);
+    // take-off: the body moves away from the ground faster than walking along
+    // the surface would carry it
     const double t = vx != 0 ? vx * g_sin_table[*angle & 1023] : 0.0;
-    if ((t < 0 || vy > 0) && vy - t >= step_limit) {
+    if ((g * t > 0 || g * vy < 0) && g * (t - vy) >= step_limit) {
       *ty = wy;
       LeaveSurface(speed_factor, angle);
       return 0;
     }
-    if (wy - *ty >= 16) {
+    if (g * (*ty - wy) >= 16) {  // the surface fell away
       *ty = wy;
       LeaveSurface(speed_factor, angle);
       return 0;
     }
-    return CONTACT_ABOVE;
+    return on_ground;
   }
-  if (at_t.floor < *ty) {
-    *ty = at_t.floor;
-    TakeSurface(at_t.fs, speed_factor, angle);
-    return CONTACT_BELOW;
+  if (g * t_sky.at > g * *ty) {
+    take(t_sky, t_sky.at);
+    return on_sky;
   }
   bool matched = false;
-  if (left_neighbour && t_left.floor_right < at_t.floor_left && t_left.floor_right < *ty) {
-    *ty = t_left.floor_right;
-    TakeSurface(t_left.fs, speed_factor, angle);
+  if (left_neighbour && g * tl_sky.right > g * t_sky.left && g * tl_sky.right > g * *ty) {
+    take(tl_sky, tl_sky.right);
     matched = true;
   }
-  if (right_neighbour && t_right.floor_left < at_t.floor_right && t_right.floor_left < *ty) {
-    *ty = t_right.floor_left;
-    TakeSurface(t_right.fs, speed_factor, angle);
-    return CONTACT_BELOW;
+  if (right_neighbour && g * tr_sky.left > g * t_sky.right && g * tr_sky.left > g * *ty) {
+    take(tr_sky, tr_sky.left);
+    return on_sky;
   }
-  if (matched) return CONTACT_BELOW;
-  if (!(wy >= at_x.ceil)) return 0;
-  if (at_t.ceil >= *ty && (wy >= ce || at_t.ceil - at_x.ceil < 30)) {
-    *ty = at_t.ceil;
-    TakeSurface(at_t.cs, speed_factor, angle);
-    return CONTACT_ABOVE;
+  if (matched) return on_sky;
+  if (!(g * wy <= g * x_ground.at)) return 0;  // beyond the ground at its own x
+  // landing; a rise of 30 px or more met from beyond the entry edge is not
+  // landed on
+  if (g * t_ground.at <= g * *ty &&
+      (g * wy <= g * ground_entry || g * (x_ground.at - t_ground.at) < 30)) {
+    take(t_ground, t_ground.at);
+    return on_ground;
   }
-  double m = t_left.ceil_right;
-  if (left_neighbour && m > at_t.ceil_left && m >= *ty && (m <= wy || m - at_x.ceil < 30)) {
-    *ty = m;
-    TakeSurface(t_left.cs, speed_factor, angle);
+  auto lands_on_side = [&](double m, double centre_edge) {
+    return g * m < g * centre_edge && g * m <= g * *ty &&
+           (g * m >= g * wy || g * (x_ground.at - m) < 30);
+  };
+  if (left_neighbour && lands_on_side(tl_ground.right, t_ground.left)) {
+    take(tl_ground, tl_ground.right);
     matched = true;
   }
-  m = t_right.ceil_left;
-  if (right_neighbour && m > at_t.ceil_right && m >= *ty && (m <= wy || m - at_x.ceil < 30)) {
-    *ty = m;
-    TakeSurface(t_right.cs, speed_factor, angle);
-    return CONTACT_ABOVE;
+  if (right_neighbour && lands_on_side(tr_ground.left, t_ground.right)) {
+    take(tr_ground, tr_ground.left);
+    return on_ground;
   }
-  return matched ? CONTACT_ABOVE : 0;
+  return matched ? on_ground : 0;
 }
 
 bool RideableSlot(int slot) { return slot >= 0 && slot < ENEMY_POOL_SIZE; }

@@ -195,7 +195,10 @@ short MoveWithCollision(double* x, double* y, short* direction, int half_width, 
                     target_y);
   const double x0 = *x, y0 = *y;
   const double c = g_cos_table[WrapAngle(d)], s = g_sin_table[WrapAngle(d)];
-  for (double along = step;; along += step) {
+  // the n-th sample lies step x n along (not a running sum, which drifts in
+  // the last bits for steps like 3.2); the last one exactly at the target
+  for (int n = 1;; ++n) {
+    double along = step * n;
     const bool last = along >= dist;
     if (last) along = dist;
     const short r = MoveStep(x, y, half_width, up, down, direction, ignore_shootable, response,

@@ -21,11 +21,13 @@ bool InsideMap(int column, int row) {
 }
 
 // The code a floor or ceiling search works with: placed codes lose their
-// 1000; hidden passages, hazards, ghost shapes and anything not a shape
-// (negative codes too) are empty.
+// 1000 and keep what is left, so a placed code that is no shape (1076, a
+// barrier written at run time) is passed over by the walks and does not end
+// them; hidden passages, the stored codes from 32 on (ghost shapes, hazards)
+// and negative codes are empty.
 int SearchCode(int column, int row) {
-  int c = GetTerrainCode(column, row);
-  if (c >= TERRAIN_PLACED_OFFSET) c -= TERRAIN_PLACED_OFFSET;
+  const int c = GetTerrainCode(column, row);
+  if (c >= TERRAIN_PLACED_OFFSET) return c - TERRAIN_PLACED_OFFSET;
   if (c < 0 || c >= TERRAIN_NO_SHAPE) return TERRAIN_EMPTY;
   return c;
 }
@@ -130,9 +132,11 @@ short HintAtCell(int column, int row) {
 short DirectionAtCell(int column, int row, int lenient) {
   if (!InsideMap(column, row)) return 0;
   const int c = g_stage_map.directions[row][column];
-  // only codes 0..15 are directions; "none" (-1) must not become -64
-  if (c >= 0 && c <= 15) return static_cast<short>(c * 64);
-  return lenient ? 0 : -1;
+  if (!lenient && (c < 0 || c >= 16)) return -1;
+  // lenient: every code up to 15 is scaled, so a cell with no direction (-1)
+  // gives -64, as the stored maps were made with
+  if (c <= 15) return static_cast<short>(c * 64);
+  return 0;
 }
 
 void SlopeHeights(int code, double* floor_left, double* floor_right, double* ceiling_left,
