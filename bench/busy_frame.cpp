@@ -120,7 +120,7 @@ Figures RunWeapon(int weapon, int frames, int room) {
   g_seed = 4242;  // every run of a weapon sees the same explosions and game
   GameSrand(1);
   g_stage_code = (short)room;
-  g_leave_stage = 0;
+  g_stage_loop_done = 0;
   if (LoadStage() == 0) {
     fprintf(stderr, "bench_busy_frame: room %d does not load\n", g_stage_code);
     exit(1);

@@ -271,7 +271,7 @@ TEST_F(CollisionHits, DashHitsOnceButFlashesEveryTime) {
   e->hp = 5000;
   DamageEnemy(e, 2000, PLAYER_SHOT_DASH_SLOT);
   EXPECT_EQ(e->hp, 3000);
-  EXPECT_EQ(e->dash_hit, 1);
+  EXPECT_EQ(e->hit_mark, 1);
   e->hit_flash = 0;
   DamageEnemy(e, 2000, PLAYER_SHOT_DASH_SLOT);
   EXPECT_EQ(e->hp, 3000);

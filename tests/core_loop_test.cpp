@@ -72,7 +72,7 @@ class LoopTest : public testing::Test {
     g_stage_code = 5;
     g_area = 1;
     g_keep_running = 1;
-    g_leave_stage = 0;
+    g_stage_loop_done = 0;
     g_leave_reason = LEAVE_NONE;
     g_next_stage_code = 0;
     g_player.x = 400;
@@ -95,7 +95,7 @@ TEST_F(LoopTest, StageExitTimeline) {
   g_stage_exit_timer = 145;
   g_next_stage_code = 0;
   int running = 0, black = 0, stop_frame = -1;
-  for (int frame = 0; frame < 200 && g_leave_stage == 0; ++frame) {
+  for (int frame = 0; frame < 200 && g_stage_loop_done == 0; ++frame) {
     g_steps.clear();
     RunFrame();
     if (Count("sky") == 1) ++running;
@@ -109,7 +109,7 @@ TEST_F(LoopTest, StageExitTimeline) {
   EXPECT_EQ(running, 16);  // counts 145..160 still run the room
   EXPECT_EQ(stop_frame, 14);
   EXPECT_EQ(black, 80);
-  EXPECT_EQ(g_leave_stage, 1);
+  EXPECT_EQ(g_stage_loop_done, 1);
   EXPECT_EQ(g_stage_code, 6);
   EXPECT_EQ(g_previous_stage_code, 5);
   EXPECT_EQ(g_leave_reason, LEAVE_NONE);
@@ -123,10 +123,10 @@ TEST_F(LoopTest, StageExitDestinationsAndGameComplete) {
     ResetWorld();
     g_stage_code = c.code;
     g_next_stage_code = c.next;
-    g_leave_stage = 0;
+    g_stage_loop_done = 0;
     g_stage_exit = 1;
     g_stage_exit_timer = 9990;
-    for (int i = 0; i < 20 && g_leave_stage == 0; ++i) RunFrame();
+    for (int i = 0; i < 20 && g_stage_loop_done == 0; ++i) RunFrame();
     EXPECT_EQ(g_stage_code, c.expect_code) << c.code << " -> " << c.next;
     EXPECT_EQ(g_leave_reason, c.reason) << c.code << " -> " << c.next;
   }
@@ -148,7 +148,7 @@ TEST_F(LoopTest, DeathDuringExitHoldsTheCountAtZero) {
 TEST_F(LoopTest, DeathCounterAt64EndsTheStageAfterTheFrame) {
   g_player.death_counter = 64;
   RunFrame();
-  EXPECT_EQ(g_leave_stage, 1);
+  EXPECT_EQ(g_stage_loop_done, 1);
   EXPECT_EQ(g_leave_reason, LEAVE_DEATH);
   // The whole stage frame still ran after the death was seen.
   ASSERT_FALSE(g_steps.empty());
@@ -156,11 +156,11 @@ TEST_F(LoopTest, DeathCounterAt64EndsTheStageAfterTheFrame) {
   ASSERT_NE(death, g_steps.end());
   EXPECT_NE(std::find(death, g_steps.end(), "camera"), g_steps.end());
 
-  g_leave_stage = 0;
+  g_stage_loop_done = 0;
   g_leave_reason = LEAVE_NONE;
   g_player.death_counter = 65;
   RunFrame();
-  EXPECT_EQ(g_leave_stage, 0);
+  EXPECT_EQ(g_stage_loop_done, 0);
   EXPECT_EQ(g_leave_reason, LEAVE_NONE);
 }
 
@@ -381,7 +381,7 @@ TEST_F(LoopTest, PauseOpensAndIsRefused) {
     EXPECT_EQ(g_paused, c.paused);
     if (c.paused) {
       EXPECT_EQ(g_pause_screen, c.screen);
-      EXPECT_EQ(g_pause_column, 3);
+      EXPECT_EQ(g_equipment_column, 3);
       EXPECT_EQ(g_pause_cursor, c.shop ? 8 : 0);
       // the shop step of the opening frame already counted the delay down once
       EXPECT_EQ(g_shop_input_delay, c.shop ? 31 : 0);
@@ -425,19 +425,19 @@ TEST_F(LoopTest, ClosingThePauseLeavesTheQuitConfirmationOpen) {
   Hold({1});
   RunFrame();
   ASSERT_EQ(g_paused, 1);
-  g_quit_confirm_open = 1;  // the pause menu's QUIT asked for confirmation
+  g_confirm_dialog_open = 1;  // the pause menu's QUIT asked for confirmation
   Release();
   RunFrame();
   Hold({1});
   RunFrame();
   EXPECT_EQ(g_paused, 0);
-  EXPECT_EQ(g_quit_confirm_open, 1);
+  EXPECT_EQ(g_confirm_dialog_open, 1);
   Release();
   RunFrame();
   Hold({29});
   RunFrame();
   EXPECT_EQ(g_paused, 1);
-  EXPECT_EQ(g_quit_confirm_open, 1);  // the next pause opens with it showing
+  EXPECT_EQ(g_confirm_dialog_open, 1);  // the next pause opens with it showing
 }
 
 TEST_F(LoopTest, ResetKeyReturnsToTheTitle) {
@@ -445,25 +445,25 @@ TEST_F(LoopTest, ResetKeyReturnsToTheTitle) {
     for (int held_before : {0, 500}) {
       SCOPED_TRACE(paused * 1000 + held_before);
       g_paused = static_cast<char>(paused);
-      g_leave_stage = 0;
+      g_stage_loop_done = 0;
       g_stage_code = 5;
       g_keep_running = 1;
       g_input.key_hold[50] = held_before;
       Hold({50});
       RunFrame();
-      EXPECT_EQ(g_leave_stage, 1);
+      EXPECT_EQ(g_stage_loop_done, 1);
       EXPECT_EQ(g_stage_code, 0);
       EXPECT_EQ(g_keep_running, 1);
     }
   }
   // A reset key configured out of range (a damaged option file) is just up.
   g_paused = 0;
-  g_leave_stage = 0;
+  g_stage_loop_done = 0;
   g_stage_code = 5;
   g_settings.key_code[CONTROL_RESET] = 999;
   Hold({50});
   RunFrame();
-  EXPECT_EQ(g_leave_stage, 0);
+  EXPECT_EQ(g_stage_loop_done, 0);
   EXPECT_EQ(g_stage_code, 5);
 }
 

@@ -109,51 +109,51 @@ TEST(MenuCursor, MovesOnPressAndAfter16Frames) {
   EXPECT_EQ(moves, 25);
 
   ResetMenuInput();
-  g_pause_column = 7;  // counts as 5
+  g_equipment_column = 7;  // counts as 5
   g_input.button_hold[BUTTON_RIGHT] = 1;
   EXPECT_EQ(MoveEquipmentColumnCursor(), 0);
-  g_pause_column = 0;
+  g_equipment_column = 0;
   g_input.button_hold[BUTTON_RIGHT] = 0;
   g_input.button_hold[BUTTON_LEFT] = 1;
   EXPECT_EQ(MoveEquipmentColumnCursor(), 5);
-  EXPECT_EQ(g_pause_column, 0);  // not stored
+  EXPECT_EQ(g_equipment_column, 0);  // not stored
 }
 
 TEST(ConfirmDialog, ArmsThenDecides) {
   ResetMenuInput();
-  g_menu_input_latch = 0;
+  g_menu_armed = 0;
   g_confirm_cursor = 1;
-  g_quit_confirm_open = 1;
+  g_confirm_dialog_open = 1;
   g_input.button_hold[BUTTON_UP] = 1;  // held while the dialog opens
   EXPECT_EQ(UpdateConfirmDialog(), -1);
   EXPECT_EQ(g_confirm_cursor, 1);
-  EXPECT_EQ(g_menu_input_latch, 0);
+  EXPECT_EQ(g_menu_armed, 0);
   g_input.button_hold[BUTTON_UP] = 0;
   g_input.button_hold[BUTTON_DOWN] = 20;  // down takes no part in arming
   EXPECT_EQ(UpdateConfirmDialog(), -1);
-  EXPECT_EQ(g_menu_input_latch, 1);
+  EXPECT_EQ(g_menu_armed, 1);
   EXPECT_EQ(UpdateConfirmDialog(), -1);  // now the held down moves
   EXPECT_EQ(g_confirm_cursor, 0);
   g_input.button_hold[BUTTON_DOWN] = 0;
   g_input.key_hold[KEY_RETURN] = 1;
   EXPECT_EQ(UpdateConfirmDialog(), 0);
-  EXPECT_EQ(g_menu_input_latch, 0);
-  EXPECT_EQ(g_quit_confirm_open, 0);
+  EXPECT_EQ(g_menu_armed, 0);
+  EXPECT_EQ(g_confirm_dialog_open, 0);
 
   struct Cancel { int key, pad; } cancels[] = {{KEY_ESCAPE, -1}, {-1, 6}};
   for (const Cancel& c : cancels) {
     ResetMenuInput();
-    g_quit_confirm_open = 1;
-    g_menu_input_latch = 1;
+    g_confirm_dialog_open = 1;
+    g_menu_armed = 1;
     if (c.key >= 0) g_input.key_hold[c.key] = 1;
     if (c.pad >= 0) g_input.button_hold[c.pad] = 1;
     g_input.button_hold[4] = 1;  // OK at the same time: cancel wins
     EXPECT_EQ(UpdateConfirmDialog(), -2);
-    EXPECT_EQ(g_quit_confirm_open, 0);
+    EXPECT_EQ(g_confirm_dialog_open, 0);
   }
   ResetMenuInput();
   g_confirm_cursor = 1;
-  g_menu_input_latch = 0;
+  g_menu_armed = 0;
   g_input.button_hold[4] = 1;
   EXPECT_EQ(UpdateConfirmDialog(), 1);
   g_input.button_hold[4] = 2;  // held, not pressed
@@ -164,10 +164,10 @@ TEST(ConfirmDialog, ArmsThenDecides) {
       {BUTTON_DOWN, 1}, {BUTTON_LEFT, 1}, {BUTTON_RIGHT, 0}, {BUTTON_UP, 0}};
   for (const Held& h : held) {
     ResetMenuInput();
-    g_menu_input_latch = 0;
+    g_menu_armed = 0;
     g_input.button_hold[h.entry] = 5;
     EXPECT_EQ(UpdateConfirmDialog(), -1);
-    EXPECT_EQ(g_menu_input_latch, h.armed) << h.entry;
+    EXPECT_EQ(g_menu_armed, h.armed) << h.entry;
   }
 }
 

@@ -45,7 +45,7 @@ void Record(const char* step, int a, int b) {
     ADD_FAILURE() << "the stage loop does not end";
     g_on_frame = nullptr;
     g_keep_running = 0;
-    g_leave_stage = 1;
+    g_stage_loop_done = 1;
     g_stage_code = 0;
   }
 }
@@ -90,7 +90,7 @@ class StageLoopTest : public testing::Test {
   }
   // Leaves the room the way the reset key does.
   static void LeaveForTitle() {
-    g_leave_stage = 1;
+    g_stage_loop_done = 1;
     g_stage_code = 0;
   }
   ScopedGameFolder folder_;
@@ -134,7 +134,7 @@ TEST_F(StageLoopTest, LoadedSaveOfTheSameRoomReusesItsAssets) {
       g_progress.hp = 5;
       g_checkpoint.hp = 77;
       g_leave_reason = LEAVE_LOADED_SAVE;  // the pause menu loaded a save
-      g_leave_stage = 1;
+      g_stage_loop_done = 1;
     } else {
       LeaveForTitle();
     }

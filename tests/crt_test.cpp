@@ -19,11 +19,11 @@ TEST(GameRand, ReseedRepeats) {
   EXPECT_EQ(GameRand(), b);
 }
 
-TEST(TruncToInt, TowardZeroAndDefinedForBadValues) {
+TEST(TruncToIntSaturated, TowardZeroAndDefinedForBadValues) {
   struct Case { double in; int out; } cases[] = {
       {1.9, 1}, {-1.9, -1}, {0.0, 0}, {-0.5, 0}, {1e12, 2147483647}, {-1e12, -2147483647 - 1},
       {std::numeric_limits<double>::quiet_NaN(), 0}, {std::numeric_limits<double>::infinity(), 2147483647}};
-  for (const auto& c : cases) EXPECT_EQ(TruncToInt(c.in), c.out) << c.in;
-  EXPECT_EQ(TruncToShort(40000.0), 32767);
-  EXPECT_EQ(TruncToShort(-2.7), -2);
+  for (const auto& c : cases) EXPECT_EQ(TruncToIntSaturated(c.in), c.out) << c.in;
+  EXPECT_EQ(TruncToShortSaturated(40000.0), 32767);
+  EXPECT_EQ(TruncToShortSaturated(-2.7), -2);
 }

@@ -39,7 +39,7 @@ void Watch(const char* step, int, int) {
   // Leave for the title once the test has seen what it waits for, or when
   // the run takes far too long.
   if ((g_done && g_done()) || g_running_frames + g_frozen_frames > 1500) {
-    g_leave_stage = 1;
+    g_stage_loop_done = 1;
     g_stage_code = 0;
   }
 }

@@ -21,6 +21,7 @@
 #include "world/progress.h"
 #include "world/stage_map.h"
 #include "world/terrain.h"
+#include "world/rooms.h"
 
 namespace {
 

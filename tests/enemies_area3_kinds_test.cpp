@@ -16,6 +16,7 @@
 #include "world/effects.h"
 #include "world/pools.h"
 #include "world/stage_map.h"
+#include "world/rooms.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "world/pools.h"
 #include "world/stage_map.h"
 #include "world/terrain.h"
+#include "world/rooms.h"
 
 namespace {
 
@@ -137,14 +138,14 @@ TEST_F(Area4Kinds, SwitchFlipsTheEventWordAndTheSlidingTurretStopsThenTurns) {
   Enemy* side = Spawn(22, 0, 600, 240, 512);
   Run(up);
   Run(side);
-  EXPECT_EQ(g_stage_event_state[0], -1);
+  EXPECT_EQ(g_stage_vars[0], -1);
   for (int f = 0; f < 40; ++f) Run(t);
   ASSERT_GT(t->speed, 0.0);
   const double heading = t->heading;
   // standing on the upward switch presses it
   g_player.riding_enemy = up->slot;
   Run(up);
-  EXPECT_EQ(g_stage_event_state[0], 1);
+  EXPECT_EQ(g_stage_vars[0], 1);
   Run(t);
   EXPECT_EQ(t->speed, 0.0);  // it stops first
   EXPECT_EQ(t->heading, heading);
@@ -156,7 +157,7 @@ TEST_F(Area4Kinds, SwitchFlipsTheEventWordAndTheSlidingTurretStopsThenTurns) {
   EXPECT_EQ(side->phase, 0);
   DamageEnemy(side, 10, 1);
   Run(side);
-  EXPECT_EQ(g_stage_event_state[0], -1);  // flipped twice
+  EXPECT_EQ(g_stage_vars[0], -1);  // flipped twice
   // the pressed switch stays down 128 frames and cannot be shot then
   g_player.riding_enemy = -1;
   int down = 0;

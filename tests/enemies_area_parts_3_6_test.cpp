@@ -17,6 +17,7 @@
 #include "support/player_rig.h"
 #include "world/angle.h"
 #include "world/pools.h"
+#include "world/rooms.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ class AreaParts36 : public ::testing::Test {
 };
 
 TEST_F(AreaParts36, AlarmEmittersHoldTwoBeamsFlashOnAWordChangeAndStopWithTheAlarm) {
-  g_stage_event_state[0] = 1;
+  g_stage_vars[0] = 1;
   Enemy* owner = Owner(4, 21, 300, 100);
   EnemyPart* spin = AddFrontPart(owner, 0, 21, 0, 0, 0, nullptr, 1);
   ASSERT_NE(spin, nullptr);
@@ -76,7 +77,7 @@ TEST_F(AreaParts36, AlarmEmittersHoldTwoBeamsFlashOnAWordChangeAndStopWithTheAla
   EXPECT_EQ(spin->aim_angle, spin->draw_angle);
 
   // the word turns: a new flash, the spin restarts the other way
-  g_stage_event_state[0] = -1;
+  g_stage_vars[0] = -1;
   UpdateEnemyPart(spin);
   EXPECT_EQ(spin->scratch_int[2], 63);
   EXPECT_DOUBLE_EQ(spin->scratch_real[1], -rate * 0.0625);
@@ -179,7 +180,7 @@ TEST_F(AreaParts36, PodFiresFourShotsAlongTheDirectionOfItsFirst) {
   EXPECT_EQ(Live(BULLET_KIND_ACCEL), 4);
   for (const EnemyBullet& b : g_enemy_bullets) {
     if (b.state != 0) {
-      EXPECT_EQ(b.move_angle, TruncToShort(first));
+      EXPECT_EQ(b.move_angle, TruncToShortSaturated(first));
     }
   }
   EXPECT_EQ(pod->frame, 0);  // closed again

@@ -233,7 +233,7 @@ TEST_F(AreaParts, DyingCeilingLegStepsThenExplodes) {
     foot->state = PART_STATE_DYING;
     UpdateEnemyPart(foot);
     EXPECT_EQ(foot->state, PART_STATE_FREE);
-    EXPECT_EQ(owner->center_dy, -TruncToInt(std::fabs(RotateOffsetX(0, c.rise, 0, foot->swing_angle))));
+    EXPECT_EQ(owner->center_dy, -TruncToIntSaturated(std::fabs(RotateOffsetX(0, c.rise, 0, foot->swing_angle))));
     int blasts = 0;
     for (const Effect& fx : g_effects)
       if (fx.state != 0 && fx.kind == EFFECT_EXPLOSION_M) {

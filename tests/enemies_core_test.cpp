@@ -407,7 +407,7 @@ TEST_F(EnemyCore, RollingDashDamagesAPartOnce) {
 // points. The once-only rule of the rolling dash counts only hits with power.
 TEST_F(EnemyCore, PartDamageWithoutPowerStillCounts) {
   struct Case {
-    int slot, power, hp, dash_hit;
+    int slot, power, hp, hit_mark;
     int hp_after, state_after, dash_after, flash;
     bool sound;
   };
@@ -426,17 +426,17 @@ TEST_F(EnemyCore, PartDamageWithoutPowerStillCounts) {
   g_settings.se_volume = 50;
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "slot " << c.slot << " power " << c.power << " hp " << c.hp
-                                      << " dash_hit " << c.dash_hit);
+                                      << " hit_mark " << c.hit_mark);
     ResetSoundBank();
     g_sounds.effects[SE_HIT] = 1;
     Enemy* e = Inert(400, 200);
     EnemyPart* p = Part(e, 0, 500, 200, c.hp, 1);
-    p->dash_hit = (int16_t)c.dash_hit;
+    p->hit_mark = (int16_t)c.hit_mark;
     p->hit_flash = 0;
     DamageEnemyPart(p, c.power, c.slot);
     EXPECT_EQ(p->hp, c.hp_after);
     EXPECT_EQ(p->state, c.state_after);
-    EXPECT_EQ(p->dash_hit, c.dash_after);
+    EXPECT_EQ(p->hit_mark, c.dash_after);
     EXPECT_EQ(g_sounds.requests[SE_HIT] == 1, c.sound);
     EXPECT_EQ(p->hit_flash, c.flash);
     ResetWorld();

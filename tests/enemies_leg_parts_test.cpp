@@ -233,7 +233,7 @@ TEST_F(LegParts, SwingLegPosesOnTakeOffAndLanding) {
   owner->vx = 0.1;
   owner->prev_x = owner->x - 1;
   for (int f = 0; f < 5; ++f) UpdateSwingLegPart(leg, owner, 5, 8, 1);
-  EXPECT_EQ(leg->stepping, 1);
+  EXPECT_EQ(leg->foot_lifted, 1);
   EXPECT_EQ(leg->lift, 3);
   // stopping mid-step freezes the lift for a frame, then it comes down
   owner->prev_x = owner->x;

@@ -35,7 +35,7 @@ void StartPlatformOnce() {
     return true;
   }();
   (void)started;
-  if (g_draw_screen == 0) g_draw_screen = CreateDrawTargetImage(SCREEN_W, SCREEN_H, 0);
+  if (g_draw_screen == 0) g_draw_screen = CreateDrawTargetImage(VIEW_WIDTH, SCREEN_HEIGHT, 0);
 }
 
 TEST(MenuInput, PressedMeansACounterOfOne) {
@@ -162,8 +162,8 @@ TEST(ConfirmDialogPicture, QuestionAndCursor) {
     EXPECT_EQ(calls[0].op, DRAW_OP_RECT);
     EXPECT_EQ(calls[0].blend, BLEND_MODE_ALPHA);
     EXPECT_EQ(calls[0].param, 192);
-    EXPECT_EQ(calls[0].x2, SCREEN_W);
-    EXPECT_EQ(calls[0].y2, SCREEN_H);
+    EXPECT_EQ(calls[0].x2, VIEW_WIDTH);
+    EXPECT_EQ(calls[0].y2, SCREEN_HEIGHT);
   }
   g_confirm_cursor = 1;
 }

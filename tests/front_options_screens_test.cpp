@@ -71,7 +71,7 @@ TEST_F(OptionPages, ConfigMenuOpensEachPage) {
     Fresh();
     g_input.key_hold[KEY_RETURN] = 1;
     g_confirm_cursor = 0;
-    g_menu_input_latch = 1;
+    g_menu_armed = 1;
     TitleScreen t = PageIn(TITLE_STATE_CONFIG, c.cursor);
     t.saved_screen_mode = 1;
     t.saved_windowed = 0;
@@ -85,7 +85,7 @@ TEST_F(OptionPages, ConfigMenuOpensEachPage) {
     }
     if (c.state == TITLE_STATE_DATA_RESET) {
       EXPECT_EQ(g_confirm_cursor, 1);  // NO preselected
-      EXPECT_EQ(g_menu_input_latch, 0);
+      EXPECT_EQ(g_menu_armed, 0);
     }
   }
   // Cancel with the jump pad button: back to the title menu on QUIT.
@@ -384,7 +384,7 @@ TEST_F(OptionPages, DataResetClearsEverythingOnYesOnly) {
   for (const Case& a : answers) {
     Fresh();
     g_confirm_cursor = static_cast<short>(a.cursor);
-    g_menu_input_latch = 1;
+    g_menu_armed = 1;
     g_input.key_hold[a.key] = 1;
     TitleScreen t = PageIn(TITLE_STATE_DATA_RESET, 0);
     UpdateDataResetPage(&t);
@@ -405,7 +405,7 @@ TEST_F(OptionPages, DataResetClearsEverythingOnYesOnly) {
   g_settings.key_code[CONTROL_SHOT] = 44;
   g_settings.pad_button[CONTROL_PAUSE] = 4;
   g_confirm_cursor = 0;
-  g_menu_input_latch = 1;
+  g_menu_armed = 1;
   g_input.key_hold[KEY_RETURN] = 1;
   TitleScreen t = PageIn(TITLE_STATE_DATA_RESET, 0);
   UpdateDataResetPage(&t);

@@ -64,7 +64,7 @@ class SaveScreens : public testing::Test {
     memset(g_area_names, 0, sizeof g_area_names);
     for (int a = 0; a < 6; ++a) snprintf(g_area_names[a][2], 64, "AREA NAME %d", a + 1);
     StartSaveRun(FixedDate);
-    g_leave_stage = 0;
+    g_stage_loop_done = 0;
   }
   void TearDown() override {
     StopDrawRecording();
@@ -72,7 +72,7 @@ class SaveScreens : public testing::Test {
     ClearInputState();
     EndSaveRun();
     g_images.save_select = 0;
-    g_leave_stage = 0;
+    g_stage_loop_done = 0;
     ResetSoundBank();
   }
   // Writes the current run into the slot (the slot becomes current).
@@ -316,13 +316,13 @@ TEST_F(SaveScreens, EndFrameOfZeroEndsEitherScreen) {
   g_stage_code = 7;
   ApplyInputFrame(start_);
   EXPECT_EQ(RunLoadScreen(&flag), 0);
-  EXPECT_EQ(g_leave_stage, 1);
+  EXPECT_EQ(g_stage_loop_done, 1);
   EXPECT_EQ(g_stage_code, 0);
   EXPECT_EQ(flag, 0);
-  g_leave_stage = 0;
+  g_stage_loop_done = 0;
   g_stage_code = 7;
   EXPECT_EQ(RunSaveScreen(&flag), 0);
-  EXPECT_EQ(g_leave_stage, 1);
+  EXPECT_EQ(g_stage_loop_done, 1);
   EXPECT_EQ(g_stage_code, 0);
   EXPECT_EQ(flag, 0);
   g_restart_graphics = 0;
@@ -338,7 +338,7 @@ TEST_F(SaveScreens, EmptySlotIsWrittenAtOnceAndTheListStays) {
   int saved = 0;
   const unsigned long long draws = GameRandCount();
   SelectDrawTarget(g_draw_screen);
-  SetDrawClip(0, 0, SCREEN_W, 448);  // the stage frame's clip
+  SetDrawClip(0, 0, VIEW_WIDTH, 448);  // the stage frame's clip
   StartDrawRecording(false);
   EXPECT_EQ(RunSave(&saved), 4 + 64);
   StopDrawRecording();
@@ -350,7 +350,7 @@ TEST_F(SaveScreens, EmptySlotIsWrittenAtOnceAndTheListStays) {
   EXPECT_EQ(Field(SaveText(5), SAVE_PLAY_TIME_FIELD), "9876");
   // After the save: no cursor bar, the new slot listed.
   // Row 9 and the down arrow of the first frame are not cut off.
-  EXPECT_EQ(RecordedDrawCalls().at(0).clip[3], SCREEN_H);
+  EXPECT_EQ(RecordedDrawCalls().at(0).clip[3], SCREEN_HEIGHT);
   std::vector<int> rows = BarRows();
   ASSERT_EQ(rows.size(), 68u);
   EXPECT_EQ(rows[3], 0);

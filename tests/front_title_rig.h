@@ -42,7 +42,7 @@ inline void StartPlatformOnce() {
     return true;
   }();
   (void)started;
-  if (g_draw_screen == 0) g_draw_screen = CreateDrawTargetImage(SCREEN_W, SCREEN_H, 0);
+  if (g_draw_screen == 0) g_draw_screen = CreateDrawTargetImage(VIEW_WIDTH, SCREEN_HEIGHT, 0);
   int* glyphs = GlyphHandles();
   if (glyphs[0] == 0) {
     for (int i = 0; i < 2 * FONT_CELLS; ++i) glyphs[i] = CreateDrawTargetImage(1, 1, 0);
@@ -96,7 +96,7 @@ class TitleRig : public testing::Test {
     g_fade_alpha = 0;
     g_frame_count = 0;
     g_confirm_cursor = 1;
-    g_menu_input_latch = 0;
+    g_menu_armed = 0;
     g_screenshot_blocked = 0;
     memcpy(saved_font_, g_images.font, sizeof saved_font_);
     memcpy(saved_font_dim_, g_images.font_dim, sizeof saved_font_dim_);

@@ -26,9 +26,9 @@ void ResetScreens() {
   for (int f = 0; f < CONTROL_FUNCTION_COUNT; ++f) g_settings.pad_button[f] = kDefaultPadButton[f];
   g_player.selected_weapon = 0;
   g_pause_cursor = 0;
-  g_pause_column = 0;
+  g_equipment_column = 0;
   g_pause_tick = 0;
-  g_menu_input_latch = 1;
+  g_menu_armed = 1;
   g_shop_input_delay = 0;
   g_paused = 1;
 }
@@ -110,23 +110,23 @@ TEST(HudEquipment, AbilitiesRowMovesWithTheDirectionButtons) {
   g_progress.has_glasses = 0;
   g_progress.has_rolling = 1;
   g_pause_cursor = 3;
-  g_pause_column = 2;
+  g_equipment_column = 2;
   g_input.button_hold[g_settings.pad_button[CONTROL_RIGHT]] = 1;
   RunPauseScreenStep();
-  EXPECT_EQ(g_pause_column, 5);  // keys and glasses skipped
+  EXPECT_EQ(g_equipment_column, 5);  // keys and glasses skipped
   g_input.button_hold[g_settings.pad_button[CONTROL_RIGHT]] = 2;
   RunPauseScreenStep();  // still held: no repeat yet
-  EXPECT_EQ(g_pause_column, 5);
+  EXPECT_EQ(g_equipment_column, 5);
   g_input.button_hold[g_settings.pad_button[CONTROL_RIGHT]] = 0;
   RunPauseScreenStep();
   g_input.button_hold[g_settings.pad_button[CONTROL_RIGHT]] = 1;
   RunPauseScreenStep();
-  EXPECT_EQ(g_pause_column, 0);  // wrapped past 5
+  EXPECT_EQ(g_equipment_column, 0);  // wrapped past 5
   g_input.button_hold[g_settings.pad_button[CONTROL_RIGHT]] = 0;
   RunPauseScreenStep();
   g_input.button_hold[g_settings.pad_button[CONTROL_LEFT]] = 1;
   RunPauseScreenStep();
-  EXPECT_EQ(g_pause_column, 5);
+  EXPECT_EQ(g_equipment_column, 5);
   EXPECT_EQ(g_pause_cursor, 3);
 }
 
@@ -146,10 +146,10 @@ TEST(HudPause, ArmingWaitsForTheDirectionsEachScreenNames) {
     ResetScreens();
     g_pause_screen = (short)c.screen;
     g_pause_cursor = c.screen == PAUSE_SHOP ? 8 : 0;
-    g_menu_input_latch = 0;
+    g_menu_armed = 0;
     g_input.button_hold[c.entry] = 40;  // held since before the screen opened
     RunPauseScreenStep();
-    EXPECT_EQ(g_menu_input_latch, c.armed) << c.screen << " entry " << c.entry;
+    EXPECT_EQ(g_menu_armed, c.armed) << c.screen << " entry " << c.entry;
   }
   g_paused = 0;
 }
@@ -168,7 +168,7 @@ TEST(HudEquipment, DrawingKeepsSaveValuesInsideTheirRanges) {
   p.map_hint_seen = 0;
   g_player.selected_weapon = 300;
   g_pause_cursor = 3;
-  g_pause_column = 3;
+  g_equipment_column = 3;
   g_pause_tick = 200;
   memset(g_inventory_help, 'B', sizeof g_inventory_help);  // no terminators anywhere
 
@@ -183,7 +183,7 @@ TEST(HudEquipment, DrawingKeepsSaveValuesInsideTheirRanges) {
   EXPECT_EQ(CountRects(calls, 232, 253, 77), 0);   // no upgrade pips below level 0
   for (const DrawCall& d : calls) {
     EXPECT_GE(d.x, -1);
-    EXPECT_LT(d.x, SCREEN_W);
+    EXPECT_LT(d.x, VIEW_WIDTH);
   }
   memset(g_inventory_help, 0, sizeof g_inventory_help);
 }
@@ -241,7 +241,7 @@ TEST(HudShop, CursorSkipsUnownedRowsAndLeavingDependsOnTheShop) {
     g_pause_screen = (short)c.screen;
     g_shop_input_delay = (short)c.delay;
     g_pause_cursor = (short)c.cursor;
-    g_pause_column = 4;
+    g_equipment_column = 4;
     const int function = c.function < 0 ? CONTROL_SHOT : c.function;
     g_input.button_hold[g_settings.pad_button[function]] = 1;
     RunPauseScreenStep();
@@ -253,7 +253,7 @@ TEST(HudShop, CursorSkipsUnownedRowsAndLeavingDependsOnTheShop) {
     if (c.function < 0) {
       EXPECT_EQ(g_shop_input_delay, 0) << c.name;
       if (c.screen_after == PAUSE_EQUIPMENT) {
-        EXPECT_EQ(g_pause_column, 0) << c.name;
+        EXPECT_EQ(g_equipment_column, 0) << c.name;
       }
     }
   }

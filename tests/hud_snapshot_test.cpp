@@ -37,6 +37,7 @@
 #include "world/pools.h"
 #include "world/progress.h"
 #include "world/stage_map.h"
+#include "world/rooms.h"
 
 namespace fs = std::filesystem;
 
@@ -99,7 +100,7 @@ class HudSnapshot : public ::testing::Test {
     p.map_hint_seen = 0;
     g_player.selected_weapon = 3;
     g_paused = 0;
-    g_quit_confirm_open = 0;
+    g_confirm_dialog_open = 0;
     g_boss_hp = g_boss_hp_total = 0;
     ResetMessageWindow();
     ResetCreditScroll();
@@ -136,8 +137,8 @@ class HudSnapshot : public ::testing::Test {
     g_paused = 1;
     g_pause_screen = (short)screen;
     g_pause_cursor = (short)cursor;
-    g_pause_column = g_player.selected_weapon;  // as the pause opens
-    g_menu_input_latch = 0;
+    g_equipment_column = g_player.selected_weapon;  // as the pause opens
+    g_menu_armed = 0;
     g_shop_input_delay = 0;
   }
 
@@ -180,11 +181,11 @@ TEST_F(HudSnapshot, PauseMenuEquipmentShopAndAreaMap) {
   OpenPause(PAUSE_MENU, 0);
   PictureView m = Frame("pause_menu");
   EXPECT_LT(Rgb(m, 10, 10) & 0xFF, 0x60u);  // the room under a dark veil
-  g_quit_confirm_open = 1;
+  g_confirm_dialog_open = 1;
   g_confirm_cursor = 1;
   g_pause_cursor = 1;
   Frame("pause_quit");
-  g_quit_confirm_open = 0;
+  g_confirm_dialog_open = 0;
 
   OpenPause(PAUSE_EQUIPMENT, 0);
   PictureView q = Frame("equipment");
@@ -197,7 +198,7 @@ TEST_F(HudSnapshot, PauseMenuEquipmentShopAndAreaMap) {
   EXPECT_EQ(Rgb(q, 370 + 32 + 4, 326), 0x15FF14u);
   EXPECT_NE(Rgb(q, 370 + 48 + 4, 326), 0x15FF14u);
   g_pause_cursor = 3;
-  g_pause_column = 3;
+  g_equipment_column = 3;
   Frame("equipment_keys");
 
   OpenPause(PAUSE_SHOP, 0);

@@ -288,10 +288,10 @@ TEST_F(PlayerFrame, PitDeathEndsTheStageAsADeath) {
   // the counter runs on; at 64 the stage frame ends the room as a death
   rig.Frames(63);
   EXPECT_EQ(g_player.death_counter, 64);
-  g_leave_stage = 0;
+  g_stage_loop_done = 0;
   g_leave_reason = LEAVE_NONE;
   RunStageFrame();
-  EXPECT_EQ(g_leave_stage, 1);
+  EXPECT_EQ(g_stage_loop_done, 1);
   EXPECT_EQ(g_leave_reason, LEAVE_DEATH);
 }
 

@@ -98,7 +98,7 @@ std::string NonFinitePosition() {
 }
 
 void LeaveRun() {
-  g_leave_stage = 1;
+  g_stage_loop_done = 1;
   g_stage_code = 0;
 }
 
@@ -107,7 +107,7 @@ void WriteSnapshot() {
   if (!dir || !*dir) return;
   char path[512];
   snprintf(path, sizeof path, "%s/%s.bmp", dir, g_run.stage.c_str());
-  SaveDrawScreen(0, 0, SCREEN_W, SCREEN_H, path, 0, 0, 0, 0);
+  SaveDrawScreen(0, 0, VIEW_WIDTH, SCREEN_HEIGHT, path, 0, 0, 0, 0);
 }
 
 void Watch(const char* step, int, int) {
@@ -250,7 +250,7 @@ class RoomsSweep : public testing::TestWithParam<int> {
     g_map_load_failed = 0;
     GameSrand(1);
     RunStageLoop();
-    SetDrawClip(0, 0, SCREEN_W, SCREEN_H);
+    SetDrawClip(0, 0, VIEW_WIDTH, SCREEN_HEIGHT);
 
     EXPECT_EQ(g_map_load_failed, 0) << name << ": the room map was not read";
     EXPECT_FALSE(g_run.hung) << name << ": no way out after " << kHangFrames << " frames ("

@@ -135,7 +135,7 @@ void ResetRoomState() {
   g_frame_count = 5;
   ResetSoundBank();
   g_settings.music_volume = 100;
-  for (int i = 0; i < 6; i++) g_stage_event_state[i] = -1;
+  for (int i = 0; i < 6; i++) g_stage_vars[i] = -1;
   StartNewGame();
   g_area = 3;
   g_stage_code = 205;
@@ -258,7 +258,7 @@ TEST(RoomsRules, Stage523LeavesTheStageTrackSilent) {
   // Once the event runs, a request starts at once with the levels restored.
   g_stage_code = 523;
   StopMusic();
-  g_stage_event_state[0] = 1;
+  g_stage_vars[0] = 1;
   g_sounds.music_request = 2;
   StepUntil([] { return true; });
   EXPECT_EQ(g_sounds.music_slot, 2);
@@ -309,7 +309,7 @@ TEST(RoomsRules, Stage320ScriptedDefeat) {
     }, 300);
     if (hp == 13) {
       EXPECT_EQ(frames, -1);
-      EXPECT_EQ(g_stage_event_state[0], -1);
+      EXPECT_EQ(g_stage_vars[0], -1);
       EXPECT_EQ(g_progress.weapon_charge[2], 33);
       continue;
     }

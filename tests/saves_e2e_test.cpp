@@ -55,7 +55,7 @@ void Record(const char* step, int, int) {
     ADD_FAILURE() << "the stage loop does not end";
     g_on_frame = nullptr;
     g_keep_running = 0;
-    g_leave_stage = 1;
+    g_stage_loop_done = 1;
     g_stage_code = 0;
   }
 }

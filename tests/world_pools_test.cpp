@@ -12,6 +12,7 @@
 #include "world/camera.h"
 #include "world/pools.h"
 #include "world/stage_map.h"
+#include "world/rooms.h"
 
 namespace {
 
@@ -271,8 +272,8 @@ TEST(WorldPools, ResetWorldClearsEverything) {
   g_camera.shake_x = 3;
   g_camera.loop_armed = 1;
   g_stage_map.liquid_enemy = 4;
-  g_stage_event_state[5] = 2;
-  g_stage_shared_reals[0] = 1.5;
+  g_stage_vars[5] = 2;
+  g_stage_reals[0] = 1.5;
   g_area_end_band[1] = 1;
 
   ResetWorld();
@@ -308,8 +309,8 @@ TEST(WorldPools, ResetWorldClearsEverything) {
   EXPECT_EQ(g_camera.shake_x, 0);
   EXPECT_EQ(g_camera.loop_armed, 0);
   EXPECT_EQ(g_stage_map.liquid_enemy, -1);
-  EXPECT_EQ(g_stage_event_state[5], -1);
-  EXPECT_EQ(g_stage_shared_reals[0], 0.0);
+  EXPECT_EQ(g_stage_vars[5], -1);
+  EXPECT_EQ(g_stage_reals[0], 0.0);
   EXPECT_EQ(g_area_end_band[1], 0);
   EXPECT_EQ(g_status_bar_hidden, 2);
   EXPECT_EQ(g_exit_direction, -1);

@@ -14,6 +14,7 @@
 #include "world/progress.h"
 #include "world/stage_draw.h"
 #include "world/stage_map.h"
+#include "world/rooms.h"
 
 namespace {
 

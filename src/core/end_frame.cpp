@@ -67,7 +67,7 @@ int EndFrame() {
   g_last_frame_ms = GetMilliseconds(0);
 
   SelectDrawTarget(g_draw_screen);
-  DrawRect(0, 0, SCREEN_W, SCREEN_H, PackColor(0, 0, 0), 1);
+  DrawRect(0, 0, VIEW_WIDTH, SCREEN_HEIGHT, PackColor(0, 0, 0), 1);
   g_frame_pending = 1;
   return result;
 }

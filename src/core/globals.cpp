@@ -1,7 +1,7 @@
 #include "core/globals.h"
 
 char g_keep_running = 1;
-int g_leave_stage = 0;
+int g_stage_loop_done = 0;
 int g_leave_reason = LEAVE_NONE;
 short g_stage_code = 0;
 short g_area = 0;
@@ -37,9 +37,9 @@ int g_fps = 0;
 char g_paused = 0;
 short g_pause_screen = PAUSE_MENU;
 short g_pause_cursor = 0;
-short g_pause_column = 0;
-char g_menu_input_latch = 0;
-char g_quit_confirm_open = 0;
+short g_equipment_column = 0;
+char g_menu_armed = 0;
+char g_confirm_dialog_open = 0;
 short g_confirm_cursor = 1;
 short g_shop_input_delay = 0;
 char g_open_shop_request = 0;

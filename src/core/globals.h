@@ -29,10 +29,12 @@ enum PauseScreen {
   PAUSE_SHOP_EVENT = 4,
 };
 
-// The internal picture: a play view above a 56-pixel status bar.
-constexpr int SCREEN_W = 896;
-constexpr int SCREEN_H = 504;
-constexpr int VIEW_H = 448;
+// The internal picture: a play view of VIEW_WIDTH x VIEW_HEIGHT above a
+// 56-pixel status bar; SCREEN_HEIGHT is the whole picture, and the view's
+// height while the status bar is hidden.
+constexpr int VIEW_WIDTH = 896;
+constexpr int VIEW_HEIGHT = 448;
+constexpr int SCREEN_HEIGHT = 504;
 
 // The stage code of the ending room (no pause there) and the code that
 // means the game is complete.
@@ -41,7 +43,7 @@ constexpr int STAGE_GAME_COMPLETE = 101;
 
 // --- the loops ---------------------------------------------------------
 extern char g_keep_running;           // 1 = go on; 0 ends the game loop and the program
-extern int g_leave_stage;             // 1 = the frame loop ends after this frame
+extern int g_stage_loop_done;             // 1 = the frame loop ends after this frame
 extern int g_leave_reason;            // LeaveReason
 extern short g_stage_code;            // (area - 1) * 100 + map number; 0 = none
 extern short g_area;                  // 1..6, the area of the loaded room
@@ -80,9 +82,9 @@ extern int g_fps;
 extern char g_paused;
 extern short g_pause_screen;        // PauseScreen
 extern short g_pause_cursor;
-extern short g_pause_column;        // column of the equipment screen
-extern char g_menu_input_latch;     // 1 once the directions were released after opening
-extern char g_quit_confirm_open;    // the QUIT confirmation is open
+extern short g_equipment_column;        // column of the equipment screen
+extern char g_menu_armed;     // 1 once the directions were released after opening
+extern char g_confirm_dialog_open;    // the QUIT confirmation is open
 extern short g_confirm_cursor;      // 0 YES, 1 NO
 extern short g_shop_input_delay;
 extern char g_open_shop_request;    // a world event opens the event shop next frame

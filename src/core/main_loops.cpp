@@ -51,7 +51,7 @@ void HandlePauseKey() {
   // The pause has just opened. A QUIT confirmation left open by the last
   // pause stays open.
   StopAllSoundEffects();
-  g_pause_column = g_player.selected_weapon;
+  g_equipment_column = g_player.selected_weapon;
   g_pause_cursor = 0;
   g_pause_screen = inventory == 1 ? PAUSE_EQUIPMENT : PAUSE_MENU;
   if (g_open_shop_request == 1) {
@@ -63,21 +63,21 @@ void HandlePauseKey() {
   }
   g_open_shop_request = 0;
   g_pause_tick = 0;
-  g_menu_input_latch = 0;
+  g_menu_armed = 0;
 }
 
 // The reset key held any number of frames leaves for the title; a closed
 // window (result 0) ends the program. True when the reset key was taken.
 bool HandleResetKeyAndClose(int result) {
   if (GetFunctionKeyHold(CONTROL_RESET) != 0) {
-    g_leave_stage = 1;
+    g_stage_loop_done = 1;
     g_stage_code = 0;
     if (result == 0) g_keep_running = 0;
     return true;
   }
   if (result == 0) {
     g_keep_running = 0;
-    g_leave_stage = 1;
+    g_stage_loop_done = 1;
     g_stage_code = 0;
   }
   return false;
@@ -122,7 +122,7 @@ void RunRunningFrame() {
   // 80 black frames after the count passed 160 (the status bar lifts it to
   // 9920), the next room loads. The reset key wins over a finishing exit.
   if (g_stage_exit_timer > 9999 && !reset && g_keep_running == 1) {
-    g_leave_stage = 1;
+    g_stage_loop_done = 1;
     g_previous_stage_code = g_stage_code;
     g_stage_code = g_next_stage_code > 0 ? g_next_stage_code : static_cast<short>(g_stage_code + 1);
     if (g_stage_code == STAGE_GAME_COMPLETE) {
@@ -186,7 +186,7 @@ void ShowAreaTitleCard(int area) {
 
 void RunStageLoop() {
   while (g_stage_code > 0) {
-    g_leave_stage = 0;
+    g_stage_loop_done = 0;
     if (g_keep_running == 0) break;
     if (g_stage_step_hook) g_stage_step_hook("stage_load", g_reuse_stage_assets, g_keep_checkpoint);
     if (LoadStage() == 0) {
@@ -203,10 +203,10 @@ void RunStageLoop() {
       ShowAreaTitleCard(g_area);
     }
     if (g_stage_code != 0) {
-      while (g_leave_stage == 0) RunFrame();
+      while (g_stage_loop_done == 0) RunFrame();
     }
 
-    SetDrawClip(0, 0, SCREEN_W, SCREEN_H);
+    SetDrawClip(0, 0, VIEW_WIDTH, SCREEN_HEIGHT);
     g_frame_ms = 17;
     if (g_leave_reason == LEAVE_DEATH && g_keep_running == 1) g_leave_reason = LEAVE_RESTORE_CHECKPOINT;
     if (g_leave_reason == LEAVE_GAME_COMPLETE && g_keep_running == 1) g_keep_running = RunGameEndScreen() != 0 ? 1 : 0;
@@ -234,7 +234,7 @@ void FreeSkyPicture() {
 }
 
 void ResetGameLoopState() {
-  g_pause_column = 0;
+  g_equipment_column = 0;
   g_pause_cursor = 0;
   g_fade_alpha = 0;
   g_pause_screen = PAUSE_MENU;
@@ -243,13 +243,13 @@ void ResetGameLoopState() {
   g_frame_count = 0;
   g_paused = 0;
   g_open_shop_request = 0;
-  g_quit_confirm_open = 0;
+  g_confirm_dialog_open = 0;
   g_area_map_scroll = 0;
   g_blink_phase = 0;
   g_frame_ms = 17;
   g_previous_stage_code = 0;
   g_next_stage_code = 0;
-  SetDrawClip(0, 0, SCREEN_W, SCREEN_H);
+  SetDrawClip(0, 0, VIEW_WIDTH, SCREEN_HEIGHT);
 }
 
 void RunGameLoopPass() {
@@ -273,7 +273,7 @@ void RunGameLoopPass() {
   GameSrand(1);
   RunStageLoop();
   StorePlayTimeInSave();
-  g_leave_stage = 0;
+  g_stage_loop_done = 0;
   StopAllSoundEffects();
   g_frame_ms = 17;
 }

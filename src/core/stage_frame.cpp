@@ -72,7 +72,7 @@ void DrawBulletRange(int first, int end) {
 
 }  // namespace
 
-void SetPlayViewClip() { SetDrawClip(0, 0, SCREEN_W, g_status_bar_hidden != 0 ? SCREEN_H : VIEW_H); }
+void SetPlayViewClip() { SetDrawClip(0, 0, VIEW_WIDTH, g_status_bar_hidden != 0 ? SCREEN_HEIGHT : VIEW_HEIGHT); }
 
 void RunStageFrame() {
   g_boss_hp = 0;
@@ -80,7 +80,7 @@ void RunStageFrame() {
 
   // The death is tested before the frame's updates; the frame still completes.
   if (g_player.death_counter == 64) {
-    g_leave_stage = 1;
+    g_stage_loop_done = 1;
     g_leave_reason = LEAVE_DEATH;
     Step("death");
   }

@@ -73,8 +73,8 @@ void InitGlobals() {
   g_fps_frames = 0;
   g_fps_sample_ms = 0;
   g_last_frame_ms = 0;
-  g_draw_screen = CreateDrawTargetImage(SCREEN_W, SCREEN_H, 0);
-  g_copy_screen = CreateDrawTargetImage(SCREEN_W, SCREEN_H, 0);
+  g_draw_screen = CreateDrawTargetImage(VIEW_WIDTH, SCREEN_HEIGHT, 0);
+  g_copy_screen = CreateDrawTargetImage(VIEW_WIDTH, SCREEN_HEIGHT, 0);
   g_frame_pending = 0;
   g_stage_assets_loaded = 0;
   g_images.tile_set_area = -1;

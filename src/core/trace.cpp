@@ -23,7 +23,7 @@ struct Hash {
   }
   void Int(long long v) { Bytes(&v, sizeof v); }
   // Positions are hashed in 1/256 px so that -0.0 and 0.0 agree.
-  void Real(double v) { Int(TruncToInt(v * 256.0)); }
+  void Real(double v) { Int(TruncToIntSaturated(v * 256.0)); }
 };
 
 }  // namespace
@@ -78,6 +78,6 @@ void TraceStageFrame() {
   if (!TraceFileIsOpen()) return;
   char line[160];
   snprintf(line, sizeof line, "%d %d %d %d %d %d %u", g_frame_count, g_stage_code, g_leave_reason,
-           TruncToInt(g_player.x), TruncToInt(g_player.y), g_progress.hp, WorldChecksum());
+           TruncToIntSaturated(g_player.x), TruncToIntSaturated(g_player.y), g_progress.hp, WorldChecksum());
   TraceFileWriteLine(line);
 }

@@ -323,7 +323,7 @@ void UpdateArea1EnemyKind20(Enemy* e) {
       return;
     case ENEMY_STATE_DYING:
       e->scratch_real[1] = TurnToward(0, e->scratch_real[1], 8);
-      e->draw_angle = (int16_t)TruncToInt(e->scratch_real[1]);
+      e->draw_angle = (int16_t)TruncToIntSaturated(e->scratch_real[1]);
       if (CorpseLanded(e)) {
         SpawnExplosionLarge(1, 1, e->x, e->y, 0);
         e->state = ENEMY_STATE_FADING;

@@ -162,8 +162,8 @@ void UpdateArea2EnemyKind17(Enemy* e) {
       e->draw_angle = WrapAngle((short)(e->draw_angle + 48 * e->anim_timer));
       e->x += e->vx;
       e->y += e->vy;
-      const int col = TruncToInt(e->x / 32.0);
-      const int row = TruncToInt(e->y / 32.0);
+      const int col = TruncToIntSaturated(e->x / 32.0);
+      const int row = TruncToIntSaturated(e->y / 32.0);
       int m = 0;  // outside the map every cell turns it right
       if (CellInMap(col, row)) {
         const int code = g_stage_map.directions[row][col];

@@ -20,6 +20,7 @@
 #include "world/pools.h"
 #include "world/stage_map.h"
 #include "world/sweep.h"
+#include "world/rooms.h"
 
 // Spawn codes the nests release again (band 2).
 constexpr int FLIER_CODE = 145;
@@ -160,7 +161,7 @@ static void UpdateFlier(Enemy* e) {
         e->ref_y = RotateOffsetY(GetPlayerHitPointY(2), FLIER_ORBIT_DISTANCE, 0, e->anim_timer);
         const short a = GetAngleTo(e->x, e->y, e->ref_x, e->ref_y);
         e->heading = TurnToward(a, e->heading, 4.8);
-        const int off = std::abs(SubtractAngles(a, TruncToShort(e->heading)));
+        const int off = std::abs(SubtractAngles(a, TruncToShortSaturated(e->heading)));
         const double target = firing ? 0.0 : top * (576 - off) / 576;
         e->speed = Approach(e->speed, top / 20, target);
         if (e->age % 320 == 0) NewOrbitAngle(e);
@@ -178,13 +179,13 @@ static void UpdateFlier(Enemy* e) {
         }
       }
       if (e->phase >= 0) {
-        short dir = TruncToShort(e->heading);
+        short dir = TruncToShortSaturated(e->heading);
         const short hit = MoveWithCollision(&e->x, &e->y, &dir, 18, 12, 12, 0, COLLIDE_MIRROR,
                                             e->x + e->vx, e->y + e->vy, 33);
         if (hit != TERRAIN_HIT_NONE) {
           if (hit == TERRAIN_HIT_BLOCKED) e->state = ENEMY_STATE_KILLED;
           e->heading = dir;
-          e->sway_phase = TruncToShort(e->heading);
+          e->sway_phase = TruncToShortSaturated(e->heading);
           e->speed *= 0.5;
           e->phase = 64;
           NewOrbitAngle(e);

@@ -24,6 +24,7 @@
 #include "world/stage_map.h"
 #include "world/sweep.h"
 #include "world/terrain.h"
+#include "world/rooms.h"
 
 namespace {
 
@@ -221,7 +222,7 @@ void UpdateArea4EnemyKind21(Enemy* e) {
       e->scratch_real[1] = s / 32;
       e->scratch_real[2] = e->heading;
     }
-    if (!AddBackPart(e, 0, 21, v < 2 ? 32 : 8, 0, v < 2 ? TruncToInt(e->heading) : e->draw_angle, nullptr, v))
+    if (!AddBackPart(e, 0, 21, v < 2 ? 32 : 8, 0, v < 2 ? TruncToIntSaturated(e->heading) : e->draw_angle, nullptr, v))
       return;
     AddFrontPart(e, 0, 21, 32, 0, e->draw_angle, nullptr, 4);
     return;
@@ -235,14 +236,14 @@ void UpdateArea4EnemyKind21(Enemy* e) {
   }
   if (v < 2) return;
   bool stop = false;
-  if (e->timer_a != g_stage_event_state[0]) {
+  if (e->timer_a != g_stage_vars[0]) {
     if (e->speed > 0) {  // a moving turret stops first and turns on the next frame
       e->speed = 0;
       stop = true;
     } else {
       e->heading = WrapAngleReal(e->heading + 512);
       e->anim_timer = 0;
-      e->timer_a = g_stage_event_state[0];
+      e->timer_a = g_stage_vars[0];
       e->speed = 0;
     }
   }
@@ -253,8 +254,8 @@ void UpdateArea4EnemyKind21(Enemy* e) {
   e->y += e->vy;
   // the ends of the rail
   double target = s;
-  const int col = TruncToInt((e->x + 21 * CosAt(e->draw_angle)) / 32);
-  const int row = TruncToInt((e->y + 21 * SinAt(e->draw_angle)) / 32);
+  const int col = TruncToIntSaturated((e->x + 21 * CosAt(e->draw_angle)) / 32);
+  const int row = TruncToIntSaturated((e->y + 21 * SinAt(e->draw_angle)) / 32);
   const int c = GetDoorCode(col, row);
   if ((c == 0 || c == 1) && e->anim_timer == 0) {
     const double cx = col * 32 + 16, cy = row * 32 + 16;
@@ -324,7 +325,7 @@ void UpdateArea4EnemyKind22(Enemy* e) {
     e->phase = 0;
     e->air_vx = 0;  // distance travelled in this move
     if (!AddFrontPart(e, 0, 22, 0, 0, e->draw_angle, nullptr, 0)) return;
-    g_stage_event_state[0] = -1;
+    g_stage_vars[0] = -1;
     return;
   }
   if (e->state != ENEMY_STATE_ACTIVE) return;
@@ -365,7 +366,7 @@ void UpdateArea4EnemyKind22(Enemy* e) {
     if (stood_on || shot) {
       e->air_vx = 0;
       e->phase = 1;
-      g_stage_event_state[0] = (int16_t)-g_stage_event_state[0];
+      g_stage_vars[0] = (int16_t)-g_stage_vars[0];
       RequestSound(SE_SWITCH);
     }
   } else if (e->phase == 1) {  // sinking
@@ -457,7 +458,7 @@ void UpdateArea4EnemyKind25(Enemy* e) {
     gx = right ? std::min(gx, 384.0) : std::max(gx, 768.0);
     const int a = GetAngleTo(e->x, e->y, gx, AreaAimY());
     e->heading = TurnToward(a, e->heading, 4.8);
-    target = (576 - std::abs(SubtractAngles((short)a, TruncToShort(e->heading)))) * top / 576;
+    target = (576 - std::abs(SubtractAngles((short)a, TruncToShortSaturated(e->heading)))) * top / 576;
   }
   if (e->anim_timer > 0) target = 0;  // it stands while it fires
   e->speed = Approach(e->speed, top / 20, target);

@@ -58,7 +58,7 @@ void StreamHatch(Enemy* e) {
     e->timer_b = ScaleByDifficulty(120, BALANCE_INTERVAL_0);  // release period
     e->wake_margin_x = e->wake_margin_y = -1.0;
     // the map's direction code staggers hatches over the period
-    e->age = TruncToInt((double)e->draw_angle * e->timer_b / 1024);
+    e->age = TruncToIntSaturated((double)e->draw_angle * e->timer_b / 1024);
     e->draw_angle = 0;
     return;
   }
@@ -118,19 +118,19 @@ void Stream(Enemy* e) {
   }
   e->scratch_real[0] += e->vy;
   if (e->phase == 0 && e->scratch_real[0] >= 32 &&
-      GetTerrainCode(e->cell_x, TruncToInt((e->y + e->height_down) / 32)) == TERRAIN_FATAL_HORIZONTAL) {
+      GetTerrainCode(e->cell_x, TruncToIntSaturated((e->y + e->height_down) / 32)) == TERRAIN_FATAL_HORIZONTAL) {
     e->phase = 1;  // landed in a pool
     e->frame = -1;
     if (glow && glow->scratch_short == 0) glow->scratch_short = 1;
   }
   if (e->phase == 0) {
-    const int r = TruncToInt(e->y / 32);
+    const int r = TruncToIntSaturated(e->y / 32);
     e->y += e->vy;
     SwapColumnCells(e, r, 0, TERRAIN_FATAL_VERTICAL);
   } else {
     const EnemyPart* last = FrontPart(e, STREAM_DROPS - 1);
     const double last_y = last ? last->y : e->y;
-    SwapColumnCells(e, TruncToInt(last_y / 32), TERRAIN_FATAL_VERTICAL, 0);
+    SwapColumnCells(e, TruncToIntSaturated(last_y / 32), TERRAIN_FATAL_VERTICAL, 0);
     if (e->y <= last_y) {
       e->state = ENEMY_STATE_KILLED;
       if (glow) glow->scratch_short = 2;
@@ -163,7 +163,7 @@ void BurstBubble(Enemy* e) {
   if (b.split_variant >= 0) {
     for (const double turn : {-128.0, 128.0}) {
       Enemy* child = SpawnEnemy(SPLIT_BUBBLE_CODE, (int16_t)b.split_variant, e->x, e->y,
-                                TruncToInt(WrapAngleReal(e->heading + turn)), e->cell_x, e->cell_y, 1, 0);
+                                TruncToIntSaturated(WrapAngleReal(e->heading + turn)), e->cell_x, e->cell_y, 1, 0);
       if (child) child->speed = d;
     }
   }

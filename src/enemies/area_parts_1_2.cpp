@@ -156,7 +156,7 @@ static void SetUpJointedLeg(EnemyPart* p, int upper_length, int step_length) {
     p->scratch_int[2] = p->scratch_int[3] = -1;
     p->scratch_short = 0;
   }
-  p->swing_angle = (int16_t)TruncToShort(p->draw_angle);
+  p->swing_angle = (int16_t)TruncToShortSaturated(p->draw_angle);
 }
 
 // The leg drawn behind the body bobs it with the stride of a swinging leg.
@@ -166,7 +166,7 @@ static void SwingLegDrivesOwner(EnemyPart* p, Enemy* owner, int hold_divisor) {
   if (OwnerMidTurn(owner)) {
     owner->center_dy = 0;
   } else {
-    owner->center_dy = (int16_t)(TruncToInt(std::fabs(RotateOffsetX(0, 8, 0, p->swing_angle))) +
+    owner->center_dy = (int16_t)(TruncToIntSaturated(std::fabs(RotateOffsetX(0, 8, 0, p->swing_angle))) +
                                  owner->hold_timer / hold_divisor);
   }
   owner->sway_phase = p->swing_angle;
@@ -259,7 +259,7 @@ static void HeavyWalkerPart(EnemyPart* p, int gun_interval, double gun_rate) {
       if (FootstepLanded(lift_before, p)) RequestSound(SE_ENEMY_WALK1);
     } else if (sub == 4) {
       owner->center_dy =
-          (int16_t)TruncToInt(std::fabs(RotateOffsetX(0, 16, 0, p->swing_angle)));
+          (int16_t)TruncToIntSaturated(std::fabs(RotateOffsetX(0, 16, 0, p->swing_angle)));
     }
   }
   if (p->state == PART_STATE_DYING) p->state = 4;
@@ -305,7 +305,7 @@ static void WalkerGunAim(EnemyPart* p, Enemy* owner, const WalkerGun& g, double*
 static void WalkerLeg(EnemyPart* p, Enemy* owner) {
   if (p->state == PART_STATE_NEW) {
     p->size = 32.0;
-    p->swing_angle = (int16_t)TruncToShort(p->draw_angle);
+    p->swing_angle = (int16_t)TruncToShortSaturated(p->draw_angle);
     p->state = PART_STATE_ACTIVE;
     return;
   }
@@ -474,7 +474,7 @@ static void BeamCannon(EnemyPart* p, Enemy* owner) {
   }
   p->aim_angle = TurnToward(target, p->aim_angle, rate);
   p->draw_angle = MirroredDrawAngle(p);
-  if (!OwnerMidTurn(owner)) owner->draw_angle = (int16_t)TruncToInt(p->draw_angle);
+  if (!OwnerMidTurn(owner)) owner->draw_angle = (int16_t)TruncToIntSaturated(p->draw_angle);
 }
 
 static void StrideLeg(EnemyPart* p, Enemy* owner) {
@@ -483,7 +483,7 @@ static void StrideLeg(EnemyPart* p, Enemy* owner) {
     p->collision_mode = COLLISION_CONTACT_AND_SHOTS;
     p->separate_target = 0;
     p->size = 96.0;
-    p->swing_angle = (int16_t)TruncToShort(p->draw_angle);
+    p->swing_angle = (int16_t)TruncToShortSaturated(p->draw_angle);
     if (sub == 0) {
       SetPartCircle(p, 0, 25, 19, 0);
       SetPartCircle(p, 1, 19, 60, -5);
@@ -520,7 +520,7 @@ static void StrideLeg(EnemyPart* p, Enemy* owner) {
         owner->center_dy = 48;
       } else {
         owner->center_dy =
-            (int16_t)(TruncToInt(std::fabs(RotateOffsetX(0, 16, 0, p->swing_angle))) +
+            (int16_t)(TruncToIntSaturated(std::fabs(RotateOffsetX(0, 16, 0, p->swing_angle))) +
                       owner->hold_timer / 2);
       }
     }
@@ -561,7 +561,7 @@ static void CeilingLegStep(EnemyPart* p, Enemy* owner, int16_t stride, int16_t l
   if (p->state != PART_STATE_ACTIVE && p->state != PART_STATE_DYING) return;
   UpdateJointedLegPart(stride, p, owner, 64.0, lift, 0, -1, 4.0);
   if (p->frame == 4 && p->brightness < 255)
-    owner->center_dy = (int16_t)-TruncToInt(std::fabs(RotateOffsetX(0, rise, 0, p->swing_angle)));
+    owner->center_dy = (int16_t)-TruncToIntSaturated(std::fabs(RotateOffsetX(0, rise, 0, p->swing_angle)));
   if (p->state == PART_STATE_DYING) {
     p->age = 0;
     SpawnPartExplosion(p->x, p->y);
@@ -668,7 +668,7 @@ void UpdateArea2PartKind16(EnemyPart* p) {
   }
   if (p->state == PART_STATE_NEW) {
     p->size = 32.0;
-    p->swing_angle = (int16_t)TruncToShort(p->draw_angle);
+    p->swing_angle = (int16_t)TruncToShortSaturated(p->draw_angle);
   }
   UpdateSwingLegPart(p, owner, 5, 8.0, 1);
   // running legs show their own cells

@@ -20,6 +20,7 @@
 #include "world/stage_map.h"
 #include "world/terrain.h"
 #include "world/sweep.h"
+#include "world/rooms.h"
 
 // Kind 17 of areas 3 and 5: the flier's small gun, aimed inside a narrow arc
 // ahead of its owner.
@@ -174,7 +175,7 @@ void UpdateArea5PartKind20(EnemyPart* p) {
   const double charge = owner->scratch_real[1];
   if (p->scratch_int[0] == 1) {
     if (p->scratch_short == 0) {
-      p->alpha = (int16_t)TruncToShort(charge);
+      p->alpha = (int16_t)TruncToShortSaturated(charge);
       if (p->alpha >= 255) p->scratch_short = 1;
     } else {
       p->alpha = ApproachShort(16, p->alpha, 0);
@@ -245,7 +246,7 @@ static int FiveSlotInterval(const Enemy* owner, int base, int quick, int insane)
 // the room's event state; a change of the word flashes the beams for 64
 // frames); 4 and above are its lamp, lit while the owner's timer_b runs.
 static double AlarmSpinRate(int sub) {
-  return DivideByDifficulty(3.6, 2) * (sub == 0 ? -1.0 : 1.0) * g_stage_event_state[0];
+  return DivideByDifficulty(3.6, 2) * (sub == 0 ? -1.0 : 1.0) * g_stage_vars[0];
 }
 
 void UpdateArea4PartKind21(EnemyPart* p) {
@@ -283,7 +284,7 @@ void UpdateArea4PartKind21(EnemyPart* p) {
     }
     p->scratch_short = 1;
   }
-  const int word = g_stage_event_state[0];
+  const int word = g_stage_vars[0];
   if (word != p->scratch_int[1]) {
     p->scratch_int[1] = word;
     p->scratch_real[1] = 0.0;

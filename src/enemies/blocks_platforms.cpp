@@ -19,6 +19,7 @@
 #include "world/records.h"
 #include "world/stage_map.h"
 #include "world/terrain.h"
+#include "world/rooms.h"
 
 namespace {
 
@@ -161,7 +162,7 @@ void UpdateMovingPlatform(Enemy* enemy) {
     e->speed = 0.0;
     e->phase -= 1;
   }
-  const int h = TruncToInt(e->heading);
+  const int h = TruncToIntSaturated(e->heading);
   e->vx = e->speed * g_cos_table[h & 1023];
   e->vy = e->speed * g_sin_table[h & 1023];
   e->x += e->vx;

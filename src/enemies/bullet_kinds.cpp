@@ -256,7 +256,7 @@ void UpdateBlastBullet(EnemyBullet* b) {
     if (b->age % 4 == 0) ++b->frame;
     b->scale_pct = Approach(b->scale_pct, 8.0, 80.0);
   }
-  b->hit_radius[0] = (int16_t)TruncToInt(b->scale_pct * 64.0 / 100.0);
+  b->hit_radius[0] = (int16_t)TruncToIntSaturated(b->scale_pct * 64.0 / 100.0);
   b->hit_dx[0] = 0;
   b->hit_dy[0] = 0;
   // it hurts at most once: harmless once it has hit or has grown old

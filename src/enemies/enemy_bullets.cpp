@@ -112,8 +112,8 @@ int BulletPicture(int kind, int cell) {
 }
 
 void DrawSprite(const EnemyBullet* b, double x, double y, short angle, int picture, double scale) {
-  const int sx = TruncToInt(g_camera.x + x + g_camera.shake_x);
-  const int sy = TruncToInt(y + g_camera.y + g_camera.shake_y);
+  const int sx = TruncToIntSaturated(g_camera.x + x + g_camera.shake_x);
+  const int sy = TruncToIntSaturated(y + g_camera.y + g_camera.shake_y);
   const double radians = ConvertAngleToRadians(angle);
   if (b->pivot_x >= 1)
     DrawImageRotatedAtPivot(sx, sy, b->pivot_x, b->pivot_y, 1.0, scale, radians, picture, 1, 0);
@@ -324,7 +324,7 @@ void UpdateLaserBeam(EnemyBullet* b, short glow_kind, double growth, double trac
   int alpha = 8 * std::abs((int)owner->scratch_short);
   b->alpha = (int16_t)(alpha < 255 ? alpha : 255);
   if (b->blend == DRAW_BLEND_NORMAL) {
-    b->beam_half_width = (int16_t)TruncToInt(b->alpha * b->accel / 255.0);
+    b->beam_half_width = (int16_t)TruncToIntSaturated(b->alpha * b->accel / 255.0);
     b->hit_radius[0] = (int16_t)(b->beam_half_width / 5);
     if (b->pivot_y != 0) b->scale_pct = b->beam_half_width * 100.0 / b->pivot_y;  // a real ratio
   }
@@ -333,7 +333,7 @@ void UpdateLaserBeam(EnemyBullet* b, short glow_kind, double growth, double trac
     return;
   }
 
-  b->draw_angle = WrapAngle((short)(TruncToInt(owner->aim_angle) + b->move_angle));
+  b->draw_angle = WrapAngle((short)(TruncToIntSaturated(owner->aim_angle) + b->move_angle));
   const double ox = RotateOffsetX(owner->x, b->anchor_dx, b->anchor_dy, b->draw_angle);
   const double oy = RotateOffsetY(owner->y + owner->center_dy, b->anchor_dx, b->anchor_dy, b->draw_angle);
   b->origin_x = b->x = b->end_x = ox;

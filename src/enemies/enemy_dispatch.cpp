@@ -258,7 +258,7 @@ const AreaPartEntry kAreaPartKinds[14][6] = {
     {{nullptr, 24}, {nullptr, 0}, {nullptr, 0}, {UpdateArea4PartKind21, 0}, {nullptr, 24},
      {nullptr, 24}},
     // 22
-    {{UpdateArea1PartKind22, 0}, {nullptr, 0}, {nullptr, 0}, {UpdateAnchoredPart, 0},
+    {{UpdateArea1PartKind22, 0}, {nullptr, 0}, {nullptr, 0}, {UpdateFixedPart, 0},
      {nullptr, 48}, {nullptr, 48}},
     // 23
     {{UpdateArea1PartKind23, 0}, {nullptr, 0}, {nullptr, 0}, {UpdateArea1PartKind23, 0},
@@ -365,7 +365,7 @@ void RunStagePartKind(EnemyPart* p) {
     case 34:
       switch (g_stage_code) {
         case 111: UpdateStage111PartKind34(p); break;
-        case 419: UpdateAnchoredPart(p); break;
+        case 419: UpdateFixedPart(p); break;
         case 504: UpdateStage504PartKind34(p); break;
         case 508: case 516: UpdateStage508PartKind34(p); break;
         case 523: UpdateStage523PartKind34(p); break;

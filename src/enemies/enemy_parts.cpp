@@ -104,7 +104,7 @@ void TestPlayerShotsVsPart(EnemyPart* p) {
     }
     if (hit < -1) continue;
     const int h0 = p->hp;
-    const int m = p->dash_hit;
+    const int m = p->hit_mark;
     if (h0 >= 0) DamageEnemyPart(p, ps.power[s], s);
     ApplyShotPierce(s, h0, p->hp, m, hx, hy);
   }
@@ -122,7 +122,7 @@ void UpdateEnemyPart(EnemyPart* p) {
   if (p->state == PART_STATE_ACTIVE && p->owner && p->owner->state == ENEMY_STATE_NEW) return;
 
   p->hit_flash = FadeFlash(p->hit_flash);
-  if (g_player_shots.power[PLAYER_SHOT_DASH_SLOT] == 0) p->dash_hit = 0;
+  if (g_player_shots.power[PLAYER_SHOT_DASH_SLOT] == 0) p->hit_mark = 0;
   p->prev_x = p->x;
   p->prev_y = p->y;
 
@@ -157,8 +157,8 @@ void DamageEnemyPart(EnemyPart* p, int power, int shot_slot) {
   if (!p || p->hp < 0) return;
   if (shot_slot == PLAYER_SHOT_DASH_SLOT && power > 0) {
     p->hit_flash = 128;
-    if (p->dash_hit == 1) return;  // the rolling dash hurts each part once
-    p->dash_hit = 1;
+    if (p->hit_mark == 1) return;  // the rolling dash hurts each part once
+    p->hit_mark = 1;
   }
   p->hp -= power;
   RequestSound(SE_HIT);
@@ -294,7 +294,7 @@ void UpdateFollowerPart(EnemyPart* p) {
   }
 }
 
-void UpdateAnchoredPart(EnemyPart* p) {
+void UpdateFixedPart(EnemyPart* p) {
   if (!p) return;
   switch (p->state) {
     case PART_STATE_NEW:

@@ -36,6 +36,6 @@ void SpawnExhaustPuff(EnemyPart* part);
 
 // Generic part kinds.
 void UpdateFollowerPart(EnemyPart* part);
-void UpdateAnchoredPart(EnemyPart* part);
+void UpdateFixedPart(EnemyPart* part);
 void UpdateExhaustPart(EnemyPart* part);
 void UpdateGlowPart(EnemyPart* part);

@@ -112,11 +112,11 @@ int BodyPicture(const Enemy* e) {
 void DrawBodyPicture(const Enemy* e, int picture) {
   const Camera& c = g_camera;
   if (e->late_type == LATE_UPDATE_BLOCK) {
-    DrawImage(TruncToInt(e->x - e->half_width + c.x + c.shake_x),
-              TruncToInt(e->y - e->height_up + c.y + c.shake_y), picture, 1);
+    DrawImage(TruncToIntSaturated(e->x - e->half_width + c.x + c.shake_x),
+              TruncToIntSaturated(e->y - e->height_up + c.y + c.shake_y), picture, 1);
     return;
   }
-  DrawImageRotated(TruncToInt(e->x + c.x + c.shake_x), TruncToInt(e->y + e->center_dy + c.y + c.shake_y),
+  DrawImageRotated(TruncToIntSaturated(e->x + c.x + c.shake_x), TruncToIntSaturated(e->y + e->center_dy + c.y + c.shake_y),
                    e->scale_pct / 100.0, ConvertAngleToRadians(e->draw_angle), picture, 1,
                    e->facing >= 2 ? 1 : 0);
 }
@@ -226,7 +226,7 @@ void UpdateEnemyBand(int start_slot, int16_t* band_end) {
 void UpdateEnemy(Enemy* e, uint8_t late_pass) {
   if (!e) return;
   e->hit_flash = FadeFlash(e->hit_flash);
-  if (g_player_shots.power[PLAYER_SHOT_DASH_SLOT] == 0) e->dash_hit = 0;
+  if (g_player_shots.power[PLAYER_SHOT_DASH_SLOT] == 0) e->hit_mark = 0;
 
   // Blocks and platforms run after the player; their band pass only draws.
   if (e->late_type > 0 && late_pass == 0) {
@@ -334,7 +334,7 @@ void TestPlayerShotsVsEnemy(Enemy* e) {
     }
     if (hit < -1) continue;
     const int h0 = e->hp;
-    const int m = e->dash_hit;
+    const int m = e->hit_mark;
     DamageEnemy(e, ps.power[s], s);
     ApplyShotPierce(s, h0, e->hp, m, hx, hy);
   }
@@ -410,8 +410,8 @@ void DrawEnemyPart(Enemy* e, EnemyPart* p) {
   if (picture == 0) return;
 
   const Camera& c = g_camera;
-  const int sx = TruncToInt(p->x + c.x + c.shake_x);
-  const int sy = TruncToInt(p->y + p->center_dy + c.y + c.shake_y);
+  const int sx = TruncToIntSaturated(p->x + c.x + c.shake_x);
+  const int sy = TruncToIntSaturated(p->y + p->center_dy + c.y + c.shake_y);
   const double angle = ConvertAngleToRadians(TruncToShortWrap(p->draw_angle));
   const int mirror = p->facing >= 2 ? 1 : 0;
   SelectRecordBlend(p->blend, p->alpha);

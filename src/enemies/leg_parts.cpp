@@ -58,7 +58,7 @@ int KneeAngle(double a, double b, double d) {
   double c = (a * a + d * d - b * b) / (2 * a * d);
   if (c > 1) c = 1;
   if (c < -1) c = -1;
-  return TruncToInt(std::acos(c) * 512.0 / kPi);
+  return TruncToIntSaturated(std::acos(c) * 512.0 / kPi);
 }
 
 double DistanceTo(const EnemyPart& p, double x, double y) {
@@ -80,8 +80,8 @@ void StartPart(EnemyPart* part) {
 // had at take-off plus its hanging offset.
 void FollowOwnerInAir(EnemyPart* part, Enemy* owner) {
   if (owner->was_airborne == 0) {
-    part->scratch_table_a[14] = TruncToInt(part->x - owner->x);
-    part->scratch_table_a[15] = TruncToInt(part->y - owner->y);
+    part->scratch_table_a[14] = TruncToIntSaturated(part->x - owner->x);
+    part->scratch_table_a[15] = TruncToIntSaturated(part->y - owner->y);
     part->scratch_int[0] = 0;
   }
   part->x = owner->x + part->scratch_table_a[14];
@@ -157,13 +157,13 @@ void UpdateSwingLegPart(EnemyPart* part, Enemy* owner, int16_t phase_divisor, do
 
   bool frozen = false;
   if (std::fabs(owner->prev_x - owner->x) > 0.5) {
-    part->stepping = part->swing_angle > 512 ? 1 : 0;
+    part->foot_lifted = part->swing_angle > 512 ? 1 : 0;
   } else {
-    frozen = part->stepping == 1;  // a leg stopped mid-step keeps its height
-    part->stepping = 0;
+    frozen = part->foot_lifted == 1;  // a leg stopped mid-step keeps its height
+    part->foot_lifted = 0;
   }
   const int16_t step = static_cast<int16_t>(std::abs(lift_step));
-  if (part->stepping) part->lift = ApproachShort(step, part->lift, static_cast<int16_t>(3 * lift_step));
+  if (part->foot_lifted) part->lift = ApproachShort(step, part->lift, static_cast<int16_t>(3 * lift_step));
   else if (!frozen) part->lift = ApproachShort(step, part->lift, 0);
   part->y -= part->lift;
 }
@@ -181,7 +181,7 @@ void UpdateStrideLegPart(EnemyPart* part, Enemy* owner, double dying_turn_rate) 
     const bool moving = (owner->vx != 0 && part->state == PART_STATE_ACTIVE && PhaseSwinging(phase)) ||
                         part->scratch_real[1] < 0;
     if (moving) {
-      const int16_t h = static_cast<int16_t>(TruncToInt(std::fabs(48 * SinAt(phase))));
+      const int16_t h = static_cast<int16_t>(TruncToIntSaturated(std::fabs(48 * SinAt(phase))));
       if (part->lift > h) part->lift = h;
       part->lift = ApproachShort(3, part->lift, h);
       part->x += 64 * CosAt(phase);
@@ -286,13 +286,13 @@ void UpdateJointedLegPart(int16_t stride, EnemyPart* part, Enemy* owner, double 
         part->scratch_int[0] = ApproachInt(part->scratch_table_b[1], part->scratch_int[0],
                                            part->scratch_table_b[0]);
       else
-        part->scratch_int[0] = ApproachInt(2, part->scratch_int[0], TruncToInt(foot_height));
+        part->scratch_int[0] = ApproachInt(2, part->scratch_int[0], TruncToIntSaturated(foot_height));
     } else {
       if (owner->was_airborne == 1) {  // landing
         part->scratch_real[0] = part->y;
         part->lift = 0;
         part->scratch_real[1] = kNotPlanted;
-        part->scratch_int[0] = TruncToInt(foot_height);
+        part->scratch_int[0] = TruncToIntSaturated(foot_height);
       }
       UpdateRollingWheelPart(1, divisor, part, owner);
       if (part->state < PART_STATE_ACTIVE) return;
@@ -305,7 +305,7 @@ void UpdateJointedLegPart(int16_t stride, EnemyPart* part, Enemy* owner, double 
         part->x = part->scratch_real[1];
       } else {
         const int16_t h = planted
-                              ? static_cast<int16_t>(TruncToInt(std::fabs(lift_height * SinAt(phase))))
+                              ? static_cast<int16_t>(TruncToIntSaturated(std::fabs(lift_height * SinAt(phase))))
                               : 0;
         if (part->lift > h) part->lift = h;
         part->lift = ApproachShort(q, part->lift, h);
@@ -379,13 +379,13 @@ void UpdateStompLegPart(EnemyPart* part, Enemy* owner) {
       FollowOwnerInAir(part, owner);
       const double limit = FindFloorBelow(part->x, part->y) - foot_height;
       if (part->y > limit) part->y = limit;
-      part->scratch_int[0] = ApproachInt(2, part->scratch_int[0], TruncToInt(foot_height));
+      part->scratch_int[0] = ApproachInt(2, part->scratch_int[0], TruncToIntSaturated(foot_height));
     } else {
       if (owner->was_airborne == 1) {  // landing
         part->scratch_real[0] = part->y;
         part->lift = 0;
         part->scratch_real[1] = kNotPlanted;
-        part->scratch_int[0] = TruncToInt(foot_height);
+        part->scratch_int[0] = TruncToIntSaturated(foot_height);
       }
       UpdateRollingWheelPart(1, 7, part, owner);
       if (part->state < PART_STATE_ACTIVE) return;
@@ -393,7 +393,7 @@ void UpdateStompLegPart(EnemyPart* part, Enemy* owner) {
       const bool planted = Planted(*part);
       if (!planted || (owner->vx != 0 && PhaseSwinging(phase))) {
         const int16_t h =
-            planted ? static_cast<int16_t>(TruncToInt(std::fabs(24 * SinAt(phase)))) : 0;
+            planted ? static_cast<int16_t>(TruncToIntSaturated(std::fabs(24 * SinAt(phase)))) : 0;
         if (part->lift > h) part->lift = h;
         part->lift = ApproachShort(1, part->lift, h);
         part->x += 28 * CosAt(phase);
@@ -453,7 +453,7 @@ void ToppleLegSegment(int16_t rest_angle, int length, EnemyPart* part) {
   const int m = part->facing <= 1 ? 1 : -1;
   if (part->scratch_short == 0) {
     part->scratch_short = -4;
-    const int theta = TruncToInt(part->draw_angle);
+    const int theta = TruncToIntSaturated(part->draw_angle);
     part->scratch_real[2] = part->x + m * length * CosAt(theta);
     part->scratch_real[3] = part->y + part->lift + m * length * SinAt(theta);
     int target = rest_angle;

@@ -77,7 +77,7 @@ void TestCircleShot(Missile* m, int s) {
   if (!hit) return;
 
   const int hp_before = m->hp;
-  const bool dash_hit_before = m->dash_hit != 0;
+  const bool dash_hit_before = m->hit_mark != 0;
   if (hp_before >= 0) DamageMissile(m, shots.power[s], (short)s);
   const short spark_kind = hp_before >= 0 ? EFFECT_SPARK_HIT : EFFECT_SPARK_ARMOR;
   switch (shots.pierce_mode[s]) {
@@ -231,7 +231,7 @@ void UpdateMissile(Missile* m) {
     return;
   }
   m->hit_flash = (int16_t)ApproachInt(16, m->hit_flash, 0);
-  if (g_player_shots.power[PLAYER_SHOT_DASH_SLOT] == 0) m->dash_hit = 0;
+  if (g_player_shots.power[PLAYER_SHOT_DASH_SLOT] == 0) m->hit_mark = 0;
   const double old_x = m->x, old_y = m->y;
   RunMissileKind(m);
   m->age = (m->age + 1) % AGE_WRAP;
@@ -265,8 +265,8 @@ void DamageMissile(Missile* m, int power, short shot_slot) {
   if (shot_slot == PLAYER_SHOT_DASH_SLOT && power > 0) {
     // the rolling dash hurts each missile once per dash
     m->hit_flash = 128;
-    if (m->dash_hit) return;
-    m->dash_hit = 1;
+    if (m->hit_mark) return;
+    m->hit_mark = 1;
   }
   m->hp -= power;
   RequestSound(SE_ENEMY_DEATH2);
@@ -291,8 +291,8 @@ void DrawMissile(Missile* m) {
   if (IsOffScreen(m->x, m->y, m->size, 1.0) == 1 || m->frame < 0) return;
   if (m->kind < 0 || m->kind >= MISSILE_ROWS || m->frame >= MISSILE_CELLS) return;
   SetDrawTint(m->brightness, m->brightness, m->brightness);
-  DrawImageRotated(TruncToInt(g_camera.x + m->x + g_camera.shake_x),
-                   TruncToInt(m->y + g_camera.y + g_camera.shake_y), 1.0,
+  DrawImageRotated(TruncToIntSaturated(g_camera.x + m->x + g_camera.shake_x),
+                   TruncToIntSaturated(m->y + g_camera.y + g_camera.shake_y), 1.0,
                    ConvertAngleToRadians(m->draw_angle), g_images.missile_pictures[m->kind][m->frame], 1, 0);
   SetDrawTint(255, 255, 255);
 }

@@ -49,7 +49,7 @@ int RunLogoSplash() {
     // A missing logo draws nothing; the splash still runs its frames.
     if (logo > 0) DrawImageRotated(448, 252, 1.0, 0.0, logo, 1, 0);
     SelectBlendMode(BLEND_MODE_ALPHA, cover);
-    DrawRect(0, 0, SCREEN_W, SCREEN_H, PackColor(0, 0, 0), 1);
+    DrawRect(0, 0, VIEW_WIDTH, SCREEN_HEIGHT, PackColor(0, 0, 0), 1);
     SelectBlendMode(BLEND_MODE_NONE, 0);
     PlayRequestedSounds();
     result = EndFrame();
@@ -84,23 +84,23 @@ short MoveMenuCursor(short cursor, short count) {
 }
 
 short MoveEquipmentColumnCursor() {
-  return StepCursor(g_pause_column > 5 ? 5 : g_pause_column, 6, CONTROL_LEFT, CONTROL_RIGHT);
+  return StepCursor(g_equipment_column > 5 ? 5 : g_equipment_column, 6, CONTROL_LEFT, CONTROL_RIGHT);
 }
 
 int UpdateConfirmDialog() {
-  if (g_menu_input_latch == 1) g_confirm_cursor = MoveMenuCursor(g_confirm_cursor, 2);
+  if (g_menu_armed == 1) g_confirm_cursor = MoveMenuCursor(g_confirm_cursor, 2);
   int row = g_confirm_cursor;
   // Right and up released arm the dialog (down takes no part).
-  if (GetPadEntryHold(BUTTON_RIGHT) == 0 && GetPadEntryHold(BUTTON_UP) == 0) g_menu_input_latch = 1;
+  if (GetPadEntryHold(BUTTON_RIGHT) == 0 && GetPadEntryHold(BUTTON_UP) == 0) g_menu_armed = 1;
   if (MenuEscapePressed() || MenuCancelPressed()) {
-    g_menu_input_latch = 0;
-    g_quit_confirm_open = 0;
+    g_menu_armed = 0;
+    g_confirm_dialog_open = 0;
     RequestSound(SE_CANCEL);
     return -2;
   }
   if (MenuOkPressed()) {
-    g_menu_input_latch = 0;
-    g_quit_confirm_open = 0;
+    g_menu_armed = 0;
+    g_confirm_dialog_open = 0;
     RequestSound(row == 0 ? SE_OK : SE_CANCEL);
     return row;
   }

@@ -181,7 +181,7 @@ void UpdateConfigPage(TitleScreen* t) {
       t->saved_windowed = g_settings.windowed;
     } else if (row == 4) {
       g_confirm_cursor = 1;
-      g_menu_input_latch = 0;
+      g_menu_armed = 0;
     }
     // RETURN puts the title menu's cursor on QUIT.
     ReturnTo(t, kNext[row], row == 5 ? 3 : 0, SE_OK);

@@ -165,11 +165,11 @@ int ScrollToCursor(int first_row, int cursor) {
 
 // The screens draw on the whole picture, also when they open inside a stage
 // frame whose clip leaves out the status bar.
-void ClipToWholeScreen() { SetDrawClip(0, 0, SCREEN_W, SCREEN_H); }
+void ClipToWholeScreen() { SetDrawClip(0, 0, VIEW_WIDTH, SCREEN_HEIGHT); }
 
 // The window closed or the graphics must restart: the stage loop ends too.
 void LeaveOnClosedWindow() {
-  g_leave_stage = 1;
+  g_stage_loop_done = 1;
   g_stage_code = 0;
 }
 
@@ -278,7 +278,7 @@ int RunSaveScreen(int* saved) {
           if (g_slot_summaries[chosen].used == 1) {
             mode = SAVE_MODE_ASK;
             g_confirm_cursor = 1;  // NO
-            g_menu_input_latch = 0;
+            g_menu_armed = 0;
             RequestSound(SE_OK);
           } else if (SaveIntoSlot(chosen) == 1) {
             BuildSaveSlotList();

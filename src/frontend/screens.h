@@ -49,7 +49,7 @@ bool RepeatPress(int counter);
 
 // Menu cursors. MoveMenuCursor: up/down with auto-repeat after 16 frames,
 // wrapping over count rows. MoveEquipmentColumnCursor: left/right over the 6
-// columns from g_pause_column, not stored. UpdateConfirmDialog: -1 undecided,
+// columns from g_equipment_column, not stored. UpdateConfirmDialog: -1 undecided,
 // -2 cancelled, else the row chosen (0 YES, 1 NO).
 short MoveMenuCursor(short cursor, short count);
 short MoveEquipmentColumnCursor();

@@ -37,5 +37,5 @@ void TakeScreenshotOnButton() {
   if (g_settings.screenshot_number < INT_MAX) ++g_settings.screenshot_number;
   SelectDrawTarget(g_copy_screen);
   DrawImage(0, 0, g_draw_screen, 0);
-  SaveDrawScreen(0, 0, SCREEN_W, SCREEN_H, path, IMAGE_FILE_BMP, 80, 1, -1);
+  SaveDrawScreen(0, 0, VIEW_WIDTH, SCREEN_HEIGHT, path, IMAGE_FILE_BMP, 80, 1, -1);
 }

@@ -44,7 +44,7 @@ void FreeTitlePictures(TitlePictures* p) {
 
 void FillScreen(int r, int g, int b, int alpha) {
   SelectBlendMode(BLEND_MODE_ALPHA, alpha);
-  DrawRect(0, 0, SCREEN_W, SCREEN_H, PackColor(r, g, b), 1);
+  DrawRect(0, 0, VIEW_WIDTH, SCREEN_HEIGHT, PackColor(r, g, b), 1);
   SelectBlendMode(BLEND_MODE_NONE, 0);
 }
 

@@ -18,14 +18,14 @@ void GameSrand(unsigned int seed) { g_rand_state = seed; }
 
 unsigned long long GameRandCount() { return g_rand_calls; }
 
-int TruncToInt(double v) {
+int TruncToIntSaturated(double v) {
   if (std::isnan(v)) return 0;
   if (v >= 2147483647.0) return INT_MAX;
   if (v <= -2147483648.0) return INT_MIN;
   return static_cast<int>(v);
 }
 
-short TruncToShort(double v) {
+short TruncToShortSaturated(double v) {
   if (std::isnan(v)) return 0;
   if (v >= 32767.0) return 32767;
   if (v <= -32768.0) return -32768;

@@ -14,5 +14,5 @@ constexpr int GAME_RAND_MAX = 0x7FFF;
 
 // Real to integer, truncating toward zero; NaN gives 0 and out-of-range
 // values saturate.
-int TruncToInt(double v);
-short TruncToShort(double v);
+int TruncToIntSaturated(double v);
+short TruncToShortSaturated(double v);

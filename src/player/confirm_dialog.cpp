@@ -9,7 +9,7 @@
 
 void DrawConfirmDialog(int overwrite) {
   SelectBlendMode(BLEND_MODE_ALPHA, 192);
-  DrawRect(0, 0, SCREEN_W, SCREEN_H, PackColor(0, 0, 0), 1);
+  DrawRect(0, 0, VIEW_WIDTH, SCREEN_HEIGHT, PackColor(0, 0, 0), 1);
   SelectBlendMode(BLEND_MODE_NONE, 0);
   DrawImage(224, 168, g_images.confirm_dialog, 1);
   DrawLargeText(274, overwrite == 1 ? "overwrite?" : "really?", 1, 187);

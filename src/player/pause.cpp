@@ -38,7 +38,7 @@ int DirectionsReleased() {
 // below it stays as it is.
 void Veil() {
   SelectBlendMode(BLEND_MODE_ALPHA, 192);
-  DrawRect(0, 0, SCREEN_W, g_status_bar_hidden != 0 ? SCREEN_H : VIEW_H, PackColor(0, 0, 0), 1);
+  DrawRect(0, 0, VIEW_WIDTH, g_status_bar_hidden != 0 ? SCREEN_HEIGHT : VIEW_HEIGHT, PackColor(0, 0, 0), 1);
   SelectBlendMode(BLEND_MODE_NONE, 0);
 }
 
@@ -71,61 +71,61 @@ int UpgradePips() { return Clamp(g_progress.upgrade_level + 1, 0, 6); }
 int HealthPips() { return Clamp((g_progress.max_hp - 300) / 60 + 1, 0, 6); }
 
 void MenuStep() {
-  if (!g_quit_confirm_open) {
-    if (g_menu_input_latch) g_pause_cursor = MoveMenuCursor(g_pause_cursor, 2);
-    if (RightAndUpReleased()) g_menu_input_latch = 1;
+  if (!g_confirm_dialog_open) {
+    if (g_menu_armed) g_pause_cursor = MoveMenuCursor(g_pause_cursor, 2);
+    if (RightAndUpReleased()) g_menu_armed = 1;
     if (OkPressed()) {
       if (g_pause_cursor == 0) {
         int nothing_loaded = 1;
         g_keep_running = (char)RunLoadScreen(&nothing_loaded);
         if (g_keep_running == 1 && !nothing_loaded) {
           ClosePause();
-          g_leave_stage = 1;
+          g_stage_loop_done = 1;
           g_leave_reason = LEAVE_LOADED_SAVE;
         }
       } else {
-        g_quit_confirm_open = 1;
+        g_confirm_dialog_open = 1;
         g_confirm_cursor = 1;
-        g_menu_input_latch = 0;
+        g_menu_armed = 0;
       }
     }
   } else {
     const int r = UpdateConfirmDialog();
     if (r == 0) {
       ClosePause();
-      g_leave_stage = 1;
+      g_stage_loop_done = 1;
       g_leave_reason = LEAVE_NONE;
       g_stage_code = 0;
     }
-    if (r >= 0) g_quit_confirm_open = 0;
+    if (r >= 0) g_confirm_dialog_open = 0;
   }
   DrawPauseMenu();
-  if (g_quit_confirm_open) DrawConfirmDialog(0);
+  if (g_confirm_dialog_open) DrawConfirmDialog(0);
 }
 
 void EquipmentStep() {
   Player& pl = g_player;
-  if (g_menu_input_latch) {
+  if (g_menu_armed) {
     const short before = g_pause_cursor;
     g_pause_cursor = MoveMenuCursor(g_pause_cursor, 4);
-    if (g_pause_cursor != before) g_pause_column = g_pause_cursor == 0 ? pl.selected_weapon : 0;
+    if (g_pause_cursor != before) g_equipment_column = g_pause_cursor == 0 ? pl.selected_weapon : 0;
     if (g_pause_cursor == 0) {
       if (Pressed(CONTROL_LEFT)) pl.selected_weapon = (short)NextSelectableWeapon(pl.selected_weapon, -1);
       if (Pressed(CONTROL_RIGHT)) pl.selected_weapon = (short)NextSelectableWeapon(pl.selected_weapon, 1);
-      g_pause_column = pl.selected_weapon;
+      g_equipment_column = pl.selected_weapon;
     } else if (g_pause_cursor == 3) {
-      const short before_column = g_pause_column;
+      const short before_column = g_equipment_column;
       const short moved = MoveEquipmentColumnCursor();
       if (moved != before_column) {
         // A step to the right is +1 or the wrap from 5 to 0.
         const int right = moved == before_column + 1 || (before_column >= 5 && moved == 0);
-        g_pause_column = (short)NextAbilityColumn(moved, right ? 1 : -1);
+        g_equipment_column = (short)NextAbilityColumn(moved, right ? 1 : -1);
       }
     } else {
-      g_pause_column = 0;
+      g_equipment_column = 0;
     }
   }
-  if (DirectionsReleased()) g_menu_input_latch = 1;
+  if (DirectionsReleased()) g_menu_armed = 1;
   if (OkPressed()) {
     if (g_pause_cursor == 0) {
       ClosePause();
@@ -133,12 +133,12 @@ void EquipmentStep() {
       g_pause_screen = PAUSE_AREA_MAP;
       g_area_map_scroll = 432 - 32 * g_area_map.room_col -
                           (int)((-g_camera.x - g_stage_map.origin_x) / 28);
-      g_menu_input_latch = 0;
+      g_menu_armed = 0;
       g_progress.map_hint_seen = 1;
     } else if (g_pause_cursor == 2) {
       g_pause_screen = PAUSE_SHOP;
       g_pause_cursor = 8;
-      g_menu_input_latch = 0;
+      g_menu_armed = 0;
     }
   }
   DrawEquipmentScreen();
@@ -163,7 +163,7 @@ int RowDimmed(int row) {
 
 void ShopStep() {
   if (g_shop_input_delay > 0) g_shop_input_delay -= 1;
-  if (g_menu_input_latch && g_shop_input_delay == 0) {
+  if (g_menu_armed && g_shop_input_delay == 0) {
     const short before = g_pause_cursor;
     short c = MoveMenuCursor(g_pause_cursor, 9);
     if (c != before) {
@@ -174,7 +174,7 @@ void ShopStep() {
     }
     g_pause_cursor = c;
   }
-  if (RightAndUpReleased()) g_menu_input_latch = 1;
+  if (RightAndUpReleased()) g_menu_armed = 1;
   // The delay holds only the cursor: OK is taken at once, so an OK in the
   // first frames of the event shop leaves it from its opening row 8.
   if (OkPressed()) {
@@ -186,7 +186,7 @@ void ShopStep() {
     } else {
       g_pause_screen = PAUSE_EQUIPMENT;
       g_pause_cursor = 2;
-      g_pause_column = 0;
+      g_equipment_column = 0;
       g_shop_input_delay = 0;
     }
   }
@@ -196,7 +196,7 @@ void ShopStep() {
 void AreaMapStep() {
   if (Pressed(CONTROL_SHOT)) {
     g_pause_screen = PAUSE_EQUIPMENT;
-    g_menu_input_latch = 0;
+    g_menu_armed = 0;
   }
   if (Held(CONTROL_LEFT)) g_area_map_scroll += 8;
   if (Held(CONTROL_RIGHT)) g_area_map_scroll -= 8;
@@ -341,7 +341,7 @@ void DrawEquipmentScreen() {
 
   const int selected = Clamp(g_player.selected_weapon, 0, WEAPON_COUNT - 1);
   const int row = Clamp(g_pause_cursor, 0, 3);
-  const int column = Clamp(g_pause_column, 0, row == 0 ? WEAPON_COUNT - 1 : 5);
+  const int column = Clamp(g_equipment_column, 0, row == 0 ? WEAPON_COUNT - 1 : 5);
   DrawImage(96 + 88 * selected, 72, g_images.select_cursor[1], 1);
   if (g_pause_tick < 9) {
     if (row == 0)

@@ -284,6 +284,6 @@ void DrawItem(int slot) {
   if (it.kind < 0 || it.kind >= ITEM_KIND_COUNT || it.frame < 0 || it.frame > 3) return;
   if (IsOffScreenXY(it.x, it.y, it.cull_w, it.cull_h, 1)) return;
   const Camera& c = g_camera;
-  DrawImageRotated(TruncToInt(it.x + c.x + c.shake_x), TruncToInt(it.y + c.y + c.shake_y),
+  DrawImageRotated(TruncToIntSaturated(it.x + c.x + c.shake_x), TruncToIntSaturated(it.y + c.y + c.shake_y),
                    it.scale_pct / 100, 0, g_images.item_pictures[it.kind][it.frame], 1, 0);
 }

@@ -24,6 +24,7 @@
 #include "world/progress.h"
 #include "world/records.h"
 #include "world/terrain.h"
+#include "world/rooms.h"
 
 namespace {
 
@@ -567,7 +568,7 @@ void UpdateAim() {
   else if (p.aim_limit_up >= 0 &&
            std::abs(SubtractAngles((short)t, 768)) <= std::abs(SubtractAngles(p.aim_limit_up, 768)))
     t = p.aim_limit_up;
-  p.aim = (short)TruncToInt(TurnToward(t, c, 16));
+  p.aim = (short)TruncToIntSaturated(TurnToward(t, c, 16));
 }
 
 int GetBodyBobX() {
@@ -590,11 +591,11 @@ int GetBodyBobY() {
 }
 
 int GetBodyScreenX() {
-  return TruncToInt(g_camera.x + g_player.x + g_camera.shake_x) + GetBodyBobX();
+  return TruncToIntSaturated(g_camera.x + g_player.x + g_camera.shake_x) + GetBodyBobX();
 }
 
 int GetBodyScreenY() {
-  return TruncToInt(g_camera.y + g_player.y + g_camera.shake_y) + GetBodyBobY();
+  return TruncToIntSaturated(g_camera.y + g_player.y + g_camera.shake_y) + GetBodyBobY();
 }
 
 void UpdateMuzzle() {
@@ -700,11 +701,11 @@ void DrawPlayer(int overlay) {
   if (b == 3) b = 1;
   b -= 1;
   const int dx = p.anim_frame == 19 ? (p.facing >= 2 ? 4 : -4) : 0;
-  const int arm_x = TruncToInt(p.x + dx + view_x);
-  const int arm_y = TruncToInt(p.y + p.crouch + b - 2 + view_y);
+  const int arm_x = TruncToIntSaturated(p.x + dx + view_x);
+  const int arm_y = TruncToIntSaturated(p.y + p.crouch + b - 2 + view_y);
   const double ca = CosAt(p.aim), sa = SinAt(p.aim);
-  const int rec_x = TruncToInt(p.recoil * ca), rec_y = TruncToInt(p.recoil * sa);
-  const int sw_x = TruncToInt(p.weapon_switch * ca), sw_y = TruncToInt(p.weapon_switch * sa);
+  const int rec_x = TruncToIntSaturated(p.recoil * ca), rec_y = TruncToIntSaturated(p.recoil * sa);
+  const int sw_x = TruncToIntSaturated(p.weapon_switch * ca), sw_y = TruncToIntSaturated(p.weapon_switch * sa);
   const int bob_x = GetBodyBobX(), bob_y = GetBodyBobY();
 
   if (overlay == 0 && p.jet_frame >= 0 && p.jet_frame < 9) {
@@ -719,7 +720,7 @@ void DrawPlayer(int overlay) {
   DrawImageRotated(arm_x - rec_x + bob_x, arm_y - rec_y + bob_y, 1, picture_angle,
                    g_images.player_arm, 1, mirror);
   if (p.anim_frame >= 0 && p.anim_frame < 27)
-    DrawImageRotated(TruncToInt(p.x + view_x), TruncToInt(p.y + view_y), 1,
+    DrawImageRotated(TruncToIntSaturated(p.x + view_x), TruncToIntSaturated(p.y + view_y), 1,
                      ConvertAngleToRadians(p.corpse_angle), g_images.player_frames[p.anim_frame],
                      1, mirror);
   if (p.anim_frame < 16 || p.anim_frame >= 23) {
@@ -743,7 +744,7 @@ void DrawPlayer(int overlay) {
     SetDrawTint(255, 255, 255);
   }
   if (g_progress.has_rolling == 1 && g_progress.energy >= g_progress.max_energy) {
-    const int w = TruncToInt(std::fabs(CosAt((g_frame_count * 16) % 1024)) * 192);
+    const int w = TruncToIntSaturated(std::fabs(CosAt((g_frame_count * 16) % 1024)) * 192);
     SelectBlendMode(BLEND_MODE_ADD, w);
     SetDrawTint(0, 255, 255);
     DrawPlayer(1);

@@ -84,7 +84,7 @@ void UpdateStraightShot(int s) {
       guard = 4;
     } else if (kind == SHOT_KIND_PELLET) {
       ps.speed[s] = 12;
-      ps.power[s] = TruncToInt(2.5 * L + 35);
+      ps.power[s] = TruncToIntSaturated(2.5 * L + 35);
       sound = SE_W4_SHOTGUN;
     } else {
       ps.speed[s] = 13;
@@ -191,7 +191,7 @@ void UpdateBlastShot(int power, double start, double end, int s) {
     ps.alpha[s] = 192;
     ps.anim_frame[s] = 0;
     ps.sprite_variant[s] = 0;
-    SetCentreCircle(s, TruncToInt(end * 88 / 100));
+    SetCentreCircle(s, TruncToIntSaturated(end * 88 / 100));
     ps.size[s] = 96;
     ps.real_a[s] = (end - start) / 10;
     ps.real_b[s] = end;
@@ -218,7 +218,7 @@ void UpdateRocketBlastShot(int s) {
   const int L = ps.level[s];
   if (ps.state[s] == SHOT_STATE_NEW) ps.param_real[s] = 0.2 * L + 0.7;
   const double f = ps.param_real[s];
-  UpdateBlastShot(TruncToInt(3.8 * L + 38), f * 10, f * 100, s);
+  UpdateBlastShot(TruncToIntSaturated(3.8 * L + 38), f * 10, f * 100, s);
 }
 
 // ---------------------------------------------------------------------------
@@ -302,7 +302,7 @@ void UpdateDashBurst(int s) {
 
 int LightningPower(int L) {
   const double v = (4.0 * L + 30) / 1.8;
-  return TruncToInt(v > 2 ? v : 2);
+  return TruncToIntSaturated(v > 2 ? v : 2);
 }
 
 void UpdateLightningShot(int s) {
@@ -332,7 +332,7 @@ void UpdateLightningShot(int s) {
     const int e = std::abs((int)p.lightning_frames) * 8;
     const int L = WeaponLevelNow(WEAPON_LIGHTNING);
     const int cap = ps.param[s] < 255 ? ps.param[s] : 255;
-    const short width = (short)TruncToInt((double)cap * 6 * (L + 2) / 255);
+    const short width = (short)TruncToIntSaturated((double)cap * 6 * (L + 2) / 255);
     ps.counter[s] = ps.attached[s] = width;
     ps.scale[s] = width * 100 / 48;
     ps.hit_radius[s][0] = (short)(3 * L + 7);
@@ -566,7 +566,7 @@ void UpdateHomingShot(int s) {
     if (ps.speed[s] < 1.2 * L + 8.4) ps.speed[s] += 0.1 * L + 0.7;
     if (g_progress.weapon == WEAPON_HOMING) {
       if (ps.hit_point_state[s] == 2)
-        ps.direction[s] = (short)TruncToInt(TurnToward(
+        ps.direction[s] = (short)TruncToIntSaturated(TurnToward(
             GetAngleTo(ps.x[s], ps.y[s], ps.hit_point_x[s], ps.hit_point_y[s]), ps.direction[s],
             ps.real_a[s]));
       else
@@ -615,10 +615,10 @@ void RunShotKind(int s) {
 int ShotPowerAtLevel(int kind, int L) {
   switch (kind) {
     case SHOT_KIND_BULLET: return 4 * L + 70;
-    case SHOT_KIND_PELLET: return TruncToInt(2.5 * L + 35);
+    case SHOT_KIND_PELLET: return TruncToIntSaturated(2.5 * L + 35);
     case SHOT_KIND_SUB: return 6 * L + 60;
     case SHOT_KIND_DRILL: return 14 * (L + 2);
-    case SHOT_KIND_BLAST: return TruncToInt(3.8 * L + 38);
+    case SHOT_KIND_BLAST: return TruncToIntSaturated(3.8 * L + 38);
     case SHOT_KIND_LIGHTNING: return LightningPower(L);
     case SHOT_KIND_HOMING: return 5 * L + 50;
     case SHOT_KIND_DISRUPTER: return 24 * L + 240;

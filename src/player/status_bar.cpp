@@ -16,6 +16,7 @@
 #include "world/camera.h"
 #include "world/pools.h"
 #include "world/progress.h"
+#include "world/rooms.h"
 
 char g_credit_lines[CREDIT_LINES][CREDIT_LINE_BYTES];
 short g_credit_line_count = 0;
@@ -186,15 +187,15 @@ void DrawMessageWindow() {
 }
 
 void DrawHud() {
-  SetDrawClip(0, 0, SCREEN_W, SCREEN_H);
+  SetDrawClip(0, 0, VIEW_WIDTH, SCREEN_HEIGHT);
   if (g_credit_line_count > 0 && g_message.active == 0) DrawCredits();
   if (g_stage_exit_timer > 160) {
-    Box(0, 0, SCREEN_W, SCREEN_H, 0, 0, 0, 1);
+    Box(0, 0, VIEW_WIDTH, SCREEN_HEIGHT, 0, 0, 0, 1);
     if (g_stage_exit_timer < 9920) g_stage_exit_timer = 9920;
     return;
   }
   if (g_boss_hp > 0) DrawBossGauge();
-  if (g_fade_alpha > 0) BlendBox(0, 0, SCREEN_W, SCREEN_H, 0, 0, 0, g_fade_alpha);
+  if (g_fade_alpha > 0) BlendBox(0, 0, VIEW_WIDTH, SCREEN_HEIGHT, 0, 0, 0, g_fade_alpha);
   DrawMessageWindow();
   if (g_status_bar_hidden == 0) {
     Box(0, 448, 896, 504, 0, 0, 0, 1);

@@ -421,7 +421,7 @@ void DrawPlayerShot(int s) {
   if (g_stage_exit_timer > 160 || ps.state[s] < SHOT_STATE_ACTIVE) return;
   if (IsOffScreen(ps.x[s], ps.y[s], ps.size[s], 1)) return;
   const double vx = g_camera.x + g_camera.shake_x, vy = g_camera.y + g_camera.shake_y;
-  const int sx = TruncToInt(ps.x[s] + vx), sy = TruncToInt(ps.y[s] + vy);
+  const int sx = TruncToIntSaturated(ps.x[s] + vx), sy = TruncToIntSaturated(ps.y[s] + vy);
   bool blended = false;
   auto select_blend = [&]() {
     if (ps.blend[s] == DRAW_BLEND_ADD) {
@@ -454,14 +454,14 @@ void DrawPlayerShot(int s) {
                     RotateOffsetX(x1, w, 0, a1), RotateOffsetY(y1, w, 0, a1));
     }
     if (row_ok && ps.anim_frame[s] >= 0)
-      DrawShotPicture(TruncToInt(ps.beam_end_x[s] + vx), TruncToInt(ps.beam_end_y[s] + vy),
+      DrawShotPicture(TruncToIntSaturated(ps.beam_end_x[s] + vx), TruncToIntSaturated(ps.beam_end_y[s] + vy),
                       ps.pivot_x[s], ps.pivot_y[s], scale, ps.angle[s],
                       ShotPicture(row, 8 + (g_frame_count / 2) % 4));
     select_blend();
   }
   if (row_ok && scale > 0 && ps.flash_frame[s] >= 0 && ps.flash_frame[s] < 4) {
     const short a = WrapAngle((short)(g_player.aim + ps.aim_offset[s]));
-    DrawShotPicture(TruncToInt(ps.spawn_x[s] + vx), TruncToInt(ps.spawn_y[s] + vy),
+    DrawShotPicture(TruncToIntSaturated(ps.spawn_x[s] + vx), TruncToIntSaturated(ps.spawn_y[s] + vy),
                     ps.flash_pivot_x[s], ps.flash_pivot_y[s], scale, a,
                     ShotPicture(row, ps.flash_frame[s]));
   }
@@ -479,10 +479,10 @@ void DrawDrillOnArm() {
   b -= 1;
   const int dx = p.anim_frame == 19 ? (p.facing >= 2 ? 4 : -4) : 0;
   const double ca = CosAt(p.aim), sa = SinAt(p.aim);
-  const int x = TruncToInt(p.x + dx + vx) - TruncToInt(p.recoil * ca) -
-                TruncToInt(p.weapon_switch * ca);
-  const int y = TruncToInt(p.y + p.crouch + b - 2 + vy) - TruncToInt(p.recoil * sa) -
-                TruncToInt(p.weapon_switch * sa);
+  const int x = TruncToIntSaturated(p.x + dx + vx) - TruncToIntSaturated(p.recoil * ca) -
+                TruncToIntSaturated(p.weapon_switch * ca);
+  const int y = TruncToIntSaturated(p.y + p.crouch + b - 2 + vy) - TruncToIntSaturated(p.recoil * sa) -
+                TruncToIntSaturated(p.weapon_switch * sa);
   const short angle = (short)(p.aim + (p.facing <= 1 ? 512 : 0));
   DrawImageRotated(x, y, 1, ConvertAngleToRadians(angle),
                    ShotPicture(7, (g_frame_count / 3) % 4), 1, p.facing >= 2 ? 1 : 0);
@@ -498,8 +498,8 @@ void DrawWeaponPopup() {
   const double vx = g_camera.x + g_camera.shake_x, vy = g_camera.y + g_camera.shake_y;
   const int rise = 4 * (t < 15 ? t : 15);
   if (w >= 0 && w < 17)
-    DrawImage(TruncToInt(p.x - 16 + vx), TruncToInt(p.y - 32 - rise + vy), g_images.item_icons[w],
+    DrawImage(TruncToIntSaturated(p.x - 16 + vx), TruncToIntSaturated(p.y - 32 - rise + vy), g_images.item_icons[w],
               1);
   if (t >= 16 && (t / 8) % 2 == 0)
-    DrawImage(TruncToInt(p.x - 32 + vx), TruncToInt(p.y - 108 + vy), g_images.weapon_out_label, 1);
+    DrawImage(TruncToIntSaturated(p.x - 32 + vx), TruncToIntSaturated(p.y - 108 + vy), g_images.weapon_out_label, 1);
 }

@@ -2,9 +2,9 @@
 // the gate. The boss's parts and bullet are in stage10_boss_parts.cpp.
 //
 // Room variables:
-//   g_stage_event_state[0]: number of the current floor (1-4); every floor
+//   g_stage_vars[0]: number of the current floor (1-4); every floor
 //     sets it to 1 when created, +1 each time the current floor lands.
-//   g_stage_event_state[n], n = 1-4: the enemy slot of floor n.
+//   g_stage_vars[n], n = 1-4: the enemy slot of floor n.
 #include "stages/stage10_boss.h"
 
 #include <cmath>
@@ -26,6 +26,7 @@
 #include "world/pools.h"
 #include "world/progress.h"
 #include "world/records.h"
+#include "world/rooms.h"
 
 namespace {
 
@@ -366,9 +367,9 @@ void Shatter(Enemy* e) {
 }  // namespace
 
 Enemy* Stage10CurrentFloor() {
-  const int n = g_stage_event_state[0];
+  const int n = g_stage_vars[0];
   if (n < 1 || n > 4) return nullptr;
-  const int slot = g_stage_event_state[n];
+  const int slot = g_stage_vars[n];
   if (slot < 0 || slot >= ENEMY_POOL_SIZE) return nullptr;
   return &g_enemies[slot];
 }
@@ -417,9 +418,9 @@ void UpdateStage10EnemyKind31(Enemy* e) {
       e->vx = e->vy = 0.0;
       e->frame = 0;
       e->draw_angle = 0;
-      g_stage_event_state[0] = 1;
+      g_stage_vars[0] = 1;
       // A variant beyond the four floors is a plain floor no one looks up.
-      if (n >= 1 && n <= 4) g_stage_event_state[n] = e->slot;
+      if (n >= 1 && n <= 4) g_stage_vars[n] = e->slot;
       if (n == 1) g_camera.limit_bottom = g_camera.target_bottom = e->y;
       break;
     }
@@ -435,7 +436,7 @@ void UpdateStage10EnemyKind31(Enemy* e) {
           e->y = e->scratch_real[0];
           ShakeView(64);
           e->state = ENEMY_STATE_KILLED;
-          g_stage_event_state[0] += 1;
+          g_stage_vars[0] += 1;
           g_camera.target_bottom = e->y + 64.0;
           g_camera.limits_moving = 1;
         }

@@ -2,7 +2,8 @@
 #pragma once
 
 #include "world/records.h"
+#include "world/rooms.h"
 
-// The floor the fight is on (g_stage_event_state[0] names it, the entries
+// The floor the fight is on (g_stage_vars[0] names it, the entries
 // 1-4 hold the floors' slots), or none when every floor has fallen.
 Enemy* Stage10CurrentFloor();

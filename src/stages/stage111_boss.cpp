@@ -10,8 +10,8 @@
 // the dash; scratch_real[0] = interval factor in percent; scratch_real[1] =
 // speed of the current dash; ref_x = stand-off target.
 //
-// Room variables: g_stage_event_state[1] = pace (96, falling to 48),
-// g_stage_event_state[2] = specials chosen by order so far.
+// Room variables: g_stage_vars[1] = pace (96, falling to 48),
+// g_stage_vars[2] = specials chosen by order so far.
 #include <cmath>
 
 #include "core/globals.h"
@@ -32,6 +32,7 @@
 #include "world/pools.h"
 #include "world/progress.h"
 #include "world/records.h"
+#include "world/rooms.h"
 
 namespace {
 
@@ -72,8 +73,8 @@ void InitBody(Enemy* e) {
   e->timer_b = 0;
   e->timer_c = 0;
   StartBossFight(e);
-  g_stage_event_state[1] = 96;
-  g_stage_event_state[2] = 0;
+  g_stage_vars[1] = 96;
+  g_stage_vars[2] = 0;
 }
 
 void SetCommand(EnemyPart* part, int16_t value) {
@@ -88,9 +89,9 @@ int16_t ChooseAttack(Enemy* e) {
       return 1;
     case 3:
     case 6:
-      if (g_stage_event_state[2] <= 1) {
-        const int16_t phase = (int16_t)(g_stage_event_state[2] + 3);
-        g_stage_event_state[2] += 1;
+      if (g_stage_vars[2] <= 1) {
+        const int16_t phase = (int16_t)(g_stage_vars[2] + 3);
+        g_stage_vars[2] += 1;
         return phase;
       } else {
         const int r = GameRand();
@@ -112,13 +113,13 @@ void StartAttack(Enemy* e) {
     case 4: SetCommand(FrontPart(e, kStage111Launcher), 1); break;
     default: break;
   }
-  int interval = g_stage_event_state[1] / 2;
+  int interval = g_stage_vars[1] / 2;
   interval = (int)(interval * e->scratch_real[0] / 100.0);
   e->scratch_real[0] -= 0.4;
   interval += (3 - g_difficulty) * (interval / 4);
   if (e->hp < e->max_hp / 2) e->scratch_real[0] -= 0.4;
   if (e->scratch_real[0] < 50.0) e->scratch_real[0] = 50.0;
-  if (g_stage_event_state[1] > 48) g_stage_event_state[1] -= 1;
+  if (g_stage_vars[1] > 48) g_stage_vars[1] -= 1;
   e->anim_timer = interval;
 }
 
@@ -255,11 +256,11 @@ void UpdateStage111PartKind30(EnemyPart* part) {
   if (part->state == PART_STATE_NEW) {
     part->size = 64.0;
     part->state = PART_STATE_ACTIVE;
-    part->swing_angle = (int16_t)TruncToInt(part->draw_angle);
+    part->swing_angle = (int16_t)TruncToIntSaturated(part->draw_angle);
     return;
   }
   if (part->state == PART_STATE_ACTIVE) {
-    const uint8_t was_lifted = part->stepping;
+    const uint8_t was_lifted = part->foot_lifted;
     UpdateSwingLegPart(part, owner, 7, 14, 2);
     if (part->brightness < 255) {
       if (owner->airborne == 0 && owner->was_airborne == 1) owner->hold_timer = 20;
@@ -273,7 +274,7 @@ void UpdateStage111PartKind30(EnemyPart* part) {
     if (part->age % 3 == 0)
       owner->crouch = ApproachShort(1, owner->crouch, owner->dashing == 1 ? 16 : 0);
     owner->center_dy = (int16_t)(owner->center_dy + owner->crouch);
-    if (was_lifted == 1 && part->stepping == 0) RequestSound(SE_ENEMY_WALK1);
+    if (was_lifted == 1 && part->foot_lifted == 0) RequestSound(SE_ENEMY_WALK1);
     return;
   }
   if (part->state == PART_STATE_DYING && part->brightness == 255 && part->age % 6 == 0) {

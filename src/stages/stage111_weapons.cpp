@@ -9,8 +9,8 @@
 // scale_pct its size, scratch_real[0] its spin. Launcher: scratch_int[0]
 // frame clock, [1] frames fully open, [2] volley parity.
 //
-// Room variables: g_stage_event_state[3] = the gun's count of firing moments
-// (its first one in a room is a feint), g_stage_event_state[0] = the
+// Room variables: g_stage_vars[3] = the gun's count of firing moments
+// (its first one in a room is a feint), g_stage_vars[0] = the
 // launcher's hold counter after a volley (-1 none).
 #include <cmath>
 #include <cstdlib>
@@ -33,6 +33,7 @@
 #include "world/movement.h"
 #include "world/pools.h"
 #include "world/records.h"
+#include "world/rooms.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ constexpr double kFallLimit = (double)6.4f;
 // as a whole number.
 double AimX() { return g_player.x + g_player.hit_offset_x[2]; }
 double AimY() {
-  return (double)TruncToShort(g_player.y + (g_player.hit_offset_y[2] + g_player.crouch * 30 / 32));
+  return (double)TruncToShortSaturated(g_player.y + (g_player.hit_offset_y[2] + g_player.crouch * 30 / 32));
 }
 
 bool FacesRight(const EnemyPart* p) { return p->facing > 1; }
@@ -109,7 +110,7 @@ void UpdateStage111PartKind31(EnemyPart* p) {
   const int cmd = p->scratch_short;
   if (cmd == 1) {
     const double a = GetLobAngle(p->scratch_real[0], p->scratch_real[1], mx, my, kGravity, 8.0);
-    p->scratch_int[0] = TruncToInt(ClampForward(p, a));
+    p->scratch_int[0] = TruncToIntSaturated(ClampForward(p, a));
     p->scratch_short = 2;
   } else if (cmd == 2) {
     const int target = MirrorAngleForFacing(p, p->scratch_int[0]);
@@ -120,10 +121,10 @@ void UpdateStage111PartKind31(EnemyPart* p) {
       const double a = GetLobAngle(p->scratch_real[0], p->scratch_real[1], mx, my, kGravity, 8.0);
       p->scratch_int[1] = 0;
       if (FacesRight(p)) {
-        p->scratch_int[0] = WrapAngle((short)(TruncToInt(ClampForward(p, a)) + 60));
+        p->scratch_int[0] = WrapAngle((short)(TruncToIntSaturated(ClampForward(p, a)) + 60));
         p->scratch_int[2] = -37;
       } else {
-        p->scratch_int[0] = WrapAngle((short)(TruncToInt(ClampForward(p, a)) - 60));
+        p->scratch_int[0] = WrapAngle((short)(TruncToIntSaturated(ClampForward(p, a)) - 60));
         p->scratch_int[2] = 37;
       }
     }
@@ -154,7 +155,7 @@ void UpdateStage111PartKind32(EnemyPart* p) {
     p->size = 96.0;
     p->frame = 0;
     p->state = PART_STATE_ACTIVE;
-    g_stage_event_state[3] = 0;
+    g_stage_vars[3] = 0;
     return;
   }
   if (p->state != PART_STATE_ACTIVE) {
@@ -178,8 +179,8 @@ void UpdateStage111PartKind32(EnemyPart* p) {
       if (!on_target) {
         p->scratch_short -= 1;  // wait at the firing moment until aimed
       } else {
-        g_stage_event_state[3] += 1;
-        if (g_stage_event_state[3] > 1) {
+        g_stage_vars[3] += 1;
+        if (g_stage_vars[3] > 1) {
           SpawnEnemyBullet(BULLET_KIND_STAGE_A, 1, 0, 0, 0, mx, my, 5.6, p->scratch_int[0],
                            256.0, 0.0);
           p->recoil = 8.0;
@@ -224,7 +225,7 @@ void UpdateStage111PartKind33(EnemyPart* p) {
   }
   PlaceWeapon(p);
   if (p->scratch_short == 1) {
-    p->hit_radius[0] = (int16_t)TruncToInt(p->scale_pct * 52 / 100);
+    p->hit_radius[0] = (int16_t)TruncToIntSaturated(p->scale_pct * 52 / 100);
     p->hit_dx[0] = 0;
     p->hit_dy[0] = 0;
     if (p->collision_mode != COLLISION_CONTACT) {
@@ -255,7 +256,7 @@ void UpdateStage111PartKind34(EnemyPart* p) {
     p->state = PART_STATE_ACTIVE;
     p->size = 64.0;
     p->frame = 0;
-    g_stage_event_state[0] = -1;
+    g_stage_vars[0] = -1;
     p->scratch_int[0] = 0;
     p->scratch_int[1] = 0;
     p->scratch_int[2] = 0;
@@ -281,10 +282,10 @@ void UpdateStage111PartKind34(EnemyPart* p) {
         SpawnMissile(kind, param, p->x, p->y - 32.0, 768.0);
       }
       p->scratch_int[2] ^= 1;
-      g_stage_event_state[0] = 2;
-    } else if (g_stage_event_state[0] >= 1) {
-      g_stage_event_state[0] += 1;
-      if (g_stage_event_state[0] > 96) {
+      g_stage_vars[0] = 2;
+    } else if (g_stage_vars[0] >= 1) {
+      g_stage_vars[0] += 1;
+      if (g_stage_vars[0] > 96) {
         p->scratch_short = 2;
         p->scratch_int[0] = 0;
       }
@@ -295,7 +296,7 @@ void UpdateStage111PartKind34(EnemyPart* p) {
     if (p->frame <= 0) {
       p->frame = 0;
       p->scratch_short = 0;
-      g_stage_event_state[0] = -1;
+      g_stage_vars[0] = -1;
     }
   } else {
     p->scratch_int[0] = 0;
@@ -424,7 +425,7 @@ void UpdateStage111MissileKind8(Missile* m) {
     m->vy = -(std::abs(m->param) * (1.28 - 0.16 * (g_difficulty / 2))) - 0.4;
     m->scratch_real[0] = std::fabs(m->vy);
     m->scratch_real[1] = m->scratch_real[0] * 0.125;
-    m->draw_angle = (int16_t)TruncToInt(m->angle);
+    m->draw_angle = (int16_t)TruncToIntSaturated(m->angle);
     RequestSound(SE_MISSILE);
     return;
   }
@@ -443,7 +444,7 @@ void UpdateStage111MissileKind8(Missile* m) {
     switch (m->phase) {
       case 0:
         m->counter += 1;
-        if (m->counter == TruncToInt(e * 40)) {
+        if (m->counter == TruncToIntSaturated(e * 40)) {
           m->phase = 1;
           m->counter = 0;
         }

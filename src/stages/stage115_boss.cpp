@@ -108,7 +108,7 @@ void Hover(Enemy* e) {
   const double factor = dist >= 32.0 ? 4.0 : dist >= 16.0 ? 1.0 : 0.25;
   SetSawCommand(e, 0);
   double target =
-      factor * (544 - std::abs(SubtractAngles(a, (short)TruncToInt(e->heading)))) / 544;
+      factor * (544 - std::abs(SubtractAngles(a, (short)TruncToIntSaturated(e->heading)))) / 544;
   if (ArmsBusy(e)) {
     target = 0.0;
   } else if (e->awake_timer >= 560) {
@@ -160,13 +160,13 @@ void Fight(Enemy* e) {
     if (e->phase >= 2) e->awake_timer = 0;  // the dash flies straight on
   }
 
-  short dir = (short)TruncToInt(e->heading);
+  short dir = (short)TruncToIntSaturated(e->heading);
   const short hit = MoveWithCollision(&e->x, &e->y, &dir, e->half_width, e->height_up,
                                       e->height_down, 0, COLLIDE_MIRROR, e->x + e->vx,
                                       e->y + e->vy, 33.0);
   if ((hit >= 0 && hit < 1024) || hit == TERRAIN_HIT_BLOCKED) {
     e->heading = dir;
-    e->sway_phase = (int16_t)TruncToInt(e->heading);
+    e->sway_phase = (int16_t)TruncToIntSaturated(e->heading);
     e->anim_timer = 64;
     e->speed *= 0.5;
   }
@@ -174,7 +174,7 @@ void Fight(Enemy* e) {
   // the underside leans toward the player, at most 128 steps either way
   const double toward = WrapAngleReal(GetAngleTo(e->x, e->y, AreaAimX(), AreaAimY()) - 256);
   e->scratch_real[0] = TurnToward(ClampAngleToArc(toward, 0, 896, 128), e->scratch_real[0], 3.2);
-  e->draw_angle = (int16_t)TruncToInt(e->scratch_real[0]);
+  e->draw_angle = (int16_t)TruncToIntSaturated(e->scratch_real[0]);
 
   g_boss_hp += e->hp;
 }
@@ -345,7 +345,7 @@ void Saw(EnemyPart* p) {
   PlacePartOnOwner(p);
   ApplyPartSwayAndRecoil(2, p);
   if (p->scratch_short == 1) {
-    p->hit_radius[0] = (int16_t)TruncToInt(p->scale_pct * 52 / 100);
+    p->hit_radius[0] = (int16_t)TruncToIntSaturated(p->scale_pct * 52 / 100);
     p->hit_dx[0] = 0;
     p->hit_dy[0] = 0;
     if (p->collision_mode != COLLISION_CONTACT && IsSoundEffectPlaying(SE_STAGE_0) == 0) {
@@ -417,7 +417,7 @@ void UpdateStage115MissileKind8(Missile* m) {
     m->speed = std::abs(m->param) * 1.5 + 1.5;
     m->scratch_real[0] = m->speed;
     m->scratch_real[1] = m->speed * 0.125;
-    m->draw_angle = (int16_t)TruncToInt(m->angle);
+    m->draw_angle = (int16_t)TruncToIntSaturated(m->angle);
     RequestSound(SE_MISSILE);
     return;
   }

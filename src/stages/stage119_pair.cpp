@@ -5,9 +5,9 @@
 // that other stages share: the rail shot, the dash after-image, the streak
 // tied to a part and the fading rail streak.
 //
-// Room values: g_stage_shared_reals[0] the camera x to return to, [1] the
+// Room values: g_stage_reals[0] the camera x to return to, [1] the
 // camera x to pan to, [2] 1.0 while the dasher stands after its entry (the
-// rail gun fires only then); g_stage_event_state[0] 0 while the camera pans,
+// rail gun fires only then); g_stage_vars[0] 0 while the camera pans,
 // 1 once there, [1] 1 tells the gunner it has been struck.
 //
 // Dasher fields: phase (-1 waiting, 0 flying in, 1 standing, 2 first dash,
@@ -35,6 +35,7 @@
 #include "world/pools.h"
 #include "world/progress.h"
 #include "world/sweep.h"
+#include "world/rooms.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -142,7 +143,7 @@ void UpdateDasherActive(Enemy* e) {
         e->vx = e->vy = 0.0;
         e->phase = 1;
         e->speed = 1.0;
-        g_stage_shared_reals[2] = 1.0;
+        g_stage_reals[2] = 1.0;
         e->anim_timer = 12;
       }
       LeaveTrail(e);
@@ -179,7 +180,7 @@ void UpdateDasherActive(Enemy* e) {
         DashAlong(e, 464);
         e->phase = 14;
         e->anim_timer = 0;
-        g_stage_shared_reals[2] = 0.0;
+        g_stage_reals[2] = 0.0;
       }
       e->alpha = ApproachShort(8, e->alpha, 255);
       break;
@@ -198,7 +199,7 @@ void UpdateDasherActive(Enemy* e) {
         e->vx = e->vy = 0.0;
         e->phase = 5;
         e->speed = 1.0;
-        g_stage_event_state[1] = 1;  // the gunner is struck
+        g_stage_vars[1] = 1;  // the gunner is struck
         e->anim_timer = 0;
       }
       LeaveTrail(e);
@@ -234,8 +235,8 @@ void UpdateDasherActive(Enemy* e) {
 void UpdateDasherGone(Enemy* e) {
   e->anim_timer += 1;
   if (e->anim_timer <= 64) return;
-  PanCamera(g_stage_shared_reals[0]);
-  if (g_camera.x == g_stage_shared_reals[0]) {
+  PanCamera(g_stage_reals[0]);
+  if (g_camera.x == g_stage_reals[0]) {
     g_input_mode = INPUT_MODE_PAD;
     g_camera.locked = 0;
     SetAreaFlag(kSceneFlag);
@@ -268,10 +269,10 @@ void InitGunner(Enemy* e) {
   SnapEnemyToFloor(1, 16.0, e);
   e->walk_dir = 1;
   InitFacingTowardPlayer(e);
-  g_stage_shared_reals[0] = g_camera.x;
-  g_stage_event_state[0] = 0;
-  g_stage_event_state[1] = 0;
-  g_stage_shared_reals[1] = -896.0;
+  g_stage_reals[0] = g_camera.x;
+  g_stage_vars[0] = 0;
+  g_stage_vars[1] = 0;
+  g_stage_reals[1] = -896.0;
   g_input_mode = INPUT_MODE_SCRIPTED;
   g_camera.locked = 1;
   e->scratch_real[0] = 2.4;
@@ -292,20 +293,20 @@ void UpdateStage119EnemyKind31(Enemy* e) {
   switch (e->state) {
     case ENEMY_STATE_NEW: InitGunner(e); break;
     case ENEMY_STATE_ACTIVE:
-      if (g_stage_event_state[0] == 0 && g_frame_count >= 64) {
-        PanCamera(g_stage_shared_reals[1]);
-        if (g_camera.x == g_stage_shared_reals[1]) g_stage_event_state[0] = 1;
+      if (g_stage_vars[0] == 0 && g_frame_count >= 64) {
+        PanCamera(g_stage_reals[1]);
+        if (g_camera.x == g_stage_reals[1]) g_stage_vars[0] = 1;
       }
       if (g_frame_count >= 128) e->scratch_real[0] = Approach(e->scratch_real[0], 0.8, 0.0);
       WalkEnemyOnTerrain(16, 1, e->scratch_real[0], 3.2, 5.6, 64.0, 3.6, e);
-      if (g_stage_event_state[1] == 1) e->state = ENEMY_STATE_KILLED;
+      if (g_stage_vars[1] == 1) e->state = ENEMY_STATE_KILLED;
       break;
     case ENEMY_STATE_KILLED:
       SpawnExplosionSmall(1, 1, e->x, e->y);
       e->state = ENEMY_STATE_FREE;
       RequestSound(SE_ENEMY_DEATH1);
-      g_stage_event_state[1] = -1;
-      g_stage_event_state[0] = -1;
+      g_stage_vars[1] = -1;
+      g_stage_vars[0] = -1;
       SpawnDevice(e, e->x, e->y + 16);
       SpawnEnemy(kFallingGunCode, 0, e->x, e->y, 0, e->cell_x, e->cell_y, 0, 0);
       break;
@@ -464,14 +465,14 @@ void UpdateStage119PartKind32(EnemyPart* p) {
   const double across = p->facing >= 2 ? 6 : -6;
   const double mx = RotateOffsetX(p->x, 25, across, p->aim_angle);
   const double my = RotateOffsetY(p->y + p->center_dy, 25, across, p->aim_angle);
-  if (p->scratch_short == 0 && g_stage_shared_reals[2] > 0) {
+  if (p->scratch_short == 0 && g_stage_reals[2] > 0) {
     p->scratch_short = 1;
     p->timer = 0;
   }
   if (p->scratch_short > 0 && p->scratch_int[0] == 0) {
     p->timer = 0;
     p->scratch_short += 1;
-    if (p->scratch_short >= 40 && g_stage_shared_reals[2] > 0) {
+    if (p->scratch_short >= 40 && g_stage_reals[2] > 0) {
       SpawnEnemyBullet(20, 1, 1, 0, 0, mx, my, 32.0, p->aim_angle, 64.0, 0.0);
       SpawnEnemyBullet(23, 1, 1, 0, 0, mx, my, 32.0, p->aim_angle, 64.0, 0.0);
       p->recoil = 6.0;

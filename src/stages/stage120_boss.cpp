@@ -3,7 +3,7 @@
 // beside the player, dives with one arm swung down, loses its left arm,
 // backs away and falls to the floor. Only the core and the two pods take
 // damage; the core's death kills it at once. Its crash writes 4 into
-// g_stage_event_state[0], which ends the room's scene.
+// g_stage_vars[0], which ends the room's scene.
 //
 // Body fields: phase (-2 descending, 1 settling, 2/3 rising to the right /
 // left of the player, 4/5 diving with the left / right arm, 6 backing away),
@@ -26,6 +26,7 @@
 #include "world/effects.h"
 #include "world/explosions.h"
 #include "world/pools.h"
+#include "world/rooms.h"
 
 #include <cmath>
 
@@ -179,7 +180,7 @@ void UpdateBodyFalling(Enemy* e) {
     e->state = ENEMY_STATE_FADING;
     e->blend = DRAW_BLEND_TRANSLUCENT;
     e->alpha = 255;
-    g_stage_event_state[0] = 4;
+    g_stage_vars[0] = 4;
     e->vy = 0.0;
     EndBossDeath(e->x, e->y, 64, e->x, e->y - 128);
   }

@@ -4,8 +4,8 @@
 // reopen, and the gunner with its two rail shots. Area flag 11 records the
 // scene; on later visits switch, gate and flaps remove themselves.
 //
-// g_stage_event_state[0]: 0 room set, 1 switch pressed, 2 switch down (boss
-// and gunner out), 4 the boss has crashed. g_stage_shared_reals[0]: the
+// g_stage_vars[0]: 0 room set, 1 switch pressed, 2 switch down (boss
+// and gunner out), 4 the boss has crashed. g_stage_reals[0]: the
 // gunner's stop line.
 #include "core/globals.h"
 #include "core/input.h"
@@ -23,6 +23,7 @@
 #include "world/progress.h"
 #include "world/records.h"
 #include "world/terrain.h"
+#include "world/rooms.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ void UpdateStage120EnemyKind33(Enemy* e) {
     e->frame = 0;
     e->scratch_real[2] = e->x;
     e->scratch_real[3] = e->y + 32;
-    g_stage_event_state[0] = 0;
+    g_stage_vars[0] = 0;
     if (IsAreaFlagSet(kSceneFlag)) e->state = ENEMY_STATE_FREE;
     return;
   }
@@ -68,7 +69,7 @@ void UpdateStage120EnemyKind33(Enemy* e) {
     if (g_player.riding_enemy == e->slot) {
       e->phase = 1;
       g_input_mode = INPUT_MODE_SCRIPTED;
-      g_stage_event_state[0] = 1;
+      g_stage_vars[0] = 1;
       RequestSound(SE_SWITCH);
       g_player.x = Approach(g_player.x, 2.0, e->x);
       return;
@@ -80,14 +81,14 @@ void UpdateStage120EnemyKind33(Enemy* e) {
       e->x = e->scratch_real[2];
       e->y = e->scratch_real[3];
       e->phase = 2;
-      g_stage_event_state[0] = 2;
+      g_stage_vars[0] = 2;
       SpawnEnemy(kBossCode, 0, e->x + 128, -640.0, 0, e->cell_x, e->cell_y, 0, 0);
       SpawnEnemy(kGunnerCode, 0, 1088.0, 512.0, 0, e->cell_x, e->cell_y, 0, 0);
     }
   }
-  if (g_input_mode == INPUT_MODE_SCRIPTED && g_stage_event_state[0] >= 1)
+  if (g_input_mode == INPUT_MODE_SCRIPTED && g_stage_vars[0] >= 1)
     g_player.x = Approach(g_player.x, 2.0, e->x);  // held on the switch
-  else if (g_stage_event_state[0] == 4)
+  else if (g_stage_vars[0] == 4)
     e->state = ENEMY_STATE_FREE;
 }
 
@@ -136,7 +137,7 @@ void UpdateStage120EnemyKind32(Enemy* e) {
       }
       break;
     case 0:
-      if (g_stage_event_state[0] == 4) {
+      if (g_stage_vars[0] == 4) {
         e->heading = 768;
         e->phase = 1;
         SetAreaFlag(kSceneFlag);
@@ -155,7 +156,7 @@ void UpdateStage120EnemyKind32(Enemy* e) {
     default: break;
   }
   // the player lingering behind it too long after the switch went down
-  if (AreaAimX() < e->x && g_stage_event_state[0] >= 2) {
+  if (AreaAimX() < e->x && g_stage_vars[0] >= 2) {
     e->anim_timer += 1;
     if (e->anim_timer > 292) e->state = ENEMY_STATE_KILLED;
   }
@@ -190,7 +191,7 @@ void UpdateStage120EnemyKind34(Enemy* e) {
       g_input_mode = INPUT_MODE_PAD;
       g_player.hurt = 0;
     }
-  } else if (g_stage_event_state[0] >= 1 && g_stage_event_state[0] <= 3) {
+  } else if (g_stage_vars[0] >= 1 && g_stage_vars[0] <= 3) {
     e->heading = TurnToward(768, e->heading, 16.0);  // closes upward
     if (e->anim_timer == 0) e->anim_timer = 1;
   }
@@ -199,7 +200,7 @@ void UpdateStage120EnemyKind34(Enemy* e) {
     if (e->anim_timer == 800) e->phase = 1;
   }
   e->draw_angle = (short)(int)e->heading;
-  if (g_input_mode == INPUT_MODE_SCRIPTED && g_stage_event_state[0] >= 1) g_player.hurt = 1;
+  if (g_input_mode == INPUT_MODE_SCRIPTED && g_stage_vars[0] >= 1) g_player.hurt = 1;
 }
 
 // The walking gunner: walks in, stops, fires twice and walks out.
@@ -225,7 +226,7 @@ void UpdateStage120EnemyKind31(Enemy* e) {
     AddBackPart(e, 1, PART_KIND_EXHAUST, 16, -11, 160, nullptr, 90);
     AddFrontPart(e, 0, 32, 0, 0, 768, nullptr, 0);
     AddFrontPart(e, 1, 33, 3, -12, 0, nullptr, 0);
-    g_stage_shared_reals[0] = 736.0;
+    g_stage_reals[0] = 736.0;
     e->phase = 0;
     e->scratch_real[0] = 0.0;
     return;
@@ -233,7 +234,7 @@ void UpdateStage120EnemyKind31(Enemy* e) {
   if (e->state != ENEMY_STATE_ACTIVE) return;
   switch (e->phase) {
     case 0:
-      if (e->x <= g_stage_shared_reals[0]) {
+      if (e->x <= g_stage_reals[0]) {
         e->phase = 1;
       } else if (e->age > 355) {
         e->walk_dir = -1;

@@ -4,8 +4,8 @@
 // The walker cannot be destroyed until three gunners have died.
 //
 // Room variables (see stage1_opening.cpp for the others):
-//   g_stage_event_state[1]  the walker's slot while it lives, else -1
-//   g_stage_event_state[2]  gunners killed; each gunner sets 0 when it starts,
+//   g_stage_vars[1]  the walker's slot while it lives, else -1
+//   g_stage_vars[2]  gunners killed; each gunner sets 0 when it starts,
 //                           the walker sets 4 once it has reacted to 3
 #include <cmath>
 
@@ -28,6 +28,7 @@
 #include "world/progress.h"
 #include "world/records.h"
 #include "world/terrain.h"
+#include "world/rooms.h"
 
 namespace {
 
@@ -141,16 +142,16 @@ void StartWalker(Enemy* e) {
   if (e->state == ENEMY_STATE_FREE) return;
   e->anim_timer = 1;
   e->timer_a = 0;
-  g_stage_event_state[1] = e->slot;
+  g_stage_vars[1] = e->slot;
 }
 
 void RunWalker(Enemy* e) {
   // Unbreakable until three gunners have fallen.
-  if (g_stage_event_state[2] < kGunnersToWake) {
+  if (g_stage_vars[2] < kGunnersToWake) {
     e->hp = e->max_hp = 9999;
-  } else if (g_stage_event_state[2] == kGunnersToWake) {
+  } else if (g_stage_vars[2] == kGunnersToWake) {
     e->hp = e->max_hp = 1280;
-    g_stage_event_state[2] = kGunnersToWake + 1;
+    g_stage_vars[2] = kGunnersToWake + 1;
   }
   const int w = e->timer_b;
   if (w > 0) e->frame = (int16_t)(e->frame - w);
@@ -220,7 +221,7 @@ void StartGunner(Enemy* e) {
   if (e->state == ENEMY_STATE_FREE) return;
   e->frame = 0;
   e->collision_mode = 0;
-  g_stage_event_state[2] = 0;
+  g_stage_vars[2] = 0;
 }
 
 struct GunKind {
@@ -348,7 +349,7 @@ void UpdateStage1EnemyKind34(Enemy* e) {
       e->state = ENEMY_STATE_DYING;
       ResetEnemyTurn(e);
       SpawnExplosionLarge(1, 1, e->x, e->y, EFFECT_LAYER_MIDDLE);
-      g_stage_event_state[1] = -1;
+      g_stage_vars[1] = -1;
       break;
     case ENEMY_STATE_DYING: {
       const uint8_t was_airborne = e->airborne;
@@ -462,7 +463,7 @@ void UpdateStage1EnemyKind36(Enemy* e) {
   }
   if (e->state == ENEMY_STATE_KILLED) {
     SpawnExplosionTiny(e->x, e->y, EFFECT_LAYER_MIDDLE);
-    g_stage_event_state[2] = (int16_t)(g_stage_event_state[2] + 1);
+    g_stage_vars[2] = (int16_t)(g_stage_vars[2] + 1);
   }
   if (e->state >= ENEMY_STATE_KILLED && e->state <= ENEMY_STATE_FADING) {
     AnimateEnemyDeath(e, 2, 3);

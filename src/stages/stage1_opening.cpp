@@ -3,11 +3,11 @@
 // the transport that drives the player through the battle and launches him.
 //
 // Room variables of stage 1:
-//   g_stage_event_state[0]  -1 at room start, 0 once the carrier is up, 1 when
+//   g_stage_vars[0]  -1 at room start, 0 once the carrier is up, 1 when
 //                           it lets go of the transport
-//   g_stage_event_state[1]  slot of the enemy walker while it lives, else -1
-//   g_stage_event_state[2]  gunners killed (see stage1_battle.cpp)
-//   g_stage_shared_reals[0], [1]  the carrier's x and y, bob included
+//   g_stage_vars[1]  slot of the enemy walker while it lives, else -1
+//   g_stage_vars[2]  gunners killed (see stage1_battle.cpp)
+//   g_stage_reals[0], [1]  the carrier's x and y, bob included
 #include <cmath>
 
 #include "core/balance.h"
@@ -32,6 +32,7 @@
 #include "world/pools.h"
 #include "world/progress.h"
 #include "world/records.h"
+#include "world/rooms.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ void StartCarrier(Enemy* e) {
   e->scratch_real[0] = e->y;
   e->scratch_real[1] = 0.0;
   e->scratch_real[2] = 0.0;
-  g_stage_event_state[0] = 0;
+  g_stage_vars[0] = 0;
   e->phase = -1;
 }
 
@@ -281,8 +282,8 @@ void UpdateStage1EnemyKind30(Enemy* e) {
   bob_phase = WrapAngleReal(bob_phase + 3.2);
   bob = Approach(bob, 1.6, e->phase == 1 ? 16.0 : 0.0);
   e->y = base_y + bob * g_sin_table[(int)bob_phase & (ANGLE_STEPS - 1)];
-  g_stage_shared_reals[0] = e->x;
-  g_stage_shared_reals[1] = e->y;
+  g_stage_reals[0] = e->x;
+  g_stage_reals[1] = e->y;
   e->vx = e->speed * CosAt(e->heading);
   e->vy = e->speed * SinAt(e->heading);
   switch (e->phase) {
@@ -299,7 +300,7 @@ void UpdateStage1EnemyKind30(Enemy* e) {
       e->speed = Approach(e->speed, 0.1, 0.0);
       if (e->speed == 0.0) {
         ++e->anim_timer;
-        if (e->anim_timer == 128) g_stage_event_state[0] = 1;
+        if (e->anim_timer == 128) g_stage_vars[0] = 1;
         if (e->anim_timer == 192) {
           e->heading = 832.0;
           e->phase = 2;
@@ -340,7 +341,7 @@ void UpdateStage1PartKind30(EnemyPart* p) {
     if (p->state != PART_STATE_ACTIVE) return;
     PlacePartOnOwner(p);
     ApplyPartSwayAndRecoil(0, p);
-    if (g_stage_event_state[1] >= 0 && owner->phase == 1 && p->age % 6 == 0) {
+    if (g_stage_vars[1] >= 0 && owner->phase == 1 && p->age % 6 == 0) {
       const int a = (int)p->draw_angle;
       const double mx = RotateOffsetX(p->x, 85.0, 0.0, a);
       const double my = RotateOffsetY(p->y, 85.0, 0.0, a);
@@ -413,7 +414,7 @@ void UpdateStage1EnemyKind35(Enemy* e) {
     e->x += e->vx;
     e->y += e->vy;
     if (IsOffScreenXY(e->x, e->y, 96.0, 96.0, 1.0) == 1 && DespawnEnemyIfOffScreen(e) == 1) return;
-    const int target = g_stage_event_state[1];
+    const int target = g_stage_vars[1];
     if (target >= 0 && target < ENEMY_POOL_SIZE) {
       Enemy* walker = &g_enemies[target];
       if (walker->state == ENEMY_STATE_ACTIVE && TestEnemyVsEnemy(e, walker) >= -1) {
@@ -468,11 +469,11 @@ void UpdateStage1EnemyKind31(Enemy* e) {
   double& travel = e->scratch_real[0];
   switch (e->phase) {
     case STAGE1_TRANSPORT_HANGING:
-      e->x = g_stage_shared_reals[0];
-      e->y = g_stage_shared_reals[1] + 80.0;
+      e->x = g_stage_reals[0];
+      e->y = g_stage_reals[1] + 80.0;
       g_player.x = e->x + e->timer_b;
       g_player.y = e->y + e->timer_c;
-      if (g_stage_event_state[0] == 1) e->phase = STAGE1_TRANSPORT_FALLING;
+      if (g_stage_vars[0] == 1) e->phase = STAGE1_TRANSPORT_FALLING;
       break;
     case STAGE1_TRANSPORT_FALLING:
       e->vy += (double)0.16f;

@@ -3,9 +3,9 @@
 // The lift's parts also serve the descent platform of stage 323.
 //
 // Room values of stage 205:
-//   g_stage_event_state[0]: the switch: -1 after the room reset, 0 released,
+//   g_stage_vars[0]: the switch: -1 after the room reset, 0 released,
 //     1 pressed by the player, 2 pressed at spawn (area flag 4 already set).
-//   g_stage_shared_reals[0]: the platform's y, read by the liquid surface.
+//   g_stage_reals[0]: the platform's y, read by the liquid surface.
 // Area flags: 0 the stage-201 lift has gone down, 4 the stage-205 platform
 // has gone down.
 #include <cmath>
@@ -25,6 +25,7 @@
 #include "world/progress.h"
 #include "world/records.h"
 #include "world/stage_map.h"
+#include "world/rooms.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ void UpdateStage205EnemyKind30(Enemy* e) {
     case ENEMY_STATE_ACTIVE:
       MoveLiftAlongHeading(e);
       if (e->phase == 0) {
-        if (g_stage_event_state[0] >= 1) e->phase = 1;  // the switch was pressed
+        if (g_stage_vars[0] >= 1) e->phase = 1;  // the switch was pressed
       } else if (e->phase == 1) {
         // Leaving the room early still counts: it is down on the next visit.
         if (!IsAreaFlagSet(kPlatformFlag) && (e->y >= 1024.0 || g_exit_direction >= 0))
@@ -162,7 +163,7 @@ void UpdateStage205EnemyKind30(Enemy* e) {
     case ENEMY_STATE_KILLED: e->state = ENEMY_STATE_FREE; return;
     default: return;
   }
-  g_stage_shared_reals[0] = e->y;
+  g_stage_reals[0] = e->y;
 }
 
 void UpdateStage205EnemyKind31(Enemy* e) {
@@ -171,12 +172,12 @@ void UpdateStage205EnemyKind31(Enemy* e) {
       StartLift(e, {16.0, 16, 16, 16, 0.0, 16.0, 3.2, 0.2});
       EndX(e) = e->x;
       EndY(e) = e->y + 8.0;
-      g_stage_event_state[0] = 0;
+      g_stage_vars[0] = 0;
       if (IsAreaFlagSet(kPlatformFlag)) {
         e->phase = 2;
         e->x = EndX(e);
         e->y = EndY(e);
-        g_stage_event_state[0] = 2;
+        g_stage_vars[0] = 2;
       }
       break;
     case ENEMY_STATE_ACTIVE:
@@ -193,7 +194,7 @@ void UpdateStage205EnemyKind31(Enemy* e) {
           e->speed = 0.0;
           e->x = EndX(e);
           e->y = EndY(e);
-          g_stage_event_state[0] = 1;
+          g_stage_vars[0] = 1;
         }
       }
       break;
@@ -221,7 +222,7 @@ void UpdateStage205EnemyKind32(Enemy* e) {
   // In stage 205 it follows the platform, once the platform has told its y
   // (0.0 until then: the surface keeps its own place rather than jump to the
   // top of the room and drown the player).
-  if (g_stage_code == 205 && g_stage_shared_reals[0] != 0.0) e->y = g_stage_shared_reals[0];
+  if (g_stage_code == 205 && g_stage_reals[0] != 0.0) e->y = g_stage_reals[0];
   if (e->phase == 0 && g_player.y > e->y + 200.0) {
     DamagePlayer(1, g_progress.max_hp, 1);
     e->phase = 1;

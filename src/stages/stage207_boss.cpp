@@ -5,7 +5,7 @@
 // pillars. A platform of the arena lowers after the start and rises again
 // once the boss is beaten.
 //
-// Shared room values: g_stage_shared_reals[1] is the head's y of the
+// Shared room values: g_stage_reals[1] is the head's y of the
 // previous frame for the splash test (0 at spawn and after the death).
 #include <algorithm>
 #include <cmath>
@@ -31,6 +31,7 @@
 #include "world/pools.h"
 #include "world/progress.h"
 #include "world/stage_map.h"
+#include "world/rooms.h"
 
 namespace {
 
@@ -68,14 +69,14 @@ void ShiftHistory(int32_t* xs, int32_t* ys, double x, double y) {
     xs[i] = xs[i - 1];
     ys[i] = ys[i - 1];
   }
-  xs[0] = TruncToInt(x);
-  ys[0] = TruncToInt(y);
+  xs[0] = TruncToIntSaturated(x);
+  ys[0] = TruncToIntSaturated(y);
 }
 
 void FillHistory(int32_t* xs, int32_t* ys, double x, double y) {
   for (int i = 0; i < ENEMY_SCRATCH_TABLE; ++i) {
-    xs[i] = TruncToInt(x);
-    ys[i] = TruncToInt(y);
+    xs[i] = TruncToIntSaturated(x);
+    ys[i] = TruncToIntSaturated(y);
   }
 }
 
@@ -89,7 +90,7 @@ void SpawnSplash(double x) {
 
 // Head or chain breaking the liquid surface this frame.
 void TestSplash(Enemy* e) {
-  const double p = g_stage_shared_reals[1];
+  const double p = g_stage_reals[1];
   if (g_frame_count <= 200 || p <= 0 || g_stage_map.liquid_enemy < 0 ||
       g_stage_map.liquid_enemy >= ENEMY_POOL_SIZE)
     return;
@@ -217,7 +218,7 @@ void Leap(Enemy* e) {
   e->x += e->vx;
   e->y += e->vy;
   e->heading = GetAngleTo(0, 0, e->vx, e->vy);
-  e->draw_angle = (int16_t)TruncToInt(WrapAngleReal(e->heading + (e->facing != 0 ? 512 : 0)));
+  e->draw_angle = (int16_t)TruncToIntSaturated(WrapAngleReal(e->heading + (e->facing != 0 ? 512 : 0)));
   ShiftHistory(e->scratch_table_a, e->scratch_table_b, e->x, e->y);
   const EnemyPart* tail = BackPart(e, TAIL_INDEX);
   if (e->vy > 0 && IsOffScreenY(e->y, e->size, 1.0) &&
@@ -275,7 +276,7 @@ void Rise(Enemy* e) {
   }
   const double mx = MuzzleX(e), my = MuzzleY(e);
   e->heading = TurnToward(WrapAngleReal(t + 256), e->heading, 6.4);
-  e->draw_angle = (int16_t)TruncToInt(e->heading);
+  e->draw_angle = (int16_t)TruncToIntSaturated(e->heading);
   if (e->phase == 3 && e->anim_timer == 1) {
     OpenMouth(e);
     if (e->timer_b == ScaleByDifficulty(e->timer_c, 2))
@@ -311,7 +312,7 @@ void StartHead(Enemy* e) {
   e->timer_a = 32;
   e->timer_c = 44;
   FillHistory(e->scratch_table_a, e->scratch_table_b, e->x, e->y);
-  g_stage_shared_reals[1] = 0;
+  g_stage_reals[1] = 0;
 }
 
 void SinkAndDie(Enemy* e) {
@@ -319,7 +320,7 @@ void SinkAndDie(Enemy* e) {
   e->vy = Approach(e->vy, kGravity, kFallSpeed);
   ScatterBossBlasts(e, e->x, e->y);
   if (e->y < DEATH_Y) return;
-  g_stage_shared_reals[1] = 0;
+  g_stage_reals[1] = 0;
   BlowUpBoss(e, e->x, e->y, e->x, std::min(e->y, 352.0));
 }
 
@@ -330,7 +331,7 @@ void UpdateStage207EnemyKind30(Enemy* e) {
     case ENEMY_STATE_NEW: StartHead(e); break;
     case ENEMY_STATE_ACTIVE:
       TestSplash(e);
-      g_stage_shared_reals[1] = e->y;
+      g_stage_reals[1] = e->y;
       switch (e->phase) {
         case -1:
           e->anim_timer += 1;

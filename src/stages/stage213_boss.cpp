@@ -110,7 +110,7 @@ void Drift(Enemy* e) {
     if (gap < 256) u = u * gap / 256;
   }
   e->heading = TurnToward(u * 6, e->heading, 0.8);
-  e->draw_angle = (int16_t)TruncToInt(e->heading);
+  e->draw_angle = (int16_t)TruncToIntSaturated(e->heading);
   e->vx = Approach(e->vx, 0.1, u);
   if (u * e->vx >= 0 && std::fabs(u) < std::fabs(e->vx)) e->vx = u;
   e->vy = g_sin_table[(g_frame_count * 4) % ANGLE_STEPS] * 0.4;
@@ -156,7 +156,7 @@ void Turret(EnemyPart* p) {
   const double mx = RotateOffsetX(p->x, 32, 0, p->aim_angle);
   const double my = RotateOffsetY(p->y, 32, 0, p->aim_angle);
   // the player's head, with the crouch, as a 16-bit sum
-  const int16_t head_y = (int16_t)TruncToInt(g_player.y + g_player.hit_offset_y[2] +
+  const int16_t head_y = (int16_t)TruncToIntSaturated(g_player.y + g_player.hit_offset_y[2] +
                                              g_player.crouch * 30 / 32);
   const double a = GetAngleTo(mx, my, g_player.x + g_player.hit_offset_x[2], head_y);
   if (g_player.death_counter != 0 || g_difficulty <= DIFFICULTY_NORMAL) p->timer -= 1;

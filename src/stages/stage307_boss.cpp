@@ -4,7 +4,7 @@
 // crushing whatever lies under its feet and belly. A platform lowers the
 // player into the arena and rises again once the boss is beaten.
 //
-// Shared room values: g_stage_event_state[0] is the close-range latch (1
+// Shared room values: g_stage_vars[0] is the close-range latch (1
 // after a gun sweep cut in because the player stood next to the gun).
 #include <cmath>
 
@@ -25,6 +25,7 @@
 #include "world/explosions.h"
 #include "world/pools.h"
 #include "world/progress.h"
+#include "world/rooms.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ void StartBody(Enemy* e) {
   e->timer_b = 64;
   e->timer_c = 0;
   e->awake_timer = 0;
-  g_stage_event_state[0] = 0;
+  g_stage_vars[0] = 0;
 }
 
 // Keeps the standoff target 576 px from the player inside the arena and
@@ -180,9 +181,9 @@ void Walk(Enemy* e) {
   e->timer_c += 1;
   if (e->timer_c >= 8) e->timer_c = 0;
   e->anim_timer = AttackAt(e->timer_c);
-  if (GunDistance(e) <= CLOSE_RANGE && g_stage_event_state[0] == 0) {
+  if (GunDistance(e) <= CLOSE_RANGE && g_stage_vars[0] == 0) {
     e->phase = PHASE_GUN_SWEEP;
-    g_stage_event_state[0] = 1;
+    g_stage_vars[0] = 1;
   }
 }
 
@@ -204,7 +205,7 @@ double Attack(Enemy* e) {
       }
       break;
     case PHASE_TURRET: {
-      g_stage_event_state[0] = 0;
+      g_stage_vars[0] = 0;
       EnemyPart* turret = FrontPart(e, STAGE307_TURRET);
       if (e->timer_a == 0) {
         SetCommand(turret, 1);
@@ -215,7 +216,7 @@ double Attack(Enemy* e) {
       break;
     }
     case PHASE_MORTAR: {
-      g_stage_event_state[0] = 0;
+      g_stage_vars[0] = 0;
       EnemyPart* hatch = BackPart(e, STAGE307_HATCH);
       if (e->timer_a == 0) {
         SetCommand(hatch, 1);
@@ -226,7 +227,7 @@ double Attack(Enemy* e) {
       break;
     }
     case PHASE_WAIT_CROUCH:
-      g_stage_event_state[0] = 0;
+      g_stage_vars[0] = 0;
       speed = 0;
       if (e->vx == 0 && FeetStanding(e)) {
         e->phase = PHASE_CROUCH;

@@ -45,7 +45,7 @@ void StartLegPiece(EnemyPart* p) {
   p->separate_target = 0;
   p->contact_damage = 0;
   p->size = 160.0;
-  p->swing_angle = (int16_t)TruncToInt(p->draw_angle);
+  p->swing_angle = (int16_t)TruncToIntSaturated(p->draw_angle);
   switch (p->frame) {
     case 0:
     case 1:
@@ -300,7 +300,7 @@ void UpdateStage307PartKind30(EnemyPart* p) {
   if (p->frame == 4 && p->brightness < 255) {
     const bool crouching = body->phase == 101 || body->phase == 104;
     const int16_t target =
-        crouching ? CROUCH_DEPTH : (int16_t)TruncToInt(std::fabs(32 * CosAt(p->swing_angle)));
+        crouching ? CROUCH_DEPTH : (int16_t)TruncToIntSaturated(std::fabs(32 * CosAt(p->swing_angle)));
     body->center_dy = ApproachShort(4, body->center_dy, target);
   }
   if (p->state >= 4 && IsFoot(p) && body->state == ENEMY_STATE_FADING)
@@ -481,7 +481,7 @@ void UpdateStage307BulletKind23(EnemyBullet* b) {
 // then fades out.
 void UpdateStage307BulletKind24(EnemyBullet* b) {
   if (b->state == BULLET_STATE_NEW) {
-    StartBullet(b, SE_GRENADE_BLAST, TruncToInt(b->scale_pct * 78 / 100), 160.0, 90, true);
+    StartBullet(b, SE_GRENADE_BLAST, TruncToIntSaturated(b->scale_pct * 78 / 100), 160.0, 90, true);
     b->terrain_mode = 0;
     b->blend = DRAW_BLEND_ADD;
     b->alpha = 255;

@@ -12,7 +12,7 @@
 // backoff = index into the attack table; scratch_table_a[0] = table row;
 // awake_timer = attack clock.
 //
-// Shared room values: g_stage_event_state[0] counts the blocks spawned in
+// Shared room values: g_stage_vars[0] counts the blocks spawned in
 // the room (each owns area flag count + 9).
 #include <cmath>
 
@@ -35,6 +35,7 @@
 #include "world/pools.h"
 #include "world/progress.h"
 #include "world/terrain.h"
+#include "world/rooms.h"
 
 namespace {
 
@@ -298,7 +299,7 @@ void Fly(Enemy* e) {
   if (e->heading > 320 && e->heading < 704 && e->speed > 0)
     target = e->phase == STAGE315_PHASE_CHARGE ? 960 : 996;
   e->scratch_real[0] = TurnToward(target, e->scratch_real[0], 0.8);
-  e->draw_angle = (int16_t)TruncToInt(e->scratch_real[0]);
+  e->draw_angle = (int16_t)TruncToIntSaturated(e->scratch_real[0]);
   Move(e);
   Attack(e);
 }
@@ -339,11 +340,11 @@ void SetBlockCells(const Enemy* e, int code) {
 }
 
 void StartBlock(Enemy* e) {
-  g_stage_event_state[0] += 1;
-  const int flag = g_stage_event_state[0] + FIRST_BLOCK_FLAG;
+  g_stage_vars[0] += 1;
+  const int flag = g_stage_vars[0] + FIRST_BLOCK_FLAG;
   e->anim_timer = flag;
   if (flag > LAST_BLOCK_FLAG) {  // out of flags: the later blocks remove themselves
-    g_stage_event_state[0] -= 1;
+    g_stage_vars[0] -= 1;
     e->state = ENEMY_STATE_FREE;
     return;
   }

@@ -158,7 +158,7 @@ void Claw(EnemyPart* p, Enemy* body) {
   p->offset_x = p->scratch_real[1] + 2 * CosAt(phase);
   p->offset_y = p->scratch_real[2] + 5 * SinAt(phase);
   if (p->frame != SUB_FRONT_CLAW) return;
-  body->center_dy = (int16_t)TruncToInt(6 * SinAt(WrapAngleReal(1024 - phase)));
+  body->center_dy = (int16_t)TruncToIntSaturated(6 * SinAt(WrapAngleReal(1024 - phase)));
   if (body->phase != STAGE315_PHASE_CHARGE) return;
   for (int i = 0; i < PART_CIRCLES && p->hit_radius[i] >= 0; ++i) {
     BreakBlocksAt(RotateOffsetX(p->x, p->hit_dx[i], p->hit_dy[i], p->draw_angle),
@@ -196,14 +196,14 @@ void Pod(EnemyPart* p) {
     p->state = PART_STATE_ACTIVE;
     p->collision_mode = COLLISION_NONE;
     p->aim_angle = p->draw_angle;
-    p->swing_angle = (int16_t)TruncToInt(p->draw_angle);
+    p->swing_angle = (int16_t)TruncToIntSaturated(p->draw_angle);
     p->draw_angle = 0;
     p->scratch_int[0] = p->scratch_int[1] = p->scratch_int[2] = 0;
     return;
   }
   PlacePartOnOwnerEased(p, 2);
   p->scratch_real[3] = WrapAngleReal(p->scratch_real[3] + 8);
-  p->center_dy = (int16_t)TruncToInt(8 * SinAt(WrapAngleReal(1024 - p->scratch_real[3])));
+  p->center_dy = (int16_t)TruncToIntSaturated(8 * SinAt(WrapAngleReal(1024 - p->scratch_real[3])));
   if (p->state != PART_STATE_ACTIVE) return;  // a dying body's pod only follows it
   if (!OpenOrClose(p, 0, 3)) return;
   if (p->timer == ScaleByDifficulty(16, 2)) {
@@ -239,7 +239,7 @@ void Turret(EnemyPart* p) {
   }
   if (!OpenOrClose(p, 4, 7)) return;
   if (p->draw_angle == p->scratch_real[2]) {
-    const int base = TruncToInt(p->draw_angle);
+    const int base = TruncToIntSaturated(p->draw_angle);
     const double cy = p->y + p->center_dy;
     for (int k = 0; k < 4; ++k) {
       const int a = WrapAngle((short)(base + 256 * k));
@@ -269,7 +269,7 @@ void ArmRoot(EnemyPart* p, Enemy* body) {
   }
   PlacePartOnOwnerEased(p, 3);
   p->scratch_real[3] = WrapAngleReal(p->scratch_real[3] + 8);
-  p->center_dy = (int16_t)TruncToInt(10 * SinAt(WrapAngleReal(1024 - p->scratch_real[3])));
+  p->center_dy = (int16_t)TruncToIntSaturated(10 * SinAt(WrapAngleReal(1024 - p->scratch_real[3])));
   if (p->state != PART_STATE_ACTIVE) return;  // a dying body's root only follows it
   if (p->scratch_short == 0) {
     p->offset_x = Approach(p->offset_x, 4, 0);
@@ -538,7 +538,7 @@ void UpdateStage315MissileKind8(Missile* m) {
     m->vx = m->vy = 0;
     m->state = MISSILE_STATE_FLYING;
     m->frame = 0;
-    m->draw_angle = (int16_t)TruncToInt(m->angle);
+    m->draw_angle = (int16_t)TruncToIntSaturated(m->angle);
     RequestSound(SE_MISSILE);
     return;
   }
@@ -553,7 +553,7 @@ void UpdateStage315MissileKind8(Missile* m) {
     SteerMissileTowardPlayer(m, m->scratch_real[0]);
     m->speed = Approach(m->speed, m->scratch_real[2] / 16,
                         early ? m->scratch_real[2] : 1.5 * m->scratch_real[2]);
-    m->draw_angle = (int16_t)TruncToInt(m->angle);
+    m->draw_angle = (int16_t)TruncToIntSaturated(m->angle);
     if (!IsOffScreen(m->x, m->y, 16.0, 1.0) && m->age % 3 == 0) {
       SpawnEffect(RotateOffsetX(m->x, -16, 0, m->draw_angle),
                   RotateOffsetY(m->y, -16, 0, m->draw_angle), m->draw_angle, 0.0, 1.0,

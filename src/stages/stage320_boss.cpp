@@ -12,8 +12,8 @@
 // [3] small explosions left, [4] the dash mark of the previous frame,
 // [7] dive series selector.
 //
-// Room values: g_stage_event_state[0] (stage 320) is the defeat script's
-// counter, [5] the orb signal; g_stage_shared_reals[4], [5] the dash glow's
+// Room values: g_stage_vars[0] (stage 320) is the defeat script's
+// counter, [5] the orb signal; g_stage_reals[4], [5] the dash glow's
 // position.
 #include "stages/stage320_boss.h"
 
@@ -35,6 +35,7 @@
 #include "world/pools.h"
 #include "world/progress.h"
 #include "world/sweep.h"
+#include "world/rooms.h"
 
 #include <cmath>
 
@@ -49,7 +50,7 @@ constexpr int kFrontFlash = 4;
 
 int BossFlag() { return g_stage_code == 320 ? 54 : 6; }
 
-bool DefeatScriptPlays() { return g_stage_code == 320 && g_stage_event_state[0] >= 2; }
+bool DefeatScriptPlays() { return g_stage_code == 320 && g_stage_vars[0] >= 2; }
 
 int ArmCommand(const Enemy* e) { return PartCounter(FrontPart(e, kFrontArm)); }
 
@@ -154,7 +155,7 @@ void ArriveFromDive(Enemy* e) {
   e->scratch_real[0] = e->y;
   e->scratch_real[1] = 0.0;
   e->scratch_real[2] = 0.0;
-  if (e->phase == 6) g_stage_event_state[5] = 0;
+  if (e->phase == 6) g_stage_vars[5] = 0;
 }
 
 void InitBody(Enemy* e) {
@@ -196,7 +197,7 @@ void InitBody(Enemy* e) {
   e->scratch_table_b[7] = -1;
   e->y -= 128;
   StartBossFight(e);
-  g_stage_event_state[5] = 0;
+  g_stage_vars[5] = 0;
 }
 
 struct TurnFlags {
@@ -278,12 +279,12 @@ void PhaseBetweenDives(Enemy* e) {
 
 void Phase6OrbWait(Enemy* e, TurnFlags* turn) {
   Bob(e);
-  if (g_stage_event_state[5] == 1) e->anim_timer += 1;
+  if (g_stage_vars[5] == 1) e->anim_timer += 1;
   if (e->anim_timer > 0) e->anim_timer += 1;
   if (e->anim_timer < ScaleByDifficulty(FireThreshold(64), 2)) {
     Swell(e);
   } else {
-    g_stage_event_state[5] = 0;
+    g_stage_vars[5] = 0;
     Settle(e);
     if (e->scratch_real[1] == 0.0) EndDiveSeries(e);
   }
@@ -454,7 +455,7 @@ void UpdateDivePose(Enemy* e) {
 }
 
 void UpdateBodyActive(Enemy* e) {
-  if (e->dash_hit == 1 && e->scratch_table_b[4] == 0) e->scratch_table_b[3] = 48;
+  if (e->hit_mark == 1 && e->scratch_table_b[4] == 0) e->scratch_table_b[3] = 48;
   if (e->scratch_table_b[3] > 0) {
     e->scratch_table_b[3] -= 1;
     if (e->age % 2 == 0) Burst(e, EFFECT_EXPLOSION_S);
@@ -482,7 +483,7 @@ void UpdateBodyActive(Enemy* e) {
 
   TurnEnemyFacing(e, turn.toward_player, turn.toward_motion);
   UpdateDivePose(e);
-  e->scratch_table_b[4] = e->dash_hit != 0 ? 1 : 0;
+  e->scratch_table_b[4] = e->hit_mark != 0 ? 1 : 0;
   if (e->state == ENEMY_STATE_ACTIVE) g_boss_hp += e->hp;
 }
 

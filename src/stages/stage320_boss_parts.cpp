@@ -29,6 +29,7 @@
 #include "world/angle.h"
 #include "world/pools.h"
 #include "world/progress.h"
+#include "world/rooms.h"
 
 namespace {
 
@@ -112,8 +113,8 @@ void SetUpGlow(EnemyPart* p) {
     p->scratch_real[i] = 0.0;
     p->scratch_int[i] = 0;
   }
-  g_stage_shared_reals[4] = p->x;
-  g_stage_shared_reals[5] = p->y;
+  g_stage_reals[4] = p->x;
+  g_stage_reals[5] = p->y;
   p->state = PART_STATE_ACTIVE;
 }
 
@@ -193,8 +194,8 @@ void UpdateDashGlow(EnemyPart* p, Enemy* owner) {
   ApplyPartSwayAndRecoil(2, p);
   p->draw_angle = 0;
   p->facing = owner->facing;
-  g_stage_shared_reals[4] = p->x;
-  g_stage_shared_reals[5] = p->y;
+  g_stage_reals[4] = p->x;
+  g_stage_reals[5] = p->y;
   const short previous = p->scratch_short;
   const short phase = owner->phase;
   p->scratch_short = phase;
@@ -357,14 +358,14 @@ void UpdateStage320BulletKind24(EnemyBullet* b) {
   }
   if (b->param == 0) {
     // charging at the dash glow
-    b->x = g_stage_shared_reals[4];
-    b->y = g_stage_shared_reals[5];
-    g_stage_event_state[5] = 0;
+    b->x = g_stage_reals[4];
+    b->y = g_stage_reals[5];
+    g_stage_vars[5] = 0;
     b->param_b += 1;
     if (b->param_b >= ScaleByDifficulty(64, 2)) {
       b->param = 1;
       b->offscreen_margin = 640.0;
-      g_stage_event_state[5] = 1;
+      g_stage_vars[5] = 1;
       b->move_angle = GetAngleTo(b->x, b->y, AreaAimX(), AreaAimY());
     }
     if (g_boss_counter == 1) b->state = BULLET_STATE_VANISHING;
@@ -396,7 +397,7 @@ void UpdateStage320BulletKind24(EnemyBullet* b) {
   } else if (b->state == BULLET_STATE_VANISHING) {
     b->limit = 0.0;  // it brakes
     if (b->param_c == 0) {
-      g_stage_event_state[5] = 1;
+      g_stage_vars[5] = 1;
       b->param_c = 1;
       b->age = 0;
     }

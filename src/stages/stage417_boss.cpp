@@ -23,9 +23,10 @@
 #include "world/pools.h"
 #include "world/progress.h"
 #include "world/sweep.h"
+#include "world/rooms.h"
 
 // Per-room values of stage 417:
-//   g_stage_shared_reals[1]  the head's y in the previous frame (0.0 none),
+//   g_stage_reals[1]  the head's y in the previous frame (0.0 none),
 //                            for the splashes where it crosses the surface
 
 namespace {
@@ -92,13 +93,13 @@ void InitBody(Enemy* e) {
   e->timer_c = 0;
   e->frame = 1;
   e->draw_angle = 768;
-  g_stage_shared_reals[1] = 0.0;
+  g_stage_reals[1] = 0.0;
 }
 
 void Splashes(Enemy* e) {
   const EnemyPart* head = BackPart(e, HEAD);
   if (!head) return;
-  const double p = g_stage_shared_reals[1];
+  const double p = g_stage_reals[1];
   if (p > 0.0) {
     if (CrossedSurface(p, head->y)) {
       Splash(head->x);
@@ -109,7 +110,7 @@ void Splashes(Enemy* e) {
       }
     }
   }
-  g_stage_shared_reals[1] = head->y;
+  g_stage_reals[1] = head->y;
 }
 
 void StartAttack(Enemy* e) {
@@ -198,7 +199,7 @@ void SinkingBody(Enemy* e) {
   e->vy = Approach(e->vy, (double)0.16f, (double)6.4f);
   ScatterBossBlasts(e, hx, hy);
   if (hy < SURFACE_Y) return;
-  g_stage_shared_reals[1] = 0.0;
+  g_stage_reals[1] = 0.0;
   BlowUpBoss(e, hx, hy, hx, 384.0);
 }
 

@@ -21,23 +21,24 @@
 #include "world/explosions.h"
 #include "world/pools.h"
 #include "world/progress.h"
+#include "world/rooms.h"
 
 // Per-room values of stage 419:
-//   g_stage_event_state[0]   arrival: -1 none or over, 0 running, 1 fading
+//   g_stage_vars[0]   arrival: -1 none or over, 0 running, 1 fading
 //                            to black, 2 fading back
-//   g_stage_event_state[1]   switch: -1 not hit, 1 hit
-//   g_stage_event_state[2]   enemy slot of the press (-1 before it starts)
-//   g_stage_event_state[3]   1 while the belt pauses, 0 while it runs
-//   g_stage_shared_reals[0]  belt speed of this frame (px per frame), added
+//   g_stage_vars[1]   switch: -1 not hit, 1 hit
+//   g_stage_vars[2]   enemy slot of the press (-1 before it starts)
+//   g_stage_vars[3]   1 while the belt pauses, 0 while it runs
+//   g_stage_reals[0]  belt speed of this frame (px per frame), added
 //                            to the x of the player and the loose objects
 
 namespace {
 
-int16_t& Arrival() { return g_stage_event_state[0]; }
-int16_t& SwitchHit() { return g_stage_event_state[1]; }
-int16_t& PressSlot() { return g_stage_event_state[2]; }
-int16_t& BeltPaused() { return g_stage_event_state[3]; }
-double& BeltSpeed() { return g_stage_shared_reals[0]; }
+int16_t& Arrival() { return g_stage_vars[0]; }
+int16_t& SwitchHit() { return g_stage_vars[1]; }
+int16_t& PressSlot() { return g_stage_vars[2]; }
+int16_t& BeltPaused() { return g_stage_vars[3]; }
+double& BeltSpeed() { return g_stage_reals[0]; }
 
 constexpr double BELT_SPEED = 1.6;
 constexpr int PRESS_CODE = 3 * 64 + 33;  // the column is a press of variant 1

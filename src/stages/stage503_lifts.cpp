@@ -5,7 +5,7 @@
 //
 // Area 6 event flags used here: 9, the stage-516 elevator has climbed past
 // y 3488; 11, the stage-506 floor switch has been pressed.
-// g_stage_shared_reals[0] in stages 508 and 516: the elevator's y - 32 (the
+// g_stage_reals[0] in stages 508 and 516: the elevator's y - 32 (the
 // shaft turrets read it).
 #include <cmath>
 
@@ -21,6 +21,7 @@
 #include "world/pools.h"
 #include "world/progress.h"
 #include "world/stage_map.h"
+#include "world/rooms.h"
 
 namespace {
 
@@ -336,7 +337,7 @@ void UpdateStage508EnemyKind30(Enemy* e) {
       }
       AttachBackPart(e, 0, 30, 0, 0, 0, nullptr, 0);
       AttachBackPart(e, 1, 30, 0, 0, 0, nullptr, 1);
-      g_stage_shared_reals[0] = e->y - 32.0;
+      g_stage_reals[0] = e->y - 32.0;
       return;
     case ENEMY_STATE_ACTIVE: {
       e->ref_x = e->x;
@@ -371,7 +372,7 @@ void UpdateStage508EnemyKind30(Enemy* e) {
       if (e->phase <= 2) {
         // the view's bottom follows the elevator
         g_camera.limits_moving = 1;
-        g_stage_shared_reals[0] = e->y - 32.0;
+        g_stage_reals[0] = e->y - 32.0;
         g_camera.target_bottom = e->y;
       }
       return;

@@ -21,6 +21,7 @@
 #include "world/explosions.h"
 #include "world/pools.h"
 #include "world/progress.h"
+#include "world/rooms.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ bool ChooseStep(Enemy* e) {
       e->timer_a = 9999;
       e->anim_timer = 0;
       e->phase = kWaitThrow;
-      g_stage_event_state[4] = (int16_t)(g_stage_event_state[4] + 1);
+      g_stage_vars[4] = (int16_t)(g_stage_vars[4] + 1);
       return false;
     }
     target = e->x > 640.0 ? e->x - 64.0 : e->x + 64.0;
@@ -134,7 +135,7 @@ void BodyFirstFrame(Enemy* e) {
   e->y = 3136.0;
   e->phase = kClimb;
   e->draw_angle = 0;
-  g_stage_event_state[0] = e->slot;
+  g_stage_vars[0] = e->slot;
   StartBossFight(e);
 
   SpawnEnemy(kClawCode, kLeftClaw, 576.0, 3136.0, 0, 0, 0, 0, 0);
@@ -149,8 +150,8 @@ void BodyFirstFrame(Enemy* e) {
   e->scratch_real[1] = 0.1;
   e->scratch_real[2] = 3040.0;
   e->scratch_real[3] = 0.0;
-  g_stage_event_state[3] = 0;
-  g_stage_event_state[4] = 0;
+  g_stage_vars[3] = 0;
+  g_stage_vars[4] = 0;
 }
 
 void BodyPhaseStep(Enemy* e) {
@@ -292,13 +293,13 @@ void BodyDying(Enemy* e) {
 }  // namespace
 
 Enemy* Stage504Body() {
-  const int slot = g_stage_event_state[0];
+  const int slot = g_stage_vars[0];
   if (slot < 0 || slot >= ENEMY_POOL_SIZE) return nullptr;
   return &g_enemies[slot];
 }
 
 Enemy* Stage504Platform() {
-  const int slot = g_stage_event_state[1];
+  const int slot = g_stage_vars[1];
   if (slot < 0 || slot >= ENEMY_POOL_SIZE) return nullptr;
   return &g_enemies[slot];
 }
@@ -318,8 +319,8 @@ void UpdateStage504EnemyKind30(Enemy* e) {
         const EnemyPart* g = FrontPart(e, i);
         if (g && g->state == PART_STATE_ACTIVE) weight += 3;
       }
-      g_stage_event_state[3] = (int16_t)weight;
-      g_stage_event_state[2] = e->phase;
+      g_stage_vars[3] = (int16_t)weight;
+      g_stage_vars[2] = e->phase;
       BodyPhaseStep(e);
       e->vx = CosAt(e->heading) * e->speed;
       if (e->phase < 0) e->vy = SinAt(e->heading) * e->speed;
@@ -328,7 +329,7 @@ void UpdateStage504EnemyKind30(Enemy* e) {
       return;
     }
     case ENEMY_STATE_KILLED:
-      g_stage_event_state[2] = kStage504PublishedKilled;
+      g_stage_vars[2] = kStage504PublishedKilled;
       e->state = ENEMY_STATE_DYING;
       e->age = 0;
       SpawnExplosionHuge(1, 0, 0, e->x, e->y - 54.0);
@@ -363,10 +364,10 @@ void PlatformFirstFrame(Enemy* e) {
   e->heading = 256.0;
   static const int kPieces[6][2] = {{-128, 1}, {128, 1}, {-256, 1}, {256, 1}, {-384, 0}, {384, 2}};
   for (int i = 0; i < 6; ++i) AttachFrontPart(e, i, 35, kPieces[i][0], 0, 0, nullptr, kPieces[i][1]);
-  g_stage_shared_reals[0] = 360.0;
-  g_stage_event_state[1] = e->slot;
-  for (int i = 1; i <= 4; ++i) g_stage_shared_reals[i] = 0.0;
-  g_stage_event_state[2] = -2;
+  g_stage_reals[0] = 360.0;
+  g_stage_vars[1] = e->slot;
+  for (int i = 1; i <= 4; ++i) g_stage_reals[i] = 0.0;
+  g_stage_vars[2] = -2;
   e->anim_timer = 0;
   e->scratch_real[0] = 0.8;
   e->scratch_real[1] = 0.05;
@@ -398,7 +399,7 @@ bool PlatformStep(Enemy* e, int published, bool caught) {
         e->y = e->scratch_real[3] + 16.0;
         ShakeView(32);
         e->vy = 0.0;
-        g_stage_event_state[2] = (int16_t)kStage504PublishedSettled;
+        g_stage_vars[2] = (int16_t)kStage504PublishedSettled;
       }
       break;
     case kHeld:
@@ -443,10 +444,10 @@ bool PlatformStep(Enemy* e, int published, bool caught) {
       break;
     case kWaitThrow:
       e->speed = 0.0;
-      g_stage_shared_reals[3] = e->y + 16.0;
+      g_stage_reals[3] = e->y + 16.0;
       break;
     case kDrop: {
-      const double drop = g_stage_shared_reals[3];
+      const double drop = g_stage_reals[3];
       e->heading = 256.0;
       e->speed = BrakingSpeed(e->y, drop, e->speed, 2.0 * top_speed, 2.0 * accel, false);
       if (drop <= e->y) {
@@ -461,7 +462,7 @@ bool PlatformStep(Enemy* e, int published, bool caught) {
     case kThrow:
       if (e->vy >= 0.0) RequestSound(SE_STAGE_3);
       e->vy = Approach(e->vy, 0.4, -8.0);
-      g_stage_shared_reals[0] = Approach(g_stage_shared_reals[0], 6.4, 256.0);
+      g_stage_reals[0] = Approach(g_stage_reals[0], 6.4, 256.0);
       if (e->y <= 960.0) {
         SetBodyPhase(kFall);
         e->awake_timer = 0;
@@ -476,7 +477,7 @@ bool PlatformStep(Enemy* e, int published, bool caught) {
         SetBodyPhase(kCatch);
       }
       if (e->y < 1600.0 && e->timer_a < 24 && e->timer_b == 0) {
-        const int throws = g_stage_event_state[4];
+        const int throws = g_stage_vars[4];
         const int n = throws < 2 ? 16 : throws < 4 ? 14 : throws < 6 ? 12 : 10;
         if (e->awake_timer >= FireThreshold(n)) {
           e->awake_timer = 0;
@@ -506,7 +507,7 @@ void UpdateStage504EnemyKind31(Enemy* e) {
     return;
   }
   if (e->state != ENEMY_STATE_ACTIVE) return;
-  const int published = g_stage_event_state[2];
+  const int published = g_stage_vars[2];
   e->ref_x = e->x;
   e->ref_y = e->y;
   if (published >= -9998 && published <= 4) e->vy = SinAt(e->heading) * e->speed;
@@ -514,14 +515,14 @@ void UpdateStage504EnemyKind31(Enemy* e) {
   e->y += e->vy;
   bool caught = false;
   if (e->y > 2450.0) {
-    g_stage_shared_reals[1] = e->y - 54.0;
+    g_stage_reals[1] = e->y - 54.0;
     caught = true;
   }
-  if (e->y > 2688.0) g_stage_shared_reals[2] = e->y - 108.0;
-  g_stage_shared_reals[4] = e->y;
+  if (e->y > 2688.0) g_stage_reals[2] = e->y - 108.0;
+  g_stage_reals[4] = e->y;
   if (!PlatformStep(e, published, caught)) return;
   if (published != kThrow)
-    g_stage_shared_reals[0] = Approach(g_stage_shared_reals[0], 3.2, 360.0);
+    g_stage_reals[0] = Approach(g_stage_reals[0], 3.2, 360.0);
 }
 
 // --- the claws ---------------------------------------------------------------
@@ -567,7 +568,7 @@ void UpdateStage504EnemyKind33(Enemy* e) {
         e->y = anchor->y;
         e->draw_angle = (int16_t)(int)anchor->draw_angle;
       }
-      const int published = g_stage_event_state[2];
+      const int published = g_stage_vars[2];
       if (published == kThrow || published == kFall)
         e->alpha = (int16_t)ApproachInt(8, e->alpha, 0);
       else if (body->anim_timer >= -9998)

@@ -22,6 +22,7 @@
 #include "world/effects.h"
 #include "world/explosions.h"
 #include "world/pools.h"
+#include "world/rooms.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ bool FireGate(EnemyPart* p) {
 }
 
 // Base intervals of the core, turret and right hand shorten as guns are lost.
-int WeightedBase(int base) { return base + (g_stage_event_state[3] - 12) * base / 24; }
+int WeightedBase(int base) { return base + (g_stage_vars[3] - 12) * base / 24; }
 
 double AimX() { return AreaAimX(); }
 double AimY() { return AreaAimY(); }
@@ -123,7 +124,7 @@ void UpdateTurret(EnemyPart* p) {
 
 // The ring of the core by the throws started so far: count, first angle, step.
 void FireRing(EnemyPart* p, double mx, double my) {
-  const int throws = g_stage_event_state[4];
+  const int throws = g_stage_vars[4];
   int count, first, step;
   if (throws < 2) {
     count = 4; first = 128; step = 256;
@@ -313,8 +314,8 @@ void UpdateStage504PartKind31(EnemyPart* p) {
       if (phase < -1) {
         if (body->anim_timer >= -9998) p->draw_angle = TurnToward(256.0, p->draw_angle, 6.4);
       } else {
-        p->x = g_stage_shared_reals[0];
-        p->y = g_stage_shared_reals[1];
+        p->x = g_stage_reals[0];
+        p->y = g_stage_reals[1];
         if (phase == 5)
           p->draw_angle = TurnToward(512.0, p->draw_angle, 4.0);
         else if (phase >= 0)
@@ -326,7 +327,7 @@ void UpdateStage504PartKind31(EnemyPart* p) {
       PlacePartOnParent(p);
       double gx = body->x + 320.0;
       if (gx > 928.0) gx = 928.0;
-      double gy = g_stage_shared_reals[2];
+      double gy = g_stage_reals[2];
       const double dx = std::fabs(gx - g_player.x);
       if (dx < 192.0) gy -= (192.0 - dx) / 2.0;
       if (phase >= -1) {
@@ -371,7 +372,7 @@ void UpdateVent(EnemyPart* p) {
   CopyBrightness(p);
   // vents open only while the platform is high
   if (p->age % 4 == 0) {
-    if (g_stage_shared_reals[4] <= 2464.0) {
+    if (g_stage_reals[4] <= 2464.0) {
       if (p->frame < 15) ++p->frame;
     } else if (p->frame > 12) {
       --p->frame;

@@ -20,6 +20,7 @@
 #include "world/explosions.h"
 #include "world/effects.h"
 #include "world/pools.h"
+#include "world/rooms.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ constexpr int kShutForGood = 3;
 int SizeStep(int kind) { return kind - 30; }
 
 // How far the elevator's top still is below the turret.
-double Gap(const Enemy* e) { return g_stage_shared_reals[0] - e->y; }
+double Gap(const Enemy* e) { return g_stage_reals[0] - e->y; }
 
 void UpdateTurret(Enemy* e) {
   const int kind = e->kind;

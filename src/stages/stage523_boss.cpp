@@ -4,12 +4,12 @@
 // extra back pieces of the extended fight.
 //
 // Shared values of the room:
-//   g_stage_event_state[0]  fight flag: -1 before, 1 once the boss lift delivered the player
-//   g_stage_event_state[1]  ring-drive cycle 0..1023
-//   g_stage_event_state[2]  regrowth wait of a shot-down segment (256 down to 64)
-//   g_stage_event_state[4]  0 while the first body lives, 1 from its death on
-//   g_stage_shared_reals[0] ring angle [0, 1024)
-//   g_stage_shared_reals[1] ring angular speed per frame
+//   g_stage_vars[0]  fight flag: -1 before, 1 once the boss lift delivered the player
+//   g_stage_vars[1]  ring-drive cycle 0..1023
+//   g_stage_vars[2]  regrowth wait of a shot-down segment (256 down to 64)
+//   g_stage_vars[4]  0 while the first body lives, 1 from its death on
+//   g_stage_reals[0] ring angle [0, 1024)
+//   g_stage_reals[1] ring angular speed per frame
 #include "stages/stage523.h"
 
 #include "core/balance.h"
@@ -30,6 +30,7 @@
 #include "world/explosions.h"
 #include "world/pools.h"
 #include "world/progress.h"
+#include "world/rooms.h"
 
 bool Stage520BossBeaten() { return IsAreaFlagSet(6) != 0; }
 
@@ -189,7 +190,7 @@ void UpdateRingSegment(EnemyPart* p) {
     p->y = RotateOffsetY(o->y, p->offset_x, 0, p->draw_angle) -
            RotateOffsetY(0, p->recoil, 0, p->aim_angle);
     if (step == 0) {
-      if (g_stage_event_state[0] == 1) counter += 1;
+      if (g_stage_vars[0] == 1) counter += 1;
       if (counter >= 1240) {
         step = 1;
         counter = 0;
@@ -229,7 +230,7 @@ void UpdateRingSegment(EnemyPart* p) {
         p->scratch_short = 0;
       }
     }
-    p->draw_angle = WrapAngleReal(p->scratch_real[0] + g_stage_shared_reals[0]);
+    p->draw_angle = WrapAngleReal(p->scratch_real[0] + g_stage_reals[0]);
     return;
   }
   if (p->state == PART_STATE_DYING) {
@@ -246,7 +247,7 @@ void UpdateRingSegment(EnemyPart* p) {
   }
   if (p->state == 4) {  // the wreck waits where it was shot down
     counter += 1;
-    if (counter > g_stage_event_state[2]) {
+    if (counter > g_stage_vars[2]) {
       p->state = PART_STATE_ACTIVE;
       p->scratch_short = 0;
       counter = 1120;
@@ -271,7 +272,7 @@ void UpdateCore(EnemyPart* p) {
     p->separate_target = 1;
   } else if (p->state == PART_STATE_ACTIVE) {
     PlacePartOnOwner(p);
-    if (p->frame < 5 && g_stage_event_state[0] == 1 && p->age % 4 == 0) {
+    if (p->frame < 5 && g_stage_vars[0] == 1 && p->age % 4 == 0) {
       p->frame += 1;
       if (p->frame == 5) p->hp = p->max_hp;  // open: from now on it can be hurt
     }
@@ -347,12 +348,12 @@ void UpdateStage523EnemyKind33(Enemy* e) {
       g_camera.target_bottom = 576.0;
       g_camera.limit_bottom = 576.0;
     }
-    g_stage_shared_reals[0] = 0.0;
-    g_stage_shared_reals[1] = 0.0;
-    g_stage_event_state[0] = -1;
-    g_stage_event_state[1] = 0;
-    g_stage_event_state[2] = 256;
-    g_stage_event_state[4] = 0;
+    g_stage_reals[0] = 0.0;
+    g_stage_reals[1] = 0.0;
+    g_stage_vars[0] = -1;
+    g_stage_vars[1] = 0;
+    g_stage_vars[2] = 256;
+    g_stage_vars[4] = 0;
     return;
   }
   if (e->state == ENEMY_STATE_KILLED) {
@@ -374,16 +375,16 @@ void UpdateStage523EnemyKind33(Enemy* e) {
       if (e->y < g_player.y) {
         e->phase = 3;
       } else {  // the player is up: the fight starts
-        g_stage_event_state[0] = 1;
+        g_stage_vars[0] = 1;
         g_camera.limits_moving = 1;
         g_camera.target_bottom = e->y + 16;
         g_camera.limit_bottom = 448 - g_camera.y;
       }
       break;
     case 4: {
-      const int cycle = (g_stage_event_state[1] + 1) % 1024;
-      g_stage_event_state[1] = (int16_t)cycle;
-      g_stage_shared_reals[0] = WrapAngleReal(g_stage_shared_reals[0] + g_stage_shared_reals[1]);
+      const int cycle = (g_stage_vars[1] + 1) % 1024;
+      g_stage_vars[1] = (int16_t)cycle;
+      g_stage_reals[0] = WrapAngleReal(g_stage_reals[0] + g_stage_reals[1]);
       double step = 0.1, target = 0.0;
       if (cycle >= 128 && cycle < 512) {
         step = 0.05;
@@ -392,8 +393,8 @@ void UpdateStage523EnemyKind33(Enemy* e) {
         step = 0.05;
         target = -9.6;
       }
-      g_stage_shared_reals[1] = Approach(g_stage_shared_reals[1], step, target);
-      if (g_frame_count % 8 == 0 && g_stage_event_state[2] > 64) g_stage_event_state[2] -= 1;
+      g_stage_reals[1] = Approach(g_stage_reals[1], step, target);
+      if (g_frame_count % 8 == 0 && g_stage_vars[2] > 64) g_stage_vars[2] -= 1;
       break;
     }
     default: break;
@@ -421,7 +422,7 @@ void UpdateStage523EnemyKind30(Enemy* e) {
       g_boss_hp += e->hp;
       break;
     case ENEMY_STATE_KILLED:
-      g_stage_event_state[4] = 1;
+      g_stage_vars[4] = 1;
       SpawnExplosionHuge(EFFECT_LAYER_MIDDLE, 0, 0, e->x, e->y);
       RequestSound(SE_ENEMY_DEATH1);
       e->vy = 0.0;
@@ -472,7 +473,7 @@ void UpdateStage523EnemyKind30(Enemy* e) {
       }
       break;
     case ENEMY_STATE_FADING:
-      g_stage_event_state[4] = 1;
+      g_stage_vars[4] = 1;
       break;
     default: break;
   }

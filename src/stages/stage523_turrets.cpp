@@ -26,6 +26,7 @@
 #include "world/explosions.h"
 #include "world/pools.h"
 #include "world/progress.h"
+#include "world/rooms.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ void TurretActive(Enemy* e) {
     for (int i = 0; i < 5; ++i)
       if (EnemyPart* p = BackPart(e, i)) p->offset_x = -16.0;
     e->timer_b += 1;
-    if (g_stage_event_state[0] < 1) {  // the clock counts fight frames only
+    if (g_stage_vars[0] < 1) {  // the clock counts fight frames only
       e->timer_b -= 1;
       e->awake_timer = 0;
     }
@@ -154,7 +155,7 @@ void TurretActive(Enemy* e) {
     }
     if (e->phase > 0) e->awake_timer = 0;
   }
-  if (g_stage_event_state[4] == 1) e->state = ENEMY_STATE_KILLED;
+  if (g_stage_vars[4] == 1) e->state = ENEMY_STATE_KILLED;
 }
 
 void FireBeam(EnemyPart* p, int param) {
@@ -240,12 +241,12 @@ void UpdateStage523EnemyKind34(Enemy* e) {
       e->age = 0;
       e->state = ENEMY_STATE_DYING;
       e->frame = -1;
-      if (g_stage_event_state[4] == 1) e->state = ENEMY_STATE_FREE;
+      if (g_stage_vars[4] == 1) e->state = ENEMY_STATE_FREE;
       DropPickups(2, 0, 0, e->x, e->y);
       break;
     case ENEMY_STATE_DYING: {
       const double dx = e->x - AreaAimX(), dy = e->y - AreaAimY();
-      if (e->age >= (g_stage_event_state[2] * 3) / 2 && std::sqrt(dx * dx + dy * dy) > 64.0)
+      if (e->age >= (g_stage_vars[2] * 3) / 2 && std::sqrt(dx * dx + dy * dy) > 64.0)
         RebuildShut(e);
       break;
     }
@@ -298,7 +299,7 @@ void UpdateStage523PartKind34(EnemyPart* p) {
   p->state = o->state;
   // The pieces go with the boss music; before the fight the first body may
   // not have asked for it yet, so only a fight in progress counts.
-  if (g_sounds.music_request == 0 && g_stage_event_state[0] >= 1) p->state = PART_STATE_FREE;
+  if (g_sounds.music_request == 0 && g_stage_vars[0] >= 1) p->state = PART_STATE_FREE;
 }
 
 // Shell: flies along the turret's aim for the distance the player's aim
@@ -358,7 +359,7 @@ void UpdateStage523BulletKind24(EnemyBullet* b) {
     b->frame = 0;
     b->age_steps = 99;
     b->draw_angle = (int16_t)(GameRand() % 1024);
-    b->hit_radius[0] = (int16_t)TruncToInt(b->scale_pct * 78 / 100);
+    b->hit_radius[0] = (int16_t)TruncToIntSaturated(b->scale_pct * 78 / 100);
     b->hit_dx[0] = 0;
     b->hit_dy[0] = 0;
     b->hit_radius[1] = -1;

@@ -4,10 +4,10 @@
 // to run left; the transport craft and its cargo of stage 524.
 //
 // Stage 524 shared values:
-//   g_stage_event_state[0]  the craft's phase (0 descending .. 3 departing),
+//   g_stage_vars[0]  the craft's phase (0 descending .. 3 departing),
 //                           2 when it left for lack of the stage-520 flag
-//   g_stage_shared_reals[0..1] the craft's x and y
-//   g_stage_shared_reals[2] the destruction line (front x + 200)
+//   g_stage_reals[0..1] the craft's x and y
+//   g_stage_reals[2] the destruction line (front x + 200)
 #include "core/globals.h"
 #include "core/input.h"
 #include "core/sound.h"
@@ -27,6 +27,7 @@
 #include "world/pools.h"
 #include "world/progress.h"
 #include "world/stage_map.h"
+#include "world/rooms.h"
 
 namespace {
 
@@ -135,8 +136,8 @@ void UpdateStage523EnemyKind36(Enemy* e) {
   if (e->phase >= kQuakeAt && e->phase < kExitSet) Quake(e);
   g_danger_level = e->anim_timer;
   if (g_stage_code == 524) {
-    if (g_stage_event_state[0] >= 2) EscapeRun(e);
-    g_stage_shared_reals[2] = e->scratch_real[0] + 200;
+    if (g_stage_vars[0] >= 2) EscapeRun(e);
+    g_stage_reals[2] = e->scratch_real[0] + 200;
   }
 }
 
@@ -160,10 +161,10 @@ void UpdateStage524EnemyKind30(Enemy* e) {
     e->x -= 37;
     e->phase = 0;
     e->y -= 288;
-    g_stage_shared_reals[0] = e->x;
-    g_stage_event_state[0] = 0;
-    g_stage_shared_reals[1] = e->y;
-    g_stage_shared_reals[2] = g_stage_map.width * 32;
+    g_stage_reals[0] = e->x;
+    g_stage_vars[0] = 0;
+    g_stage_reals[1] = e->y;
+    g_stage_reals[2] = g_stage_map.width * 32;
     return;
   }
   if (e->state != ENEMY_STATE_ACTIVE) return;
@@ -171,7 +172,7 @@ void UpdateStage524EnemyKind30(Enemy* e) {
   if (loop != 0 && IsSoundPlaybackActive(loop) != 1 && g_settings.se_volume > 0)
     StartSoundPlayback(loop, SOUND_PLAY_LOOP, 1);
   if (!Stage520BossBeaten()) {  // no craft comes: the run starts at once
-    g_stage_event_state[0] = 2;
+    g_stage_vars[0] = 2;
     e->state = ENEMY_STATE_FREE;
     return;
   }
@@ -198,11 +199,11 @@ void UpdateStage524EnemyKind30(Enemy* e) {
       e->speed = Approach(e->speed, 0.08, 8.0);
       break;
   }
-  g_stage_event_state[0] = e->phase;
+  g_stage_vars[0] = e->phase;
   e->x += e->vx;
   e->y += e->vy;
-  g_stage_shared_reals[0] = e->x;
-  g_stage_shared_reals[1] = e->y;
+  g_stage_reals[0] = e->x;
+  g_stage_reals[1] = e->y;
   e->vx = CosAt(e->heading) * e->speed;
   e->vy = SinAt(e->heading) * e->speed;
 }
@@ -230,22 +231,22 @@ void UpdateStage524EnemyKind31(Enemy* e) {
   }
   if (e->state != ENEMY_STATE_ACTIVE) return;
   if (!Stage520BossBeaten()) {
-    if (g_stage_shared_reals[2] < e->x) e->state = ENEMY_STATE_KILLED;
+    if (g_stage_reals[2] < e->x) e->state = ENEMY_STATE_KILLED;
     return;
   }
-  if (g_stage_event_state[0] >= 2) {
+  if (g_stage_vars[0] >= 2) {
     if (e->phase == 0) {  // carried from now on
       e->phase = 1;
-      e->scratch_real[0] = e->x - g_stage_shared_reals[0];
-      e->scratch_real[1] = e->y - g_stage_shared_reals[1];
+      e->scratch_real[0] = e->x - g_stage_reals[0];
+      e->scratch_real[1] = e->y - g_stage_reals[1];
     }
     e->scratch_real[2] = Approach(e->scratch_real[2], 0.4, 2.0);
     e->anim_timer = WrapAngle((short)(e->anim_timer + 128));
     e->timer_a = WrapAngle((short)(e->timer_a - 192));
   }
   if (e->phase == 1) {
-    e->x = g_stage_shared_reals[0] + e->scratch_real[0] + CosAt(e->anim_timer) * e->scratch_real[2];
-    e->y = g_stage_shared_reals[1] + e->scratch_real[1] + CosAt(e->timer_a) * e->scratch_real[2];
+    e->x = g_stage_reals[0] + e->scratch_real[0] + CosAt(e->anim_timer) * e->scratch_real[2];
+    e->y = g_stage_reals[1] + e->scratch_real[1] + CosAt(e->timer_a) * e->scratch_real[2];
   }
 }
 

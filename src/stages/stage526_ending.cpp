@@ -4,7 +4,7 @@
 // The scene: pictures (the shrine that burns and sinks), explosion and smoke
 // puffs, the craft that rises and flies away with its glow, and noise tiles.
 //
-// Shared values: g_stage_event_state[0] the ending phase, [1] the low 16
+// Shared values: g_stage_vars[0] the ending phase, [1] the low 16
 // bits of the controller's frame counter, [2] 1 once the flying craft left.
 #include "core/globals.h"
 #include "core/sound.h"
@@ -23,6 +23,7 @@
 #include "world/angle.h"
 #include "world/camera.h"
 #include "world/pools.h"
+#include "world/rooms.h"
 
 namespace {
 
@@ -74,9 +75,9 @@ void EndingFirstFrame(Enemy* e) {
     g_sounds.music_slot = -1;
   }
   g_credit_scroll = -10;
-  g_stage_event_state[0] = 0;
-  g_stage_event_state[1] = 0;
-  g_stage_event_state[2] = 0;
+  g_stage_vars[0] = 0;
+  g_stage_vars[1] = 0;
+  g_stage_vars[2] = 0;
 }
 
 void SpawnPuffs(Enemy* e, bool smoke) {
@@ -117,7 +118,7 @@ void UpdateStage526EnemyKind30(Enemy* e) {
         break;
       case 4:
         e->timer_a += 1;
-        if (g_stage_event_state[2] > 0) {  // the flying craft has left
+        if (g_stage_vars[2] > 0) {  // the flying craft has left
           e->timer_a = 0;
           e->phase = 5;
           for (int i = 0; i < 8; ++i)
@@ -153,8 +154,8 @@ void UpdateStage526EnemyKind30(Enemy* e) {
     g_stage_exit = 1;
     g_next_stage_code = kCompleteCode;
   }
-  g_stage_event_state[0] = e->phase;
-  g_stage_event_state[1] = (int16_t)(e->timer_a & 0xFFFF);
+  g_stage_vars[0] = e->phase;
+  g_stage_vars[1] = (int16_t)(e->timer_a & 0xFFFF);
 }
 
 // Scene pictures; the shrine (picture 1, then 2) burns and sinks.
@@ -181,7 +182,7 @@ void UpdateStage526EnemyKind31(Enemy* e) {
     return;
   }
   if (e->state != ENEMY_STATE_ACTIVE) return;
-  if (g_stage_event_state[0] > 2 && e->frame == 5) {
+  if (g_stage_vars[0] > 2 && e->frame == 5) {
     e->state = ENEMY_STATE_FREE;
     return;
   }
@@ -274,7 +275,7 @@ void UpdateStage526EnemyKind34(Enemy* e) {
   if (e->state != ENEMY_STATE_ACTIVE) return;
   if (e->frame == 0) {
     if (e->phase == 0) {
-      if (g_stage_event_state[1] > 32) e->y -= e->speed;
+      if (g_stage_vars[1] > 32) e->y -= e->speed;
       if (e->y <= e->scratch_real[1]) e->phase = 1;
     } else {
       e->y -= e->speed;
@@ -286,7 +287,7 @@ void UpdateStage526EnemyKind34(Enemy* e) {
     }
     return;
   }
-  const int a = TruncToInt(e->heading);
+  const int a = TruncToIntSaturated(e->heading);
   e->vx = CosAt(a) * e->ref_x;
   e->vy = SinAt(a) * e->ref_x;
   e->x += e->vx;
@@ -296,7 +297,7 @@ void UpdateStage526EnemyKind34(Enemy* e) {
   e->scratch_real[0] += 0.1;
   e->scratch_real[1] += 0.15;
   if (e->x < kCraftGoalX) {
-    g_stage_event_state[2] = 1;
+    g_stage_vars[2] = 1;
     e->speed = 0.0;
   }
   e->anim_timer += 1;

@@ -1,7 +1,7 @@
 // Small pieces shared by the stage bosses and set pieces.
 //
-// Per-room variables of the stage routines: g_stage_event_state (short[6],
-// -1 at every room start) and g_stage_shared_reals (double[6], 0.0 at every
+// Per-room variables of the stage routines: g_stage_vars (short[6],
+// -1 at every room start) and g_stage_reals (double[6], 0.0 at every
 // room start), both in world/pools.h. Each stage gives the entries its own
 // meaning next to its routines.
 #pragma once

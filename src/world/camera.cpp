@@ -45,8 +45,8 @@ static void UpdateFade() {
 
 static void DetectExit() {
   if (g_player.death_counter != 0) return;
-  const int col = TruncToInt(g_player.x / 32.0);
-  const int row = TruncToInt(g_player.y / 32.0);
+  const int col = TruncToIntSaturated(g_player.x / 32.0);
+  const int row = TruncToIntSaturated(g_player.y / 32.0);
   const int dir = ExitAtCell(col, row);
   if (dir < 0) return;
   g_stage_exit = 1;
@@ -202,8 +202,8 @@ void RespawnAtCheckpoint() {
   const int k = g_progress.checkpoint_index;
   // The index comes back from save files: anything outside 0..8 is ignored.
   if (k < 0 || k >= 9 || m.checkpoint_x[k] < 0) return;
-  const int col = TruncToInt(m.checkpoint_x[k]) / 32;
-  const int row = TruncToInt(m.checkpoint_y[k]) / 32;
+  const int col = TruncToIntSaturated(m.checkpoint_x[k]) / 32;
+  const int row = TruncToIntSaturated(m.checkpoint_y[k]) / 32;
   double x_offset = 0.0;
   int aim = 0;
   if (CheckpointAtCell(col, row) >= 1000) {
@@ -258,7 +258,7 @@ void RespawnAtCheckpoint() {
 // -a/2 .. a/2 - 1 (-4..3 at a = 8) for every r.
 static int ShakeOffset(int a) {
   const int r = GameRand() % 10000;
-  const int v = TruncToInt((double)r * 2 * a / 10000.0 - a);
+  const int v = TruncToIntSaturated((double)r * 2 * a / 10000.0 - a);
   return v / 2;
 }
 
@@ -295,13 +295,13 @@ void DrawShakeBorders() {
 
 int IsOffScreenX(double x, double margin, double scale) {
   if (margin < 0) return 0;
-  const int sx = TruncToInt((g_camera.x + x) / scale + g_camera.shake_x);
+  const int sx = TruncToIntSaturated((g_camera.x + x) / scale + g_camera.shake_x);
   return (sx < -margin || sx > VIEW_WIDTH + margin) ? 1 : 0;
 }
 
 int IsOffScreenY(double y, double margin, double scale) {
   if (margin < 0) return 0;
-  const int sy = TruncToInt((g_camera.y + y) / scale + g_camera.shake_y);
+  const int sy = TruncToIntSaturated((g_camera.y + y) / scale + g_camera.shake_y);
   return (sy < -margin || sy > ViewHeight() + margin) ? 1 : 0;
 }
 
@@ -318,16 +318,16 @@ int IsOffScreenXY(double x, double y, double margin_x, double margin_y, double s
 
 int IsOffScreenSidesOrBelow(double x, double y, double margin) {
   if (margin < 0) return 0;
-  const int sx = TruncToInt(g_camera.x + x + g_camera.shake_x);
+  const int sx = TruncToIntSaturated(g_camera.x + x + g_camera.shake_x);
   if (sx < -margin || sx > VIEW_WIDTH + margin) return 1;
-  return TruncToInt(g_camera.y + y + g_camera.shake_y) > VIEW_HEIGHT + margin ? 1 : 0;
+  return TruncToIntSaturated(g_camera.y + y + g_camera.shake_y) > VIEW_HEIGHT + margin ? 1 : 0;
 }
 
 void DrawWorldQuad(int image, double x1, double y1, double x2, double y2, double x3, double y3,
                    double x4, double y4) {
   const Camera& c = g_camera;
-  DrawImageQuad(TruncToInt(x1 + c.x + c.shake_x), TruncToInt(y1 + c.y + c.shake_y),
-                TruncToInt(x2 + c.x + c.shake_x), TruncToInt(y2 + c.y + c.shake_y),
-                TruncToInt(x3 + c.x + c.shake_x), TruncToInt(y3 + c.y + c.shake_y),
-                TruncToInt(x4 + c.x + c.shake_x), TruncToInt(y4 + c.y + c.shake_y), image, 1);
+  DrawImageQuad(TruncToIntSaturated(x1 + c.x + c.shake_x), TruncToIntSaturated(y1 + c.y + c.shake_y),
+                TruncToIntSaturated(x2 + c.x + c.shake_x), TruncToIntSaturated(y2 + c.y + c.shake_y),
+                TruncToIntSaturated(x3 + c.x + c.shake_x), TruncToIntSaturated(y3 + c.y + c.shake_y),
+                TruncToIntSaturated(x4 + c.x + c.shake_x), TruncToIntSaturated(y4 + c.y + c.shake_y), image, 1);
 }

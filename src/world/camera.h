@@ -4,9 +4,8 @@
 
 #include <cstdint>
 
-constexpr int VIEW_WIDTH = 896;
-constexpr int VIEW_HEIGHT = 448;
-constexpr int SCREEN_HEIGHT = 504;  // the view height while the status bar is hidden
+#include "core/globals.h"
+
 constexpr int STAGE_EXIT_FADE_START = 144;
 
 // Screen position = world position + offset + shake.

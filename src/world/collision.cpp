@@ -39,7 +39,7 @@ void WriteContactPoint(int radius, int r, double x, double y, double cx, double 
 
 // A screen-column test used by the beam tests of missiles and enemy bodies.
 bool OffScreenColumn(double cx, int r) {
-  const int sx = TruncToInt(g_camera.x + cx + g_camera.shake_x);
+  const int sx = TruncToIntSaturated(g_camera.x + cx + g_camera.shake_x);
   return sx < -r || sx > VIEW_WIDTH + r;
 }
 
@@ -400,8 +400,8 @@ void DamageEnemy(Enemy* e, int damage, int shot_slot) {
   if (!e || e->hp < 0 || damage <= 0) return;
   if (shot_slot == PLAYER_SHOT_DASH_SLOT) {
     e->hit_flash = 128;
-    if (e->dash_hit == 1) return;
-    e->dash_hit = 1;
+    if (e->hit_mark == 1) return;
+    e->hit_mark = 1;
   }
   e->hp -= damage;
   RequestSound(SE_HIT);

@@ -451,7 +451,7 @@ void DrawEffect(int slot) {
   if (e.blend == DRAW_BLEND_ADD) SelectBlendMode(BLEND_MODE_ADD, e.alpha);
   else if (e.blend == DRAW_BLEND_TRANSLUCENT) SelectBlendMode(BLEND_MODE_ALPHA, e.alpha);
   const Camera& c = g_camera;
-  DrawImageRotated(TruncToInt(c.x + e.x + c.shake_x), TruncToInt(e.y + c.y + c.shake_y), e.scale,
+  DrawImageRotated(TruncToIntSaturated(c.x + e.x + c.shake_x), TruncToIntSaturated(e.y + c.y + c.shake_y), e.scale,
                    ConvertAngleToRadians(e.draw_angle), g_images.effect_pictures[e.kind][f], 1,
                    mirrored);
   if (e.blend == DRAW_BLEND_ADD || e.blend == DRAW_BLEND_TRANSLUCENT)

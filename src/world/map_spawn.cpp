@@ -34,10 +34,10 @@ struct ViewCells {
 
 ViewCells CellsOfView(double left, double top) {
   ViewCells v;
-  v.left = TruncToInt(left / 32.0);
-  v.right = TruncToInt((left + VIEW_WIDTH) / 32.0);
-  v.top = TruncToInt(top / 32.0);
-  v.bottom = TruncToInt((top + VIEW_HEIGHT) / 32.0);
+  v.left = TruncToIntSaturated(left / 32.0);
+  v.right = TruncToIntSaturated((left + VIEW_WIDTH) / 32.0);
+  v.top = TruncToIntSaturated(top / 32.0);
+  v.bottom = TruncToIntSaturated((top + VIEW_HEIGHT) / 32.0);
   return v;
 }
 }  // namespace

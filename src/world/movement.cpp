@@ -111,8 +111,8 @@ short CheckWallAhead(double* tx, double* ty, int d, int ceil_offset, int floor_o
     if (stepped) return 0;
   } else {
     // a solid cell strictly inside the box's height stops it too
-    const int first = TruncToInt(*wy - up - ceil_offset) / CELL_SIZE + 1;
-    const int last = TruncToInt(*wy + down + floor_offset) / CELL_SIZE - 1;
+    const int first = TruncToIntSaturated(*wy - up - ceil_offset) / CELL_SIZE + 1;
+    const int last = TruncToIntSaturated(*wy + down + floor_offset) / CELL_SIZE - 1;
     bool solid = false;
     for (int row = first; row <= last && !solid; ++row) {
       int c = GetTerrainCode(n, row);
@@ -138,7 +138,7 @@ short WalkTerrain(double* ty, int airborne, double* speed_factor, short* wall, i
   const int d = x > *tx ? 1 : (x < *tx ? -1 : 0);
   const double lead = -d * hw;
   const int offset =
-      TruncToInt(y - up) / CELL_SIZE == TruncToInt(y + down) / CELL_SIZE ? 16 : 0;
+      TruncToIntSaturated(y - up) / CELL_SIZE == TruncToIntSaturated(y + down) / CELL_SIZE ? 16 : 0;
   const Probe leading = ProbeAt(x + lead, y, up, down, offset);
 
   *push = 0.0;

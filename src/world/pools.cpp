@@ -13,6 +13,7 @@
 #include "world/angle.h"
 #include "world/camera.h"
 #include "world/stage_map.h"
+#include "world/rooms.h"
 
 Enemy g_enemies[ENEMY_POOL_SIZE];
 int16_t g_enemy_band_ends[ENEMY_BAND_COUNT] = {0, 192, 384, 576};
@@ -30,11 +31,6 @@ EnemyCensus g_enemy_census[ENEMY_KIND_ROWS];
 int16_t g_late_update_list[LATE_UPDATE_LIST_SIZE];
 int16_t g_late_update_count = 0;
 
-double g_stage_shared_reals[6];
-int16_t g_stage_event_state[6] = {-1, -1, -1, -1, -1, -1};
-uint8_t g_area_end_band[2];
-int16_t g_energy_warning = 0;
-double g_scene_level = 0.0;
 
 void ResetAllEnemies() {
   for (Enemy& e : g_enemies) ResetEnemy(&e);
@@ -322,11 +318,11 @@ void ResetWorld() {
   g_exit_direction = -1;
   g_boss_counter = 0;
   ClearMusicRequest();
-  for (double& r : g_stage_shared_reals) r = 0.0;
+  for (double& r : g_stage_reals) r = 0.0;
   g_energy_warning = 0;
   g_scene_level = 0.0;
   g_stage_map.liquid_enemy = -1;
-  for (int16_t& v : g_stage_event_state) v = -1;
+  for (int16_t& v : g_stage_vars) v = -1;
   g_frame_count = 0;
   g_leave_reason = 0;
   g_camera.locked = 0;

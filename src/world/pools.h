@@ -43,16 +43,6 @@ extern EnemyCensus g_enemy_census[ENEMY_KIND_ROWS];
 extern int16_t g_late_update_list[LATE_UPDATE_LIST_SIZE];
 extern int16_t g_late_update_count;
 
-// Shared per-room values of the scripted stage objects.
-extern double g_stage_shared_reals[6];
-extern int16_t g_stage_event_state[6];
-// Area-end bands of the front map layer: [0] left end, [1] right end.
-extern uint8_t g_area_end_band[2];
-// Energy-low warning of the status bar (0..192), eased by the player update.
-extern int16_t g_energy_warning;
-// Height of the room's liquid surface as its controller enemy last set it.
-extern double g_scene_level;
-
 // Spawners. Each returns none (nullptr / -1) when its pool or band is full.
 Enemy* SpawnEnemy(int code, int16_t variant, double x, double y, int angle, int cell_x,
                   int cell_y, uint8_t from_map, int16_t start_offset);

@@ -201,12 +201,12 @@ static void DrawGridCell(int c, int r, int x, int y, bool empty_cell) {
 }
 
 static void PlayerAreaCell(int* col, int* row) {
-  *col = g_area_map.room_col + TruncToInt((g_player.x - g_stage_map.origin_x) / 896.0);
-  *row = g_area_map.room_row + TruncToInt((g_player.y - g_stage_map.origin_y) / 448.0);
+  *col = g_area_map.room_col + TruncToIntSaturated((g_player.x - g_stage_map.origin_x) / 896.0);
+  *row = g_area_map.room_row + TruncToIntSaturated((g_player.y - g_stage_map.origin_y) / 448.0);
 }
 
 static void DrawBlinkingPlayer(int x, int y) {
-  SelectBlendMode(BLEND_MODE_ALPHA, TruncToInt(g_cos_table[g_blink_phase & 1023] * 255));
+  SelectBlendMode(BLEND_MODE_ALPHA, TruncToIntSaturated(g_cos_table[g_blink_phase & 1023] * 255));
   DrawImage(x, y, g_images.area_map_cells[127], 1);
   SelectBlendMode(BLEND_MODE_NONE, 100);
 }

@@ -109,7 +109,7 @@ struct Enemy {
   int32_t awake_timer;
   int32_t hp;
   int32_t max_hp;
-  uint8_t dash_hit;  // the enemy code of the later kinds also calls it hit_mark
+  uint8_t hit_mark;  // 1 once the rolling dash has hurt it, until the dash ends
   int32_t cell_x;
   int32_t cell_y;
   uint8_t from_map;
@@ -182,12 +182,12 @@ struct EnemyPart {
   int32_t timer;
   int32_t hp;
   int32_t max_hp;
-  uint8_t dash_hit;
+  uint8_t hit_mark;
   int32_t kind;
   double aim_angle;
   double draw_angle;
   int16_t swing_angle;
-  uint8_t stepping;  // the leg code of the later kinds calls it foot_lifted
+  uint8_t foot_lifted;  // 1 while a swing leg holds its foot up; 1 -> 0 is a footstep
   int16_t lift;
   int16_t blend;
   int16_t alpha;
@@ -304,7 +304,7 @@ struct Missile {
   int16_t state;
   int32_t age;
   int32_t hp;
-  uint8_t dash_hit;
+  uint8_t hit_mark;
   int32_t kind;
   double angle;
   int16_t draw_angle;

@@ -12,6 +12,12 @@
 #include "world/stage_map.h"
 #include "world/camera.h"
 
+double g_stage_reals[6];
+int16_t g_stage_vars[6] = {-1, -1, -1, -1, -1, -1};
+uint8_t g_area_end_band[2];
+int16_t g_energy_warning = 0;
+double g_scene_level = 0.0;
+
 static bool InList(int m, const int* list, int n) {
   for (int i = 0; i < n; i++)
     if (list[i] == m) return true;
@@ -301,7 +307,7 @@ void UpdateArea6Music() {
     case 523: {
       int q = g_sounds.music_request;
       int s = g_sounds.music_slot;
-      if (q > 0 && g_stage_event_state[0] >= 1) {
+      if (q > 0 && g_stage_vars[0] >= 1) {
         if (s < 0) {
           ResetMusicLevels();
           PlayMusicTrack(q);
@@ -338,7 +344,7 @@ void UpdateStage307BottomLimit() {
 }
 
 void UpdateStage320Defeat() {
-  int s = g_stage_event_state[0];
+  int s = g_stage_vars[0];
   if (g_progress.hp <= 12 && s <= 0) {
     KillPlayer();
     // the weapons are drained: minus half their capacity
@@ -374,5 +380,5 @@ void UpdateStage320Defeat() {
     g_stage_exit = 1;
     SetAreaFlag(54);
   }
-  g_stage_event_state[0] = (short)s;
+  g_stage_vars[0] = (short)s;
 }

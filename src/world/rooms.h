@@ -2,6 +2,19 @@
 // per-room rules run by the camera step.
 #pragma once
 
+#include <cstdint>
+
+// Room state shared by the stage routines and the frame: the per-room values
+// of the scripted stage objects (-1 and 0.0 at every room start), the
+// area-end bands of the front map layer ([0] left end, [1] right end), the
+// status bar's energy-low warning (0..192, eased by the player update) and the
+// height of the room's liquid surface as its controller enemy last set it.
+extern int16_t g_stage_vars[6];
+extern double g_stage_reals[6];
+extern uint8_t g_area_end_band[2];
+extern int16_t g_energy_warning;
+extern double g_scene_level;
+
 // Door code by which the player enters room `code`, judged from
 // g_previous_stage_code.
 int EntryDoorCode(int code);

@@ -11,6 +11,7 @@
 #include "world/pools.h"
 #include "world/progress.h"
 #include "world/stage_map.h"
+#include "world/rooms.h"
 
 int16_t g_weather_level = 0;
 int16_t g_storm_sky_scroll = 0;
@@ -84,9 +85,9 @@ void DrawParallaxLayer(int layer) {
                 255 - kDark[layer][2] * w / 255);
   }
   const double px = g_camera.parallax_x[layer], py = g_camera.parallax_y[layer];
-  const int c0 = TruncToInt(-px / 64), c1 = 1 - TruncToInt((px - VIEW_WIDTH) / 64);
-  const int r0 = TruncToInt(-py / 64), r1 = 1 - TruncToInt((py - VIEW_HEIGHT) / 64);
-  const int ox = TruncToInt(px + g_camera.shake_x), oy = TruncToInt(py + g_camera.shake_y);
+  const int c0 = TruncToIntSaturated(-px / 64), c1 = 1 - TruncToIntSaturated((px - VIEW_WIDTH) / 64);
+  const int r0 = TruncToIntSaturated(-py / 64), r1 = 1 - TruncToIntSaturated((py - VIEW_HEIGHT) / 64);
+  const int ox = TruncToIntSaturated(px + g_camera.shake_x), oy = TruncToIntSaturated(py + g_camera.shake_y);
   const int bw = m.bg_width < BG_MAX_WIDTH ? m.bg_width : BG_MAX_WIDTH;
   const int bh = m.bg_height < BG_MAX_HEIGHT ? m.bg_height : BG_MAX_HEIGHT;
   for (int r = r0; r < r1; ++r) {
@@ -146,7 +147,7 @@ static void DrawHiddenFrontChip(int chip, int terrain, int x, int y) {
   if (see) {
     const double b = (p.has_glasses_2 && terrain == 17) ? 32.0 : 96.0;
     const int angle = WrapIndex(32 * g_frame_count, 1024);
-    SelectBlendMode(BLEND_MODE_ALPHA, TruncToInt(b + b * std::fabs(g_cos_table[angle])));
+    SelectBlendMode(BLEND_MODE_ALPHA, TruncToIntSaturated(b + b * std::fabs(g_cos_table[angle])));
     DrawImage(x, y, g_images.front_chip_pictures[chip], 1);
     SelectBlendMode(BLEND_MODE_NONE, 0);
   } else {
@@ -176,8 +177,8 @@ static void DrawAreaEndBands(int col0, int row0) {
       for (int r = row0; r <= row0 + 14; ++r) {
         if (r < 0) continue;
         const int rr = WrapIndex(r, m.height);
-        const int x = TruncToInt(cc * 32 + 16 + c.x + c.shake_x);
-        const int y = TruncToInt(rr * 32 + 16 + c.y + c.shake_y);
+        const int x = TruncToIntSaturated(cc * 32 + 16 + c.x + c.shake_x);
+        const int y = TruncToIntSaturated(rr * 32 + 16 + c.y + c.shake_y);
         if (x < -16 || x > 912) continue;
         if (side == 0) {
           if (IsOffScreenY(rr * 32 + 16, 16, 1)) continue;
@@ -197,8 +198,8 @@ void DrawMapLayer(int layer) {
   // an empty map never reaches a remainder
   if (m.width <= 0 || m.height <= 0 || m.width > MAP_MAX_WIDTH || m.height > MAP_MAX_HEIGHT)
     return;
-  const int col0 = -(TruncToInt(c.x) / 32);
-  const int row0 = -(TruncToInt(c.y) / 32);
+  const int col0 = -(TruncToIntSaturated(c.x) / 32);
+  const int row0 = -(TruncToIntSaturated(c.y) / 32);
   const int a = m.chip_anim_frame;
   const int rows = 15 + (g_status_bar_hidden != 0 ? 2 : 0);
   for (int col = col0; col <= col0 + 28; ++col) {
@@ -209,8 +210,8 @@ void DrawMapLayer(int layer) {
       const int n = layer == 0 ? m.back_chips[rr][cc] : m.front_chips[rr][cc];
       if (n < 0 || n > 255) continue;
       if (IsOffScreenX(cc * 32 + 16, 16, 1) || IsOffScreenY(rr * 32 + 16, 16, 1)) continue;
-      const int x = TruncToInt(cc * 32 + 16 + c.x + c.shake_x) - 16;
-      const int y = TruncToInt(rr * 32 + 16 + c.y + c.shake_y) - 16;
+      const int x = TruncToIntSaturated(cc * 32 + 16 + c.x + c.shake_x) - 16;
+      const int y = TruncToIntSaturated(rr * 32 + 16 + c.y + c.shake_y) - 16;
       const int terrain = m.terrain[rr][cc];
       const bool hidden = terrain == 16 || terrain == 17;
       if (layer == 0) {
@@ -239,9 +240,9 @@ void DrawWeatherOverlay() {
   if (c.overlay_on == 0) return;
   SelectBlendMode(BLEND_MODE_ALPHA, g_weather_level);
   const double ox = c.overlay_x, oy = c.overlay_y;
-  const int c0 = TruncToInt(-ox / 256), c1 = 3 - TruncToInt((ox - VIEW_WIDTH) / 256);
-  const int r0 = TruncToInt(-oy / 256), r1 = 3 - TruncToInt((oy - VIEW_HEIGHT) / 256);
-  const int sx = TruncToInt(ox + c.shake_x), sy = TruncToInt(oy + c.shake_y);
+  const int c0 = TruncToIntSaturated(-ox / 256), c1 = 3 - TruncToIntSaturated((ox - VIEW_WIDTH) / 256);
+  const int r0 = TruncToIntSaturated(-oy / 256), r1 = 3 - TruncToIntSaturated((oy - VIEW_HEIGHT) / 256);
+  const int sx = TruncToIntSaturated(ox + c.shake_x), sy = TruncToIntSaturated(oy + c.shake_y);
   for (int r = r0; r < r1; ++r) {
     const int y = r * 256 + sy;
     if (y < -192 || y > 640) continue;
@@ -259,10 +260,10 @@ void DrawLiquid() {
   if (slot < 0 || slot >= ENEMY_POOL_SIZE) return;
   const Enemy& e = g_enemies[slot];
   const Camera& c = g_camera;
-  const int y = TruncToInt(e.y + c.y + c.shake_y);
+  const int y = TruncToIntSaturated(e.y + c.y + c.shake_y);
   if (y < VIEW_HEIGHT) DrawRect(0, y, VIEW_WIDTH, VIEW_HEIGHT, PackColor(201, 21, 0), 1);
   if (y >= -63 && y <= 511) {
-    const int s = -WrapIndex(TruncToInt(-c.x), 64);
+    const int s = -WrapIndex(TruncToIntSaturated(-c.x), 64);
     const int kind = (e.kind >= 0 && e.kind < ENEMY_KIND_ROWS) ? e.kind : 0;
     const int picture = g_images.enemy_pictures[kind][(g_frame_count / 8) % 4];
     for (int i = 0; i < 8; ++i) DrawImageRotated(s + 128 * i, y, 1.0, 0.0, picture, 1, 0);

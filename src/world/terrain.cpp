@@ -76,7 +76,7 @@ void StartSurface(TerrainSurface* out, int column, double none) {
 
 }  // namespace
 
-int CellOf(double v) { return TruncToInt(v) / CELL_SIZE; }
+int CellOf(double v) { return TruncToIntSaturated(v) / CELL_SIZE; }
 
 short GetTerrainCode(int column, int row) {
   if (!InsideMap(column, row)) return 0;
@@ -260,8 +260,8 @@ int IsStepDown(double x1, double left1, double right1, double x2, double left2, 
 
 int HazardAtPoint(double x, double y, int include_strips, short* kind) {
   if (kind) *kind = HAZARD_NONE;
-  const int xi = TruncToInt(x);
-  const int yi = TruncToInt(y);
+  const int xi = TruncToIntSaturated(x);
+  const int yi = TruncToIntSaturated(y);
   const int column = xi / CELL_SIZE;
   const int row = yi / CELL_SIZE;
   const int code = GetTerrainCode(column, row);

@@ -119,11 +119,11 @@ TEST(Missiles, DashHurtsOncePerDashOtherShotsEveryFrame) {
   ArmShot(PLAYER_SHOT_DASH_SLOT, 200, 100, 3, SHOT_PIERCE_THROUGH);
   for (int i = 0; i < 3; ++i) UpdateMissile(m);
   EXPECT_EQ(m->hp, 17);
-  EXPECT_EQ(m->dash_hit, 1);
+  EXPECT_EQ(m->hit_mark, 1);
   // between dashes the dash shot has no power: the flag clears
   g_player_shots.power[PLAYER_SHOT_DASH_SLOT] = 0;
   UpdateMissile(m);
-  EXPECT_EQ(m->dash_hit, 0);
+  EXPECT_EQ(m->hit_mark, 0);
   g_player_shots.state[PLAYER_SHOT_DASH_SLOT] = SHOT_STATE_FREE;
 
   ArmShot(97, 200, 100, 3, SHOT_PIERCE_THROUGH);

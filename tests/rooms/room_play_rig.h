@@ -42,7 +42,7 @@ inline void Watch(const char* step, int, int) {
   if (g_full_hp) g_progress.hp = g_progress.max_hp;
   if (g_each_frame) g_each_frame();
   if ((g_done && g_done()) || g_frames > g_frame_cap) {
-    g_leave_stage = 1;
+    g_stage_loop_done = 1;
     g_stage_code = 0;
   }
 }

@@ -12,6 +12,7 @@
 #include "world/camera.h"
 #include "world/pools.h"
 #include "world/progress.h"
+#include "world/rooms.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ TEST_F(AreaOneSetPieces, ThePlayerRidesEveryFloorOfTheStage10ShaftDownAndLandsAl
       ScriptHoldKey(now + 1, now + 45, 205);  // right, out onto the first floor
     }
     if (g_player.death_counter != 0 && died_at < 0) died_at = g_frames;
-    if (g_stage_event_state[0] - 1 > floors_down) floors_down = g_stage_event_state[0] - 1;
+    if (g_stage_vars[0] - 1 > floors_down) floors_down = g_stage_vars[0] - 1;
     if (floors_down == 4 && g_player.air_state == AIR_GROUNDED && g_player.death_counter == 0) {
       ++grounded_frames;
       ground_y = g_player.y;

@@ -26,6 +26,7 @@
 #include "world/camera.h"
 #include "world/pools.h"
 #include "world/progress.h"
+#include "world/rooms.h"
 
 namespace {
 
@@ -184,7 +185,7 @@ TEST_F(BossRooms, TheStage119ScenePlaysInItsRoomAndHandsTheControlsBack) {
     if (dasher && dasher->state == ENEMY_STATE_ACTIVE && dasher->phase == 1 && InView(dasher) &&
         dasher->y == 496.0)
       landed_in_view = true;
-    if (g_stage_event_state[1] == 1) gunner_struck = true;
+    if (g_stage_vars[1] == 1) gunner_struck = true;
   };
   g_done = [] { return IsAreaFlagSet(9); };
   RunStageLoop();
@@ -212,7 +213,7 @@ TEST_F(BossRooms, TheStage120SwitchCallsTheBossAndTheGateOpensAfterTheCrash) {
       g_player.x = sw->x;
       g_player.y = sw->y - 56.0;
     }
-    if (g_stage_event_state[0] == 2) called = true;
+    if (g_stage_vars[0] == 2) called = true;
     Enemy* boss = FindEnemy(30);
     if (boss && boss->state == ENEMY_STATE_ACTIVE && InView(boss)) boss_in_view = true;
     Enemy* gunner = FindEnemy(31);

@@ -41,7 +41,7 @@ void Watch(const char* step, int, int) {
     if (g_each_frame) g_each_frame();
   }
   if ((g_done && g_done()) || g_frames > g_frame_limit) {
-    g_leave_stage = 1;
+    g_stage_loop_done = 1;
     g_stage_code = 0;
   }
 }

@@ -19,6 +19,7 @@
 #include "world/pools.h"
 #include "world/progress.h"
 #include "world/stage_map.h"
+#include "world/rooms.h"
 
 namespace {
 
@@ -116,13 +117,13 @@ TEST_F(AreaThreeRooms, TheSwitchSinksThePlatformAndTheLiquidBelowTheHallExit) {
   EXPECT_GT(liquid.y, 448.0);
   EXPECT_LT(liquid.y, g_stage_map.checkpoint_y[1]);
   Frames(60);
-  EXPECT_EQ(g_stage_event_state[0], 0);  // released: nothing moves
+  EXPECT_EQ(g_stage_vars[0], 0);  // released: nothing moves
   EXPECT_DOUBLE_EQ(liquid.y, platform->y);
   EXPECT_EQ(platform->phase, 0);
 
   // Stepping on the switch...
   StandAt(button->x, button->y - button->height_up);
-  ASSERT_GE(RunUntil([] { return g_stage_event_state[0] == 1; }, 120), 0);
+  ASSERT_GE(RunUntil([] { return g_stage_vars[0] == 1; }, 120), 0);
   // ...and riding the sinking platform to the bottom.
   StandAt(platform->x, platform->y - platform->height_up);
   ASSERT_GE(RunUntil([&] { return platform->phase == 2; }, 1200), 0);

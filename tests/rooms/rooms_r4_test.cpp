@@ -29,6 +29,7 @@
 #include "world/camera.h"
 #include "world/pools.h"
 #include "world/progress.h"
+#include "world/rooms.h"
 
 namespace {
 
@@ -133,7 +134,7 @@ void JumpBackFromTheCorridorAfterTheThrow(int difficulty) {
     if (g_frames < 30) g_player.x = 1081;  // in the right corridor
     Enemy* body = Body();
     if (!body || body->state != ENEMY_STATE_ACTIVE) return;
-    const Enemy* platform = &g_enemies[g_stage_event_state[1]];
+    const Enemy* platform = &g_enemies[g_stage_vars[1]];
     if (phase == 0) {
       if (body->phase == 0 && body->timer_a < 6) body->timer_a = 6;  // straight to the throw
       if (body->phase == 6) phase = 1;

@@ -29,6 +29,7 @@
 #include "world/camera.h"
 #include "world/pools.h"
 #include "world/progress.h"
+#include "world/rooms.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ TEST_F(BossHalls, TheLiftsCarryThePlayerToTheLastBossWhoseCoreTakesShots) {
       ScriptHoldPad(now + 1, now + 600, BUTTON_LEFT);
     }
     if (landed && g_player.y > lowest_after_landing) lowest_after_landing = g_player.y;
-    if (fight_frame < 0 && g_stage_event_state[0] == 1) fight_frame = g_frames;
+    if (fight_frame < 0 && g_stage_vars[0] == 1) fight_frame = g_frames;
   };
   g_done = [] {
     if (fight_frame < 0 || g_frames < fight_frame + 24) return false;

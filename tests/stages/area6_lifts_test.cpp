@@ -7,6 +7,7 @@
 #include "stages/stage_kinds.h"
 #include "world/progress.h"
 #include "world/stage_map.h"
+#include "world/rooms.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ TEST(Area6Elevator, ClimbsWhenRiddenAndCarriesTheView) {
   area6_rig::Frame();
   ASSERT_EQ(lift->state, ENEMY_STATE_ACTIVE);
   EXPECT_EQ(lift->y, 1600.0);
-  EXPECT_EQ(g_stage_shared_reals[0], 1600.0 - 32.0);
+  EXPECT_EQ(g_stage_reals[0], 1600.0 - 32.0);
   EXPECT_EQ(enemy_rig::Back(lift, 1)->frame, 1);
   area6_rig::Frames(10);
   EXPECT_EQ(lift->y, 1600.0);
@@ -130,7 +131,7 @@ TEST(Area6Elevator, ClimbsWhenRiddenAndCarriesTheView) {
   EXPECT_EQ(lift->y, 1472.0);
   EXPECT_EQ(g_camera.target_bottom, 1472.0);
   EXPECT_EQ(g_camera.limits_moving, 1);
-  EXPECT_EQ(g_stage_shared_reals[0], 1440.0);
+  EXPECT_EQ(g_stage_reals[0], 1440.0);
   // the lit piece fades out in 128 frames once it has arrived
   EnemyPart* lit = enemy_rig::Back(lift, 1);
   area6_rig::Frames(130);

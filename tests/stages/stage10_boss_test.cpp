@@ -19,6 +19,7 @@
 #include "world/camera.h"
 #include "world/pools.h"
 #include "world/progress.h"
+#include "world/rooms.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ TEST_F(Stage10Boss, BeatenRoomFreesBossAndFloorsAndOpensTheView) {
   EXPECT_EQ(body->state, ENEMY_STATE_FREE);
   EXPECT_EQ(g_boss_counter, 0);
   EXPECT_EQ(g_sounds.music_request, 0);
-  EXPECT_EQ(g_stage_event_state[0], -1);  // the floor never registered
+  EXPECT_EQ(g_stage_vars[0], -1);  // the floor never registered
   EXPECT_EQ(g_camera.limit_bottom, 2816.0);
   EXPECT_EQ(gate->state, ENEMY_STATE_FREE);
   EXPECT_EQ(g_player.x, 600.0);  // put in the doorway on re-entry
@@ -118,8 +119,8 @@ TEST_F(Stage10Boss, EntryThenCoreOpensAndFeedsTheGauge) {
   EXPECT_EQ(g_sounds.music_request, 1);
   EXPECT_EQ(g_boss_hp_total, 11000);
   EXPECT_EQ(body->y, 128.0);
-  for (int n = 1; n <= 4; ++n) EXPECT_EQ(g_enemies[g_stage_event_state[n]].anim_timer, n);
-  EXPECT_EQ(g_stage_event_state[0], 1);
+  for (int n = 1; n <= 4; ++n) EXPECT_EQ(g_enemies[g_stage_vars[n]].anim_timer, n);
+  EXPECT_EQ(g_stage_vars[0], 1);
   EXPECT_EQ(g_camera.limit_bottom, kFloorY[0] + 16.0);  // the view ends at the top floor
 
   // Closed during the entry: shots do nothing and the gauge stays hidden.
@@ -193,7 +194,7 @@ TEST_F(Stage10Boss, WindUpDivesWhateverTheHoverHadCounted) {
 TEST_F(Stage10Boss, CycleOnNormalStrikesTheFloorDown) {
   Start(DIFFICULTY_NORMAL, 500.0, 2);
   Frame();
-  Enemy* floor1 = &g_enemies[g_stage_event_state[1]];
+  Enemy* floor1 = &g_enemies[g_stage_vars[1]];
   ASSERT_TRUE(RunUntil([&] { return body->phase == 0; }, 600));
   const int hover_start = frame;
   ASSERT_TRUE(RunUntil([&] { return body->phase == 4; }, 2000));
@@ -234,7 +235,7 @@ TEST_F(Stage10Boss, CycleOnNormalStrikesTheFloorDown) {
   EXPECT_EQ(Back(3)->contact_damage, 0);
   ASSERT_TRUE(RunUntil([&] { return floor1->state != ENEMY_STATE_ACTIVE; }, 200));
   EXPECT_EQ(floor1->y, floor_top + 384.0);
-  EXPECT_EQ(g_stage_event_state[0], 2);
+  EXPECT_EQ(g_stage_vars[0], 2);
   EXPECT_EQ(g_camera.target_bottom, floor_top + 384.0 + 64.0);
   Frame();
   EXPECT_EQ(floor1->state, ENEMY_STATE_FREE);
@@ -330,7 +331,7 @@ TEST_F(Stage10Boss, HandGunTimingAndWreckedCannon) {
 TEST_F(Stage10Boss, DeathFallThroughTheFloors) {
   Start(DIFFICULTY_NORMAL, 576.0, 1);
   Frame();
-  Enemy* floor1 = &g_enemies[g_stage_event_state[1]];
+  Enemy* floor1 = &g_enemies[g_stage_vars[1]];
   EnemyPart* core = Front(0);
   ASSERT_TRUE(RunUntil([&] { return core->hp == 11000; }, 600));
   DamageEnemyPart(core, 11000, 1);
@@ -346,7 +347,7 @@ TEST_F(Stage10Boss, DeathFallThroughTheFloors) {
 
   ASSERT_TRUE(RunUntil([&] { return floor1->phase == 1; }, 400));
   ASSERT_TRUE(RunUntil([&] { return floor1->state == ENEMY_STATE_FREE; }, 400));
-  EXPECT_EQ(g_stage_event_state[0], 2);
+  EXPECT_EQ(g_stage_vars[0], 2);
   ASSERT_TRUE(RunUntil([&] { return body->state == ENEMY_STATE_FADING; }, 1000));
   EXPECT_GE(body->y + 32.0, 2784.0 - 7.0);
   EXPECT_EQ(g_sounds.music_request, 0);
@@ -364,14 +365,14 @@ TEST_F(Stage10Boss, DeathFallThroughTheFloors) {
 TEST_F(Stage10Boss, FloorVariantOutOfRangeIsHarmless) {
   Start(DIFFICULTY_NORMAL, 576.0, 0);
   body->state = ENEMY_STATE_FREE;
-  const short guard = g_stage_event_state[5];
+  const short guard = g_stage_vars[5];
   Enemy* f = SpawnEnemy(kFloorCode, 30, 560.0, 704.0, 0, -1, -1, 0, 0);
   ASSERT_NE(f, nullptr);
   Frame();
   EXPECT_EQ(f->state, ENEMY_STATE_ACTIVE);
   EXPECT_EQ(f->late_type, LATE_UPDATE_PLATFORM);
-  EXPECT_EQ(g_stage_event_state[5], guard);
-  EXPECT_EQ(g_stage_event_state[0], 1);
+  EXPECT_EQ(g_stage_vars[5], guard);
+  EXPECT_EQ(g_stage_vars[0], 1);
   EXPECT_EQ(Stage10CurrentFloor(), nullptr);
 }
 

@@ -20,6 +20,7 @@
 #include "world/pools.h"
 #include "world/progress.h"
 #include "world/records.h"
+#include "world/rooms.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ class Stage111Boss : public ::testing::Test {
     g_boss_hp = 0;
     g_boss_hp_total = 0;
     g_sounds.music_request = 0;
-    for (short& v : g_stage_event_state) v = -1;
+    for (short& v : g_stage_vars) v = -1;
     GameSrand(1);
   }
 
@@ -107,8 +108,8 @@ TEST_F(Stage111Boss, FirstFrameSetsUpTheFightAndTheGauge) {
   EXPECT_EQ(g_boss_hp_total, 12800);
   EXPECT_EQ(g_camera.limit_left, 576.0);
   EXPECT_EQ(g_camera.target_left, 576.0);
-  EXPECT_EQ(g_stage_event_state[1], 96);
-  EXPECT_EQ(g_stage_event_state[2], 0);
+  EXPECT_EQ(g_stage_vars[1], 96);
+  EXPECT_EQ(g_stage_vars[2], 0);
   EXPECT_EQ(e->y, 256 - 79);  // stands on the floor
   const int back_kinds[2] = {35, 31};
   const int front_kinds[4] = {30, 32, 33, 34};
@@ -138,7 +139,7 @@ TEST_F(Stage111Boss, AttackRhythmOverALongFight) {
   EXPECT_GE(phases[12], 3);
   EXPECT_LE(phases[12], 4);
   EXPECT_EQ(phases[13], 2);
-  EXPECT_EQ(g_stage_event_state[2], 2);
+  EXPECT_EQ(g_stage_vars[2], 2);
 }
 
 TEST_F(Stage111Boss, FirstAttackAfterTwentyClockFramesAndTheFreshInterval) {
@@ -156,7 +157,7 @@ TEST_F(Stage111Boss, FirstAttackAfterTwentyClockFramesAndTheFreshInterval) {
     EXPECT_EQ(e->phase, 2) << d;
     EXPECT_GE(frames, 20) << d;
     EXPECT_EQ(e->anim_timer, intervals[d]) << d;
-    EXPECT_EQ(g_stage_event_state[1], 95) << d;
+    EXPECT_EQ(g_stage_vars[1], 95) << d;
     EXPECT_DOUBLE_EQ(e->scratch_real[0], 99.6) << d;
   }
 }
@@ -166,11 +167,11 @@ TEST_F(Stage111Boss, TheGunsFirstFiringMomentIsAFeint) {
   Run(e);
   ASSERT_EQ(NextAttack(e), 2);
   Run(e, 60);
-  EXPECT_EQ(g_stage_event_state[3], 1);
+  EXPECT_EQ(g_stage_vars[3], 1);
   EXPECT_EQ(CountLive(20), 0);
   ASSERT_EQ(NextAttack(e), 2);
   Run(e, 60);
-  EXPECT_EQ(g_stage_event_state[3], 2);
+  EXPECT_EQ(g_stage_vars[3], 2);
   EXPECT_EQ(CountLive(20), 1);
 }
 
@@ -192,10 +193,10 @@ TEST_F(Stage111Boss, IntervalFactorAndPaceFloors) {
   Run(e);
   e->hp = 6000;
   e->scratch_real[0] = 50.5;
-  g_stage_event_state[1] = 48;
+  g_stage_vars[1] = 48;
   ASSERT_EQ(NextAttack(e), 2);
   EXPECT_EQ(e->scratch_real[0], 50.0);
-  EXPECT_EQ(g_stage_event_state[1], 48);
+  EXPECT_EQ(g_stage_vars[1], 48);
   EXPECT_EQ(e->anim_timer, 18);  // 24 x 50.5% = 12, + 2 x (12 / 4)
 
   for (int i = 0; i < 200 && e->phase != 0; ++i) Run(e);

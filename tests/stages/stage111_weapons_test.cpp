@@ -19,6 +19,7 @@
 #include "world/angle.h"
 #include "world/pools.h"
 #include "world/records.h"
+#include "world/rooms.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ class Stage111Weapons : public ::testing::Test {
     g_stage_code = 111;
     g_boss_counter = 0;
     g_boss_hp_total = 0;
-    for (short& v : g_stage_event_state) v = -1;
+    for (short& v : g_stage_vars) v = -1;
     GameSrand(1);
   }
 
@@ -177,7 +178,7 @@ TEST_F(Stage111Weapons, LauncherVolleys) {
       }
       EXPECT_EQ(launcher->scratch_short, 0);
       EXPECT_EQ(launcher->frame, 0);
-      EXPECT_EQ(g_stage_event_state[0], -1);
+      EXPECT_EQ(g_stage_vars[0], -1);
       EXPECT_EQ(frames, 27 + 95 + 12) << d;
       int n = 0;
       for (const Missile& m : g_missiles) {

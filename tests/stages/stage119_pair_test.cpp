@@ -19,6 +19,7 @@
 #include "world/pools.h"
 #include "world/progress.h"
 #include "world/records.h"
+#include "world/rooms.h"
 
 namespace {
 
@@ -46,8 +47,8 @@ class Stage119Pair : public ::testing::Test {
     g_camera.y = 0;
     g_camera.locked = 0;
     g_camera.limit_right = 60 * 32;
-    for (short& v : g_stage_event_state) v = -1;
-    for (double& v : g_stage_shared_reals) v = 0.0;
+    for (short& v : g_stage_vars) v = -1;
+    for (double& v : g_stage_reals) v = 0.0;
     GameSrand(1);
   }
 
@@ -79,7 +80,7 @@ TEST_F(Stage119Pair, SceneRunsFromPanToFlag) {
   Frame();
   EXPECT_EQ(g_input_mode, INPUT_MODE_SCRIPTED);
   EXPECT_EQ(g_camera.locked, 1);
-  EXPECT_EQ(g_stage_shared_reals[1], -896.0);
+  EXPECT_EQ(g_stage_reals[1], -896.0);
   EXPECT_DOUBLE_EQ(dasher->x, 1684);
   EXPECT_DOUBLE_EQ(dasher->ref_x, 1300);
 
@@ -88,13 +89,13 @@ TEST_F(Stage119Pair, SceneRunsFromPanToFlag) {
   for (int f = 2; f <= 900 && !flag_frame; ++f) {
     Frame();
     if (g_frame_count == 64 + 112) {
-      EXPECT_EQ(g_stage_event_state[0], 1);
+      EXPECT_EQ(g_stage_vars[0], 1);
     }
     rail_shot |= Live(20) > 0 && Live(23) > 0;
     streaks |= Live(22) > 0;
     after_images |= Live(21) > 0;
     // the struck gunner's slot is taken at once by what it leaves behind
-    if (!struck_frame && g_stage_event_state[1] == -1) struck_frame = f;
+    if (!struck_frame && g_stage_vars[1] == -1) struck_frame = f;
     if (IsAreaFlagSet(9)) flag_frame = f;
   }
   EXPECT_TRUE(rail_shot);
@@ -138,7 +139,7 @@ TEST_F(Stage119Pair, DasherLandsWhereItMeetsAWall) {
   for (int i = 0; i < 12 && dasher->phase <= 0; ++i) Frame();
   EXPECT_EQ(dasher->phase, 1);
   EXPECT_GT(dasher->x, 45 * 32 + 8);
-  EXPECT_EQ(g_stage_shared_reals[2], 1.0);
+  EXPECT_EQ(g_stage_reals[2], 1.0);
 }
 
 TEST_F(Stage119Pair, AfterImageHurtsOnlyWhileFresh) {

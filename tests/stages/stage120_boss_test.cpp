@@ -18,6 +18,7 @@
 #include "world/camera.h"
 #include "world/pools.h"
 #include "world/records.h"
+#include "world/rooms.h"
 
 namespace {
 
@@ -43,8 +44,8 @@ class Stage120Boss : public ::testing::Test {
     g_camera.x = 0;
     g_camera.y = 0;
     g_camera.limit_bottom = 544;
-    for (short& v : g_stage_event_state) v = -1;
-    g_stage_event_state[0] = 2;
+    for (short& v : g_stage_vars) v = -1;
+    g_stage_vars[0] = 2;
     GameSrand(1);
   }
   static Enemy* Spawn(double x = 600) {
@@ -84,7 +85,7 @@ TEST_F(Stage120Boss, FlightFromDescentToCrash) {
     if (!descent_end && e->phase >= -1) descent_end = frames;
     if (!core_open && core->hp == 9900) core_open = frames;
     if (!arm_gone && g_enemy_parts[e->back_parts[1]].state == 0) arm_gone = frames;
-    if (e->state == ENEMY_STATE_FADING && !crash_phase_vars) crash_phase_vars = g_stage_event_state[0];
+    if (e->state == ENEMY_STATE_FADING && !crash_phase_vars) crash_phase_vars = g_stage_vars[0];
     // while closed the core adds -1 to the gauge
     if (e->state == ENEMY_STATE_ACTIVE && core_open == 0) {
       EXPECT_EQ(g_boss_hp, -1);
@@ -188,7 +189,7 @@ TEST_F(Stage120Boss, CoreKillEndsTheFightAndWrecksStay) {
     }
   }
   EXPECT_EQ(e->state, ENEMY_STATE_FADING);
-  EXPECT_EQ(g_stage_event_state[0], 4);
+  EXPECT_EQ(g_stage_vars[0], 4);
   EXPECT_EQ(g_camera.shake_duration, 64);
 }
 

@@ -16,6 +16,7 @@
 #include "world/pools.h"
 #include "world/progress.h"
 #include "world/records.h"
+#include "world/rooms.h"
 
 namespace {
 
@@ -37,8 +38,8 @@ class Stage120Scene : public ::testing::Test {
     g_input_mode = INPUT_MODE_PAD;
     g_camera.x = -400;
     g_camera.y = 0;
-    for (short& v : g_stage_event_state) v = -1;
-    for (double& v : g_stage_shared_reals) v = 0.0;
+    for (short& v : g_stage_vars) v = -1;
+    for (double& v : g_stage_reals) v = 0.0;
   }
   static Enemy* Place(int kind, double x, double y, int angle = 0) {
     return SpawnEnemy(64 + kind, 0, x, y, angle, 10, 15, 1, 0);
@@ -72,7 +73,7 @@ TEST_F(Stage120Scene, LaterVisitRemovesSwitchGateAndFlaps) {
 TEST_F(Stage120Scene, SwitchSinksUnderThePlayerAndBringsBossAndGunner) {
   Enemy* sw = Place(33, 500, 528);
   UpdateStage120EnemyKind33(sw);
-  EXPECT_EQ(g_stage_event_state[0], 0);
+  EXPECT_EQ(g_stage_vars[0], 0);
   // nobody on it: nothing happens
   UpdateStage120EnemyKind33(sw);
   EXPECT_EQ(sw->phase, 0);
@@ -88,12 +89,12 @@ TEST_F(Stage120Scene, SwitchSinksUnderThePlayerAndBringsBossAndGunner) {
     ++frames;
   }
   EXPECT_EQ(sw->phase, 2);
-  EXPECT_EQ(g_stage_event_state[0], 2);
+  EXPECT_EQ(g_stage_vars[0], 2);
   EXPECT_DOUBLE_EQ(sw->y, 528 + 16 + 32);
   EXPECT_EQ(Count(30), 1);
   EXPECT_EQ(Count(31), 1);
   // after the crash, with the controls back, the switch goes
-  g_stage_event_state[0] = 4;
+  g_stage_vars[0] = 4;
   g_input_mode = INPUT_MODE_PAD;
   UpdateStage120EnemyKind33(sw);
   EXPECT_EQ(sw->state, 0);
@@ -108,7 +109,7 @@ TEST_F(Stage120Scene, GateClosesThenOpensOnTheCrashAndSetsTheFlag) {
   EXPECT_EQ(gate->phase, 0);
   EXPECT_DOUBLE_EQ(gate->y, 496);
   EXPECT_EQ(g_input_mode, INPUT_MODE_PAD);
-  g_stage_event_state[0] = 4;
+  g_stage_vars[0] = 4;
   UpdateStage120EnemyKind32(gate);
   EXPECT_TRUE(IsAreaFlagSet(11));
   for (int i = 0; i < 100; ++i) UpdateStage120EnemyKind32(gate);
@@ -126,7 +127,7 @@ TEST_F(Stage120Scene, FlapsCloseAndOnlyA512FlapReturnsTheControls) {
   UpdateStage120EnemyKind34(b);
   EXPECT_EQ(a->frame, 0);
   EXPECT_EQ(b->frame, 1);
-  g_stage_event_state[0] = 1;
+  g_stage_vars[0] = 1;
   g_input_mode = INPUT_MODE_SCRIPTED;
   int back = 0;
   for (int f = 1; f <= 900 && !back; ++f) {

@@ -14,6 +14,7 @@
 #include "stages/stage1.h"
 #include "stages/stage_kinds.h"
 #include "stage1_rig.h"
+#include "world/rooms.h"
 
 namespace {
 
@@ -112,10 +113,10 @@ TEST(Stage1Battle, GunnersSpareLifeAndDeathCount) {
   for (Case c : {Case{0, 1}, Case{1, 1}, Case{2, 2}}) {
     SCOPED_TRACE(c.variant);
     stage1_rig::Start(100, 512);
-    g_stage_event_state[2] = 2;
+    g_stage_vars[2] = 2;
     Enemy* g = Spawn(64 + 36, c.variant, 500, 512);
     Frame();
-    EXPECT_EQ(g_stage_event_state[2], 0);  // a new gunner resets the count
+    EXPECT_EQ(g_stage_vars[2], 0);  // a new gunner resets the count
     EXPECT_EQ(g->facing, FACING_RIGHT);
     EXPECT_EQ(g->y, kFloorY - 32);
     int hits = 0;
@@ -131,7 +132,7 @@ TEST(Stage1Battle, GunnersSpareLifeAndDeathCount) {
     }
     EXPECT_EQ(hits, c.hits_to_die);
     Frame(200);
-    EXPECT_EQ(g_stage_event_state[2], 1);
+    EXPECT_EQ(g_stage_vars[2], 1);
     EXPECT_NE(g->state, ENEMY_STATE_FREE);  // the body stays
     EXPECT_EQ(g->alpha, 255);
   }
@@ -141,7 +142,7 @@ TEST(Stage1Battle, GunnersSpareLifeAndDeathCount) {
   Enemy* g = Spawn(64 + 36, 0, 500, 512);
   Frame();
   EXPECT_EQ(g->state, ENEMY_STATE_FREE);
-  EXPECT_EQ(g_stage_event_state[2], -1);
+  EXPECT_EQ(g_stage_vars[2], -1);
 }
 
 // The walker stays unbreakable until it has seen exactly three dead gunners;
@@ -159,15 +160,15 @@ TEST(Stage1Battle, WalkerWakesOnTheThirdGunner) {
     Enemy* w = Spawn(98, 0, 700, 512);
     Frame();
     ASSERT_EQ(w->state, ENEMY_STATE_ACTIVE);
-    EXPECT_EQ(g_stage_event_state[1], w->slot);
+    EXPECT_EQ(g_stage_vars[1], w->slot);
     EXPECT_EQ(w->y, kFloorY - 128);
     EXPECT_EQ(w->back_part_count, 3);
     EXPECT_EQ(w->front_part_count, 4);
-    g_stage_event_state[2] = c.count;
+    g_stage_vars[2] = c.count;
     w->hp = 100;
     Frame();
     EXPECT_EQ(w->hp, c.count == 4 ? 100 : c.hp);
-    EXPECT_EQ(g_stage_event_state[2], c.count_after);
+    EXPECT_EQ(g_stage_vars[2], c.count_after);
   }
 }
 
@@ -178,7 +179,7 @@ TEST(Stage1Battle, KilledWalkerFallsExplodesAndFreesWithoutPickups) {
   const double y0 = w->y;
   w->state = ENEMY_STATE_KILLED;
   Frame();
-  EXPECT_EQ(g_stage_event_state[1], -1);
+  EXPECT_EQ(g_stage_vars[1], -1);
   EXPECT_EQ(w->state, ENEMY_STATE_DYING);
   EXPECT_EQ(w->height_down, 0);
   int frames = 0;
@@ -195,7 +196,7 @@ TEST(Stage1Battle, KilledWalkerFallsExplodesAndFreesWithoutPickups) {
   Enemy* high = Spawn(98, 0, 700, 16);
   Frame();
   EXPECT_EQ(high->state, ENEMY_STATE_FREE);
-  EXPECT_EQ(g_stage_event_state[1], -1);
+  EXPECT_EQ(g_stage_vars[1], -1);
 }
 
 // The turret on a standing owner: two volleys of twelve shots at offsets 0,
@@ -330,7 +331,7 @@ TEST(Stage1Battle, WholeOpeningEndsWithThePlayerInControl) {
     ++frames;
     g_message.active = 0;
     locked_seen = locked_seen || g_input_mode == INPUT_MODE_LOCKED;
-    if (!walker_died_at && frames > 2 && g_stage_event_state[1] < 0) walker_died_at = frames;
+    if (!walker_died_at && frames > 2 && g_stage_vars[1] < 0) walker_died_at = frames;
     if (locked_seen && g_input_mode == INPUT_MODE_PAD) break;
   }
   EXPECT_TRUE(locked_seen);

@@ -8,6 +8,7 @@
 #include "core/text.h"
 #include "stages/stage1.h"
 #include "stage1_rig.h"
+#include "world/rooms.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ TEST(Stage1Opening, CarrierAndTransportRunTheirTimeline) {
   ASSERT_TRUE(t && c);
   EXPECT_EQ(c - g_enemies, 577);  // searched from offset 1 of its band
   Frame();
-  EXPECT_EQ(g_stage_event_state[0], 0);
+  EXPECT_EQ(g_stage_vars[0], 0);
   EXPECT_EQ(c->back_part_count, 1);
   EXPECT_EQ(c->front_part_count, 2);
   EXPECT_EQ(t->back_part_count, 3);
@@ -223,7 +224,7 @@ TEST(Stage1Opening, GunFiresOnlyAtALiveWalkerAndShellsBurstOnIt) {
   w->state = ENEMY_STATE_ACTIVE;
   w->hp = w->max_hp = 1000;
   w->wake_margin_x = w->wake_margin_y = -1.0;
-  g_stage_event_state[1] = w->slot;
+  g_stage_vars[1] = w->slot;
   Frame(12);
   EXPECT_EQ(shells(), 2);
 
@@ -235,7 +236,7 @@ TEST(Stage1Opening, GunFiresOnlyAtALiveWalkerAndShellsBurstOnIt) {
   w->hit_radius[0] = 16;
   w->hit_dx[0] = w->hit_dy[0] = 0;
   w->wake_margin_x = w->wake_margin_y = -1.0;
-  g_stage_event_state[1] = w->slot;
+  g_stage_vars[1] = w->slot;
   Enemy* s = SpawnEnemy(227, 1, 140, 100, 0, 0, 0, 0, 0);
   Frame(2);
   EXPECT_EQ(CountLive(227), 2);  // the shell and its muzzle flash

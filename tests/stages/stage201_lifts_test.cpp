@@ -12,6 +12,7 @@
 #include "world/pools.h"
 #include "world/progress.h"
 #include "world/stage_map.h"
+#include "world/rooms.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ TEST_F(Area3Lifts, Stage205SwitchReleasesThePlatformAndTheLiquidFollows) {
   Enemy* platform = Spawn(30, 560.0, 600.0);
   Enemy* liquid = Spawn(32, 576.0, 900.0);
   Frame();
-  EXPECT_EQ(g_stage_event_state[0], 0);
+  EXPECT_EQ(g_stage_vars[0], 0);
   EXPECT_EQ(g_stage_map.liquid_enemy, liquid->slot);
   for (int i = 0; i < 30; ++i) Frame();
   EXPECT_EQ(platform->y, 632.0);  // never released
@@ -104,8 +105,8 @@ TEST_F(Area3Lifts, Stage205SwitchReleasesThePlatformAndTheLiquidFollows) {
   g_player.riding_enemy = sw->slot;
   Frame();
   EXPECT_EQ(sw->phase, 1);
-  for (int i = 0; i < 20 && g_stage_event_state[0] != 1; ++i) Frame();
-  EXPECT_EQ(g_stage_event_state[0], 1);
+  for (int i = 0; i < 20 && g_stage_vars[0] != 1; ++i) Frame();
+  EXPECT_EQ(g_stage_vars[0], 1);
   EXPECT_EQ(sw->y, 324.0);  // pressed 8 px in
   g_player.riding_enemy = -1;
   Frame();
@@ -116,7 +117,7 @@ TEST_F(Area3Lifts, Stage205SwitchReleasesThePlatformAndTheLiquidFollows) {
   EXPECT_LE(platform->y - platform->ref_y, 1.6 + 1e-9);
   EXPECT_FALSE(IsAreaFlagSet(4));
   g_exit_direction = 1;  // leaving through an exit still above y 1024
-  const double published = g_stage_shared_reals[0];
+  const double published = g_stage_reals[0];
   Frame();
   EXPECT_TRUE(IsAreaFlagSet(4));
   EXPECT_EQ(liquid->y, published);  // the platform moves later in the frame
@@ -127,7 +128,7 @@ TEST_F(Area3Lifts, Stage205SwitchReleasesThePlatformAndTheLiquidFollows) {
   sw = Spawn(31, 200.0, 300.0);
   platform = Spawn(30, 560.0, 600.0);
   Frame();
-  EXPECT_EQ(g_stage_event_state[0], 2);
+  EXPECT_EQ(g_stage_vars[0], 2);
   EXPECT_EQ(sw->y, 324.0);
   EXPECT_EQ(platform->y, 1440.0);
   EXPECT_EQ(platform->phase, 2);

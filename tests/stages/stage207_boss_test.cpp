@@ -13,6 +13,7 @@
 #include "frontend/options.h"
 #include "player/pickups.h"
 #include "world/effects.h"
+#include "world/rooms.h"
 
 namespace {
 
@@ -170,10 +171,13 @@ TEST_F(Stage207Boss, EachLeapStartsWhereTheLastOneSankAndFacesItsFlight) {
         if (phase == 0) {
           ASSERT_EQ(head->phase, 1);
           ++leaps;
-          if (leaps > 1) EXPECT_NEAR(head->x, sank_x, 16.0) << "leap " << leaps;
+          if (leaps > 1) {
+            EXPECT_NEAR(head->x, sank_x, 16.0) << "leap " << leaps;
+          }
         }
-        if (phase == 1 && head->phase == 1 && head->vx != 0.0)
+        if (phase == 1 && head->phase == 1 && head->vx != 0.0) {
           EXPECT_EQ(head->facing == 3, head->vx > 0.0) << "leap " << leaps;
+        }
         if (phase == 1 && head->phase != 1) {
           sank_x = head->x;
           head->phase = 0;  // another leap, never a rise
@@ -396,7 +400,7 @@ TEST_F(Stage207Boss, HeadCrossingTheSurfaceSplashes) {
     g_frame_count = c.frame;
     head->phase = -1;
     head->anim_timer = 0;
-    g_stage_shared_reals[1] = c.from;  // the head's y of the previous frame
+    g_stage_reals[1] = c.from;  // the head's y of the previous frame
     head->y = c.to;
     Run(head);
     EXPECT_EQ(splashes(), c.expect) << c.frame << " " << c.from << " " << c.to;

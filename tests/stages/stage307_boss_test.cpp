@@ -14,6 +14,7 @@
 #include "frontend/options.h"
 #include "player/pickups.h"
 #include "world/effects.h"
+#include "world/rooms.h"
 
 namespace {
 
@@ -132,7 +133,7 @@ TEST_F(Stage307Boss, FirstFrameStandsBuildsTheRigAndTheGauge) {
     EXPECT_EQ(body->facing, 0);
     EXPECT_EQ(g_sounds.music_request, 1);
     EXPECT_EQ(body->anim_timer, difficulty == DIFFICULTY_NORMAL ? 2 : 1);
-    EXPECT_EQ(g_stage_event_state[0], 0);
+    EXPECT_EQ(g_stage_vars[0], 0);
     Run(body);
     EXPECT_EQ(g_boss_hp, 22400);
   }
@@ -201,7 +202,7 @@ TEST_F(Stage307Boss, CloseRangeSweepCutsInOnlyOnce) {
   body->awake_timer = 1000;
   Run(body);
   EXPECT_EQ(body->phase, 1);
-  EXPECT_EQ(g_stage_event_state[0], 1);
+  EXPECT_EQ(g_stage_vars[0], 1);
   Run(body);
   EXPECT_EQ(gun->scratch_int[2], 1);  // the low sweep
   // the sweep starts pointing down-forward and turns 384 steps
@@ -229,7 +230,7 @@ TEST_F(Stage307Boss, CloseRangeSweepCutsInOnlyOnce) {
   body->awake_timer = 1000;
   Run(body);
   EXPECT_EQ(body->phase, 4);
-  EXPECT_EQ(g_stage_event_state[0], 1);
+  EXPECT_EQ(g_stage_vars[0], 1);
 }
 
 TEST_F(Stage307Boss, MortarBarrageHandsTheClockOn) {

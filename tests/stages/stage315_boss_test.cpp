@@ -16,6 +16,7 @@
 #include "player/pickups.h"
 #include "world/effects.h"
 #include "world/terrain.h"
+#include "world/rooms.h"
 
 namespace {
 
@@ -276,7 +277,7 @@ TEST_F(Stage315Room, BlocksOwnAFlagEachAndFreeTheirCellsWhenBroken) {
       EXPECT_EQ(g_stage_map.terrain[90 + dy][20 + dx], 0);
     }
   EXPECT_EQ(b->state, ENEMY_STATE_FREE);
-  EXPECT_EQ(g_stage_event_state[0], 1);
+  EXPECT_EQ(g_stage_vars[0], 1);
   a->state = ENEMY_STATE_KILLED;
   Run(a);
   EXPECT_EQ(a->state, ENEMY_STATE_FREE);
@@ -297,7 +298,7 @@ TEST_F(Stage315Room, BlocksBeyondTheLastFlagRemoveThemselves) {
   EXPECT_EQ(blocks[41]->state, ENEMY_STATE_ACTIVE);
   EXPECT_EQ(blocks[41]->anim_timer, 50);
   EXPECT_EQ(blocks[42]->state, ENEMY_STATE_FREE);
-  EXPECT_EQ(g_stage_event_state[0], 41);
+  EXPECT_EQ(g_stage_vars[0], 41);
   EXPECT_EQ(g_stage_map.terrain[16][5], 0);  // the 43rd block's cell
 }
 

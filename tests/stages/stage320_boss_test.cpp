@@ -24,6 +24,7 @@
 #include "world/pools.h"
 #include "world/progress.h"
 #include "world/records.h"
+#include "world/rooms.h"
 
 namespace {
 
@@ -50,8 +51,8 @@ class Stage320Boss : public ::testing::Test {
     g_boss_hp = 0;
     g_boss_hp_total = 0;
     g_sounds.music_request = 0;
-    for (short& v : g_stage_event_state) v = -1;
-    for (double& v : g_stage_shared_reals) v = 0.0;
+    for (short& v : g_stage_vars) v = -1;
+    for (double& v : g_stage_reals) v = 0.0;
     GameSrand(1);
   }
 
@@ -121,7 +122,7 @@ TEST_F(Stage320Boss, FirstFrameSetsUpBodyPartsAndGauge) {
   EXPECT_EQ(g_boss_hp_total, 28500);
   EXPECT_EQ(g_boss_hp, 0);
   EXPECT_EQ(g_sounds.music_request, 1);
-  EXPECT_EQ(g_stage_event_state[5], 0);
+  EXPECT_EQ(g_stage_vars[5], 0);
   EXPECT_EQ(e->phase, 14);
   EXPECT_EQ(e->timer_c, 48);
   EXPECT_EQ(e->scratch_table_b[7], -1);
@@ -176,7 +177,7 @@ TEST_F(Stage320Boss, RollingDashStunsTheChargingBodyAndItShowsSmallExplosions) {
   UpdateStage320EnemyKind30(e);
   EXPECT_EQ(e->hp, 28100);
   EXPECT_EQ(e->phase, 17);
-  EXPECT_EQ(e->dash_hit, 1);
+  EXPECT_EQ(e->hit_mark, 1);
   DashOff();
   // the stunned body is solid; a dash mark that the ordinary shot test
   // leaves (after the routine) brings 24 small explosions, one every
@@ -185,7 +186,7 @@ TEST_F(Stage320Boss, RollingDashStunsTheChargingBodyAndItShowsSmallExplosions) {
   for (int i = 0; i < 60; ++i) {
     int before = 0, after = 0;
     for (const Effect& f : g_effects) before += f.state != 0;
-    e->dash_hit = i == 1 ? 1 : 0;
+    e->hit_mark = i == 1 ? 1 : 0;
     UpdateStage320EnemyKind30(e);
     e->age = NextAge(e->age);
     for (const Effect& f : g_effects) after += f.state != 0;
@@ -371,7 +372,7 @@ TEST_F(Stage320Boss, ChargeLeavesTwoTrailShotsAFrameAndEndsAfterSix) {
   Start(320);
   e = SpawnBody(1000, 300);
   Run(e);
-  g_stage_event_state[0] = 2;
+  g_stage_vars[0] = 2;
   e->phase = 15;
   e->timer_a = 0;
   SetStage320DiveTarget(10, e);
@@ -517,8 +518,8 @@ TEST_F(Stage320Boss, TrailLeavesStage320PlayerAtTwelve) {
 
 TEST_F(Stage320Boss, OrbChargesAtTheGlowThenFlies) {
   Start(520);
-  g_stage_shared_reals[4] = 900;
-  g_stage_shared_reals[5] = 300;
+  g_stage_reals[4] = 900;
+  g_stage_reals[5] = 300;
   EnemyBullet* orb = SpawnEnemyBullet(24, 0, 0, 0, 0, 0, 0, 12.8, 0, -1.0, 0.0);
   ASSERT_NE(orb, nullptr);
   const double launch = orb->speed;
@@ -531,13 +532,13 @@ TEST_F(Stage320Boss, OrbChargesAtTheGlowThenFlies) {
     UpdateStage320BulletKind24(orb);
     ASSERT_EQ(orb->param, 0) << i;
     EXPECT_EQ(orb->x, 900);
-    EXPECT_EQ(g_stage_event_state[5], 0);
+    EXPECT_EQ(g_stage_vars[5], 0);
   }
   // the release frame already moves it toward the player at x 700
   orb->age = charge;
   UpdateStage320BulletKind24(orb);
   EXPECT_EQ(orb->param, 1);
-  EXPECT_EQ(g_stage_event_state[5], 1);
+  EXPECT_EQ(g_stage_vars[5], 1);
   EXPECT_EQ(orb->offscreen_margin, 640.0);
   EXPECT_DOUBLE_EQ(orb->speed, launch / 32);
   EXPECT_LT(orb->x, 900);
@@ -554,7 +555,7 @@ TEST_F(Stage320Boss, OrbChargesAtTheGlowThenFlies) {
   orb->age = 5;
   UpdateStage320BulletKind24(orb);
   EXPECT_EQ(orb->state, BULLET_STATE_VANISHING);
-  EXPECT_EQ(g_stage_event_state[5], 1);
+  EXPECT_EQ(g_stage_vars[5], 1);
   EXPECT_EQ(orb->param_c, 1);
   EXPECT_EQ(orb->harmful, 0);
 }

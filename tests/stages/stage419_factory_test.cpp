@@ -19,6 +19,7 @@
 #include "world/camera.h"
 #include "world/pools.h"
 #include "world/progress.h"
+#include "world/rooms.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ TEST_F(Stage419Factory, LaterCheckpointLeavesTheRoomStill) {
   g_progress.checkpoint_index = 1;
   Scene s = Build();
   Frames(2);
-  EXPECT_EQ(g_stage_event_state[0], -1);
+  EXPECT_EQ(g_stage_vars[0], -1);
   EXPECT_EQ(Count(ENEMY_KIND_MESSAGE_SIGN), 0);
   EXPECT_EQ(g_input_mode, INPUT_MODE_PAD);
   EXPECT_EQ(g_force_hardest_balance, 0);
@@ -122,14 +123,14 @@ TEST_F(Stage419Factory, LaterCheckpointLeavesTheRoomStill) {
 TEST_F(Stage419Factory, BeltCarriesThePlayerAndThePressesDropInThePause) {
   Scene s = Build();
   Frame();
-  EXPECT_EQ(g_stage_event_state[0], 0);
+  EXPECT_EQ(g_stage_vars[0], 0);
   EXPECT_EQ(g_input_mode, INPUT_MODE_LOCKED);
   EXPECT_EQ(g_force_hardest_balance, 1);
   EXPECT_EQ(Count(ENEMY_KIND_MESSAGE_SIGN), 1);
   ASSERT_EQ(s.belt->front_part_count, 20);
   const double start = s.belt->x, player0 = g_player.x;
   int run = 0;
-  while (g_stage_event_state[3] == 0 && run < 200) Frame(), ++run;
+  while (g_stage_vars[3] == 0 && run < 200) Frame(), ++run;
   // 192 px at 1.6 (the sum of the steps may fall a hair short of the end)
   EXPECT_NEAR(run, 120, 1);
   EXPECT_EQ(s.belt->x, start + 192.0);
@@ -137,7 +138,7 @@ TEST_F(Stage419Factory, BeltCarriesThePlayerAndThePressesDropInThePause) {
   EXPECT_NEAR(carried, 1.6 * run, 1e-6);
   int pause = 0;
   bool press_low = false;
-  while (g_stage_event_state[3] == 1 && pause < 200) {
+  while (g_stage_vars[3] == 1 && pause < 200) {
     Frame(), ++pause;
     press_low = press_low || s.press->phase == 1;
   }
@@ -186,7 +187,7 @@ TEST_F(Stage419Factory, OnlyASmallShotOfTheUpperHalfNearItsColumnTripsTheSwitch)
     ASSERT_NE(b, nullptr);
     b->state = BULLET_STATE_FLYING;
     Frame();
-    EXPECT_EQ(g_stage_event_state[1] == 1, c.trips) << c.kind << " " << c.half << " " << c.dx;
+    EXPECT_EQ(g_stage_vars[1] == 1, c.trips) << c.kind << " " << c.half << " " << c.dx;
     EXPECT_EQ(b->state == BULLET_STATE_VANISHING, c.trips);
     Frames(2);  // the switch runs in the late pass: the machine learns it a frame later
     EXPECT_EQ(s.machine->frame == 4, c.trips);
@@ -202,7 +203,7 @@ TEST_F(Stage419Factory, GuardShootsTheSwitchLeavesAndTheViewFades) {
   g_player.x = 560.0;  // the player stands between the guard and the switch... to the guard's left
   int frames = 0;
   while (s.guard->age < 600 && frames < 700) Frame(), ++frames;
-  EXPECT_EQ(g_stage_event_state[1], -1);
+  EXPECT_EQ(g_stage_vars[1], -1);
   // the guard turns toward the player and fires once
   for (int f = 0; f < 120; ++f) Frame();
   int shots = 0;
@@ -217,17 +218,17 @@ TEST_F(Stage419Factory, GuardShootsTheSwitchLeavesAndTheViewFades) {
   }
   ASSERT_EQ(s.guard->state, ENEMY_STATE_FREE);
   EXPECT_GT(s.guard->x, 896.0);
-  EXPECT_EQ(g_stage_event_state[0], 1);
+  EXPECT_EQ(g_stage_vars[0], 1);
   int fade = 0;
-  while (g_stage_event_state[0] == 1 && fade < 100) Frame(), ++fade;
+  while (g_stage_vars[0] == 1 && fade < 100) Frame(), ++fade;
   EXPECT_EQ(fade, 32);  // 8 per frame up to 255
   EXPECT_EQ(g_fade_alpha, 255);
   Frame();
   EXPECT_EQ(g_input_mode, INPUT_MODE_PAD);
   EXPECT_EQ(s.far_object->state, ENEMY_STATE_ACTIVE);  // variant 1 stays
-  while (g_stage_event_state[0] == 2 && fade < 200) Frame(), ++fade;
+  while (g_stage_vars[0] == 2 && fade < 200) Frame(), ++fade;
   EXPECT_EQ(g_fade_alpha, 0);
-  EXPECT_EQ(g_stage_event_state[0], -1);
+  EXPECT_EQ(g_stage_vars[0], -1);
   EXPECT_EQ(g_stage_exit_timer, 0);
   EXPECT_EQ(g_force_hardest_balance, 1);
 }

@@ -10,6 +10,7 @@
 #include "stages/stage504_boss.h"
 #include "stages/stage_common.h"
 #include "world/progress.h"
+#include "world/rooms.h"
 
 namespace {
 
@@ -223,7 +224,7 @@ TEST(Stage504Attacks, ThrowProjectilesAndVents) {
     ASSERT_NE(body, nullptr);
     body->timer_a = 6;  // the next step is the walk to the throw
     ASSERT_GE(area6_rig::RunUntil([&] { return body->phase == 3; }, 3000), 0);
-    g_stage_event_state[4] = (int16_t)(c.throws_before + 1);
+    g_stage_vars[4] = (int16_t)(c.throws_before + 1);
     std::vector<int> spawned;
     std::vector<double> vent_x;
     for (int f = 0; f < 3000 && body->phase != 0; ++f) {

@@ -9,6 +9,7 @@
 #include "stages/stage504_boss.h"
 #include "stages/stage_kinds.h"
 #include "world/progress.h"
+#include "world/rooms.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ TEST(Stage504Boss, BeatenBossNeverReturnsAndThePlatformStaysStill) {
   EXPECT_EQ(LiveKind(33), 0);  // no claws
   EXPECT_EQ(g_boss_counter, 0);
   EXPECT_EQ(g_boss_hp, 0);
-  EXPECT_EQ(g_stage_event_state[2], -2);
+  EXPECT_EQ(g_stage_vars[2], -2);
   const double y = a.platform->y;
   area6_rig::Frames(200);
   EXPECT_EQ(a.platform->y, y);
@@ -60,7 +61,7 @@ TEST(Stage504Boss, ClimbsInSixStepsBrighteningFromBlack) {
   EXPECT_EQ(g_boss_counter, 2);
   EXPECT_EQ(g_sounds.music_request, 1);
   EXPECT_EQ(LiveKind(33), 2);
-  EXPECT_EQ(g_stage_event_state[0], a.body->slot);
+  EXPECT_EQ(g_stage_vars[0], a.body->slot);
   std::vector<double> stops;
   int frames = 0;
   while (a.body->phase == -3 && frames < 4000) {
@@ -109,7 +110,7 @@ TEST(Stage504Boss, GripStepsAndThrowCycle) {
   }
   ASSERT_EQ(a.body->phase, 3);
   EXPECT_EQ(a.body->x, 640.0);
-  EXPECT_EQ(g_stage_event_state[4], 1);
+  EXPECT_EQ(g_stage_vars[4], 1);
   ASSERT_GE(targets.size(), 6u);
   for (double t : targets) {
     EXPECT_GE(t, 448.0);
@@ -144,7 +145,7 @@ TEST(Stage504Boss, CoreDestroyedEndsTheFight) {
   EXPECT_EQ(a.body->state, ENEMY_STATE_KILLED);
   area6_rig::Frame();
   EXPECT_EQ(a.body->state, ENEMY_STATE_DYING);
-  EXPECT_EQ(g_stage_event_state[2], -9999);
+  EXPECT_EQ(g_stage_vars[2], -9999);
   area6_rig::Frames(2);
   EXPECT_EQ(LiveKind(33), 0);  // the claws went through 3 and 4
   const int frames = area6_rig::RunUntil([&] { return a.body->state == 0; }, 3000);
@@ -156,8 +157,8 @@ TEST(Stage504Boss, CoreDestroyedEndsTheFight) {
   EXPECT_GT(pickups, 0);
   for (int i = 0; i < ENEMY_PART_POOL_SIZE; ++i) EXPECT_EQ(g_enemy_parts[i].owner == a.body && g_enemy_parts[i].state != 0, false);
   // the platform falls to its lower stop + 16 and settles
-  area6_rig::RunUntil([&] { return g_stage_event_state[2] == -10000; }, 2000);
-  EXPECT_EQ(g_stage_event_state[2], -10000);
+  area6_rig::RunUntil([&] { return g_stage_vars[2] == -10000; }, 2000);
+  EXPECT_EQ(g_stage_vars[2], -10000);
   EXPECT_EQ(a.platform->y, 2560.0);
 }
 

@@ -9,6 +9,7 @@
 #include "enemies/missiles.h"
 #include "stages/stage_kinds.h"
 #include "world/angle.h"
+#include "world/rooms.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ namespace {
 Enemy* PlaceTurret(int kind, int variant, int difficulty = DIFFICULTY_NORMAL) {
   area6_rig::Start(508, 36, 60, 500, 1100, difficulty);
   area6_rig::View(0, 800);
-  g_stage_shared_reals[0] = 3000.0;
+  g_stage_reals[0] = 3000.0;
   Enemy* t = SpawnEnemy(64 + kind, (int16_t)variant, 400, 1000, 0, -1, -1, 0, 0);
   area6_rig::Frame();
   return t;
@@ -34,21 +35,21 @@ TEST(ShaftTurret, OpensAndShutsByTheElevatorsGap) {
   EXPECT_EQ(t->phase, -2);
   area6_rig::Frames(5);
   EXPECT_EQ(Gun(t)->collision_mode, 0);
-  g_stage_shared_reals[0] = 1000.0 + 400.0;
+  g_stage_reals[0] = 1000.0 + 400.0;
   area6_rig::Frame();
   EXPECT_EQ(t->phase, -1);
   ASSERT_GE(area6_rig::RunUntil([&] { return t->phase == 0; }, 20), 6);
   area6_rig::Frame();
   EXPECT_EQ(Gun(t)->collision_mode, 3);
   EXPECT_EQ(Gun(t)->hp, 200);
-  g_stage_shared_reals[0] = 1000.0 + 150.0;
+  g_stage_reals[0] = 1000.0 + 150.0;
   ASSERT_GE(area6_rig::RunUntil([&] { return t->phase == 3; }, 80), 0);
   EXPECT_EQ(Gun(t)->collision_mode, 0);
   EXPECT_EQ(Cover(t)->frame, 0);
 
   // already within 160 px when it would open: it stays shut
   t = PlaceTurret(32, 0);
-  g_stage_shared_reals[0] = 1016.0 + 100.0;
+  g_stage_reals[0] = 1016.0 + 100.0;
   area6_rig::Frame();
   EXPECT_EQ(t->phase, 2);
   area6_rig::Frames(5);
@@ -63,7 +64,7 @@ TEST(ShaftTurret, GunAttacks) {
   } cases[] = {{31, 0, 12, 1}, {31, 1, 5, 2}, {32, 0, 1, 8}, {32, 1, 0, 3}, {33, 0, 4, 7}, {34, 1, 10, 8}};
   for (const Case& c : cases) {
     Enemy* t = PlaceTurret(c.kind, c.variant);
-    g_stage_shared_reals[0] = t->y + 400.0;
+    g_stage_reals[0] = t->y + 400.0;
     ASSERT_GE(area6_rig::RunUntil([&] { return t->phase == 0; }, 40), 0);
     int fired = 0;
     for (int f = 0; f < 160; ++f) {
@@ -79,7 +80,7 @@ TEST(ShaftTurret, GunAttacks) {
   EXPECT_EQ(Gun(t)->aim_angle, 768.0);
   // a dead player holds the clock
   t = PlaceTurret(31, 0);
-  g_stage_shared_reals[0] = t->y + 400.0;
+  g_stage_reals[0] = t->y + 400.0;
   ASSERT_GE(area6_rig::RunUntil([&] { return t->phase == 0; }, 40), 0);
   g_player.death_counter = 3;
   const int clock = Gun(t)->timer;
@@ -92,7 +93,7 @@ TEST(ShaftTurret, GunAttacks) {
 // out along the aim, that homes in on the player.
 TEST(ShaftTurret, HomingGunLaunchesMissilesAtThePlayer) {
   Enemy* t = PlaceTurret(34, 0);
-  g_stage_shared_reals[0] = t->y + 400.0;
+  g_stage_reals[0] = t->y + 400.0;
   ASSERT_GE(area6_rig::RunUntil([&] { return t->phase == 0; }, 40), 0);
   std::vector<int> launches;
   Missile* first = nullptr;
@@ -125,7 +126,7 @@ TEST(ShaftTurret, HomingGunLaunchesMissilesAtThePlayer) {
 TEST(ShaftTurret, LaserTiming) {
   for (int difficulty : {DIFFICULTY_NORMAL, DIFFICULTY_HARD}) {
     Enemy* t = PlaceTurret(33, 1, difficulty);
-    g_stage_shared_reals[0] = t->y + 400.0;
+    g_stage_reals[0] = t->y + 400.0;
     int aiming = -1, thick = -1;
     for (int f = 0; f < 600 && thick < 0; ++f) {
       area6_rig::Frame();
@@ -142,7 +143,7 @@ TEST(ShaftTurret, LaserTiming) {
 // come twice, on two frames in a row, and never again.
 TEST(ShaftTurret, DestroyedGunWrecksTheTurretTwiceOneFrameApart) {
   Enemy* t = PlaceTurret(34, 0);
-  g_stage_shared_reals[0] = t->y + 400.0;
+  g_stage_reals[0] = t->y + 400.0;
   ASSERT_GE(area6_rig::RunUntil([&] { return t->phase == 0; }, 40), 0);
   area6_rig::Frame();
   Gun(t)->state = PART_STATE_DYING;  // as its damage step leaves it

@@ -7,6 +7,7 @@
 #include "enemies/enemy_bullets.h"
 #include "stages/stage_kinds.h"
 #include "stage523_room.h"
+#include "world/rooms.h"
 
 namespace {
 
@@ -34,8 +35,8 @@ class Stage523Boss : public ::testing::Test {
     return n;
   }
   static void StartFight() {
-    g_stage_event_state[0] = 1;
-    g_stage_event_state[2] = 256;
+    g_stage_vars[0] = 1;
+    g_stage_vars[2] = 256;
   }
 };
 
@@ -122,14 +123,14 @@ TEST_F(Stage523Boss, ShotDownSegmentWaitsInPlaceThenRejoinsDormant) {
   Frame(120 + 98 + 2);
   EnemyPart* p = FrontPart(e, 1);
   ASSERT_EQ(p->scratch_int[2], 2);
-  g_stage_shared_reals[1] = 9.6;  // a fast ring
+  g_stage_reals[1] = 9.6;  // a fast ring
   p->state = PART_STATE_DYING;    // what the damage step does at 0 hp
   Frame();
   EXPECT_EQ(p->state, 4);
   EXPECT_EQ(p->frame, 6);
   EXPECT_EQ(p->collision_mode, COLLISION_NONE);
   const double x = p->x, y = p->y;
-  g_stage_event_state[2] = 100;
+  g_stage_vars[2] = 100;
   Frame(100);
   EXPECT_EQ(p->state, 4);
   EXPECT_EQ(p->x, x);
@@ -164,7 +165,7 @@ TEST_F(Stage523Boss, CoreDestroyedRunsTheDeathAndBeatsTheBoss) {
   EXPECT_EQ(core->state, PART_STATE_FREE);
   Frame();
   EXPECT_EQ(e->state, ENEMY_STATE_DYING);
-  EXPECT_EQ(g_stage_event_state[4], 1);
+  EXPECT_EQ(g_stage_vars[4], 1);
   EXPECT_EQ(e->frame, 1);
   EXPECT_EQ(LiveSegments(e), 0);  // the ring explodes with the body
   int frames = 0;  // frames of the dying state
@@ -183,7 +184,7 @@ TEST_F(Stage523Boss, CoreDestroyedRunsTheDeathAndBeatsTheBoss) {
   EXPECT_EQ(BackPart(e, 0)->state, ENEMY_STATE_FADING);
   Frame(10);
   EXPECT_EQ(g_boss_counter, 1);
-  EXPECT_EQ(g_stage_event_state[4], 1);
+  EXPECT_EQ(g_stage_vars[4], 1);
 }
 
 TEST_F(Stage523Boss, CheckpointStartsWithTheFightWon) {
@@ -206,7 +207,7 @@ TEST_F(Stage523Boss, BossLiftDeliversThePlayerAndStartsTheFight) {
   Enemy* lift = SpawnEnemy(33, 0, 600, 900, 0, 18, 28, 1, 0);
   Frame();
   EXPECT_EQ(lift->phase, 0);
-  EXPECT_EQ(g_stage_event_state[2], 256);
+  EXPECT_EQ(g_stage_vars[2], 256);
   g_player.riding_enemy = lift->slot;
   int f = 0;
   while (lift->phase != 4 && lift->phase != 3 && f < 400) {
@@ -216,15 +217,15 @@ TEST_F(Stage523Boss, BossLiftDeliversThePlayerAndStartsTheFight) {
   }
   EXPECT_EQ(lift->phase, 4);
   EXPECT_EQ(lift->y, 560.0);
-  EXPECT_EQ(g_stage_event_state[0], 1);
+  EXPECT_EQ(g_stage_vars[0], 1);
   EXPECT_EQ(g_camera.target_bottom, 576.0);
   EXPECT_EQ(g_camera.limits_moving, 1);
   // The drive: 128 still frames, then the ring speeds up toward 9.6.
   Frame(127);
-  EXPECT_EQ(g_stage_shared_reals[1], 0.0);
+  EXPECT_EQ(g_stage_reals[1], 0.0);
   Frame(301);
-  EXPECT_NEAR(g_stage_shared_reals[1], 9.6, 1e-9);
-  EXPECT_LT(g_stage_event_state[2], 256);
+  EXPECT_NEAR(g_stage_reals[1], 9.6, 1e-9);
+  EXPECT_LT(g_stage_vars[2], 256);
 }
 
 TEST_F(Stage523Boss, BossLiftSinksBackWhenThePlayerStepsOff) {
@@ -239,13 +240,13 @@ TEST_F(Stage523Boss, BossLiftSinksBackWhenThePlayerStepsOff) {
     Frame();
     ++f;
   }
-  EXPECT_EQ(g_stage_event_state[0], -1);
+  EXPECT_EQ(g_stage_vars[0], -1);
   while (lift->phase != 0 && f < 800) {
     Frame();
     ++f;
   }
   EXPECT_EQ(lift->y, lift->scratch_real[3]);
-  EXPECT_EQ(g_stage_event_state[0], -1);
+  EXPECT_EQ(g_stage_vars[0], -1);
 }
 
 TEST_F(Stage523Boss, PlainLiftBrakesIntoTheTop) {

@@ -9,6 +9,7 @@
 #include "enemies/enemy_bullets.h"
 #include "platform/crt.h"
 #include "stage523_room.h"
+#include "world/rooms.h"
 
 namespace {
 
@@ -18,9 +19,9 @@ class Stage523Turret : public ::testing::Test {
  protected:
   void SetUp() override {
     room523::Start(523, DIFFICULTY_NORMAL, 40, 40, 500, 300);
-    g_stage_event_state[0] = -1;
-    g_stage_event_state[2] = 256;
-    g_stage_event_state[4] = 0;
+    g_stage_vars[0] = -1;
+    g_stage_vars[2] = 256;
+    g_stage_vars[4] = 0;
     g_sounds.music_request = 2;
   }
   // An upper turret (map y below 288), after its first frame.
@@ -32,7 +33,7 @@ class Stage523Turret : public ::testing::Test {
   // Opens the turret on the next frame with weapon w, then lets the
   // weapon move out.
   static void OpenWith(Enemy* e, int w) {
-    g_stage_event_state[0] = 1;
+    g_stage_vars[0] = 1;
     e->timer_b = 1680;
     Frame();
     ASSERT_EQ(e->phase, -1);
@@ -56,7 +57,7 @@ TEST_F(Stage523Turret, StaysShutUntilTheFightThenWarnsAndOpens) {
   EXPECT_EQ(e->frame, -1);
   EXPECT_EQ(e->collision_mode, COLLISION_NONE);
 
-  g_stage_event_state[0] = 1;
+  g_stage_vars[0] = 1;
   int warned = -1, opened = -1;
   const unsigned long long before = GameRandCount();
   for (int f = 1; f <= 200 && opened < 0; ++f) {
@@ -79,7 +80,7 @@ TEST_F(Stage523Turret, StaysShutUntilTheFightThenWarnsAndOpens) {
 
 TEST_F(Stage523Turret, ShellGunOnlyWhenTheGaugeIsBelowHalf) {
   Enemy* e = Place();
-  g_stage_event_state[0] = 1;
+  g_stage_vars[0] = 1;
   bool shell = false;
   for (int seed = 1; seed <= 40; ++seed) {
     GameSrand(seed);
@@ -207,7 +208,7 @@ TEST_F(Stage523Turret, WreckIsRebuiltAwayFromThePlayerAndGoesWithTheBody) {
   EXPECT_EQ(e->phase, -2);
   EXPECT_EQ(e->timer_b, 1520);
 
-  g_stage_event_state[4] = 1;  // the first body died
+  g_stage_vars[4] = 1;  // the first body died
   Frame();
   EXPECT_EQ(e->state, ENEMY_STATE_KILLED);
   Frame();

@@ -6,6 +6,7 @@
 #include "frontend/options.h"
 #include "platform/crt.h"
 #include "stage523_room.h"
+#include "world/rooms.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ class Escape : public ::testing::Test {
  protected:
   void SetUp() override {
     room523::Start(524, DIFFICULTY_NORMAL, 80, 16, 1500, 400);
-    g_stage_event_state[0] = -1;
+    g_stage_vars[0] = -1;
   }
 };
 
@@ -93,7 +94,7 @@ TEST_F(Escape, FrontStartAndSpeedFollowTheUpgradeLevel) {
     EXPECT_EQ(e->scratch_real[0], c.front);
     EXPECT_NEAR(e->scratch_real[1], c.speed, 1e-9);
     Frame();
-    EXPECT_EQ(g_stage_shared_reals[2], c.front + 200);
+    EXPECT_EQ(g_stage_reals[2], c.front + 200);
     EXPECT_EQ(g_scripted_buttons[CONTROL_LEFT], 0);  // no run before the craft allows it
   }
 }
@@ -108,7 +109,7 @@ TEST_F(Escape, WithoutTheCraftTheRunStartsAtOnceAndCargoExplodes) {
   Enemy* ctl = SpawnEnemy(36, 0, 0, 0, 0, 0, 0, 1, 0);
   Frame(2);
   EXPECT_EQ(craft->state, ENEMY_STATE_FREE);
-  EXPECT_EQ(g_stage_event_state[0], 2);
+  EXPECT_EQ(g_stage_vars[0], 2);
   EXPECT_EQ(cargo->y, 386);
   EXPECT_EQ(stand->y, 466);
   // cargo keeps its variant as its picture
@@ -120,7 +121,7 @@ TEST_F(Escape, WithoutTheCraftTheRunStartsAtOnceAndCargoExplodes) {
   EXPECT_EQ(g_scripted_buttons[CONTROL_LEFT], 999);
   EXPECT_EQ(g_scripted_buttons[CONTROL_ROCKET], 0);
   // The front passes the cargo: it explodes one frame later; the stand stays.
-  while (g_stage_shared_reals[2] >= cargo->x) Frame();
+  while (g_stage_reals[2] >= cargo->x) Frame();
   EXPECT_EQ(cargo->state, ENEMY_STATE_ACTIVE);
   Frame();
   EXPECT_EQ(cargo->state, ENEMY_STATE_KILLED);
@@ -171,7 +172,7 @@ TEST_F(Escape, CraftDescendsBrakesLoadsTheCargoAndDeparts) {
   EXPECT_EQ(craft->speed, 8.0);
   EXPECT_GE(jet->frame, 9);
   EXPECT_LE(jet->frame, 11);
-  EXPECT_NEAR(cargo->x - g_stage_shared_reals[0], 1250 - 1163, 2.0 + 1e-9);
+  EXPECT_NEAR(cargo->x - g_stage_reals[0], 1250 - 1163, 2.0 + 1e-9);
   EXPECT_EQ(craft->state, ENEMY_STATE_ACTIVE);
 }
 

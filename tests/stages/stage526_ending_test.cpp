@@ -12,6 +12,7 @@
 #include "platform/crt.h"
 #include "player/status_bar.h"
 #include "stage523_room.h"
+#include "world/rooms.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ TEST_F(Ending, CreditLinesStopAtTheFirstEmptyLineAndFillAtMost64Slots) {
     EXPECT_EQ(g_input_mode, INPUT_MODE_LOCKED);
     EXPECT_EQ(e->alpha, 0);
     EXPECT_EQ(e->scale_pct, 4000.0);
-    EXPECT_EQ(g_stage_event_state[2], 0);
+    EXPECT_EQ(g_stage_vars[2], 0);
   }
   EXPECT_STREQ(g_credit_lines[0], std::string(63, 'x').c_str());
   EXPECT_STREQ(g_credit_lines[1], "xxxxxxx");
@@ -153,7 +154,7 @@ TEST_F(Ending, WithoutTheFlagTheCoverFadesTheCraftLeavesAndNoiseEndsTheGame) {
   Enemy* flier = room523::Find(34);
   ASSERT_NE(flier, nullptr);
   EXPECT_LT(flier->x, -160);
-  EXPECT_EQ(g_stage_event_state[2], 1);
+  EXPECT_EQ(g_stage_vars[2], 1);
   RollFrame(32);
   EXPECT_EQ(g_stage_exit, 0);
   RollFrame();

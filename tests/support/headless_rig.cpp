@@ -8,8 +8,8 @@
 
 void StartHeadlessScreens(bool copy_screen) {
   InitPlatform();
-  if (g_draw_screen == 0) g_draw_screen = CreateDrawTargetImage(SCREEN_W, SCREEN_H, 0);
-  if (copy_screen && g_copy_screen == 0) g_copy_screen = CreateDrawTargetImage(SCREEN_W, SCREEN_H, 0);
+  if (g_draw_screen == 0) g_draw_screen = CreateDrawTargetImage(VIEW_WIDTH, SCREEN_HEIGHT, 0);
+  if (copy_screen && g_copy_screen == 0) g_copy_screen = CreateDrawTargetImage(VIEW_WIDTH, SCREEN_HEIGHT, 0);
 }
 
 void SetDefaultControls() {
