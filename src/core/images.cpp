@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "core/globals.h"
-#include "core/pending.h"
 #include "frontend/screens.h"
 #include "core/sound.h"
 #include "world/progress.h"

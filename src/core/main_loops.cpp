@@ -6,7 +6,6 @@
 #include "core/globals.h"
 #include "core/input.h"
 #include "core/images.h"
-#include "core/pending.h"
 #include "player/status_bar.h"
 #include "player/pause.h"
 #include "core/sound.h"

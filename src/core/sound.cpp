@@ -5,7 +5,6 @@
 
 #include "core/globals.h"
 #include "core/end_frame.h"
-#include "core/pending.h"
 #include "frontend/options.h"
 #include "platform/kit.h"
 

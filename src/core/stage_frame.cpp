@@ -4,7 +4,6 @@
 #include "core/stage_frame.h"
 
 #include "core/globals.h"
-#include "core/pending.h"
 #include "enemies/enemy_bullets.h"
 #include "enemies/missiles.h"
 #include "enemies/enemy_system.h"

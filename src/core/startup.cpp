@@ -10,7 +10,6 @@
 #include "core/input.h"
 #include "core/main_loops.h"
 #include "core/images.h"
-#include "core/pending.h"
 #include "core/sound.h"
 #include "core/trace.h"
 #include "frontend/options.h"

@@ -46,22 +46,14 @@ void ClosePause() { g_paused = 0; }
 
 int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
-void Box(int x1, int y1, int x2, int y2, int r, int g, int b, int fill) {
-  DrawRect(x1, y1, x2, y2, PackColor(r, g, b), fill);
-}
-
-void DimBox(int x1, int y1, int x2, int y2) {
-  SelectBlendMode(BLEND_MODE_ALPHA, 128);
-  Box(x1, y1, x2, y2, 0, 24, 72, 1);
-  SelectBlendMode(BLEND_MODE_NONE, 0);
-}
+void DimBox(int x1, int y1, int x2, int y2) { DrawBlendedBox(x1, y1, x2, y2, 0, 24, 72, 128); }
 
 // A row of pips: count boxes of w x h, step px apart from x, filled and
 // outlined in grey.
 void Pips(int x, int y, int count, int w, int h, int step, int r, int g, int b, int outline) {
   for (int i = 0; i < count; ++i) {
-    Box(x + step * i, y, x + step * i + w, y + h, r, g, b, 1);
-    if (outline) Box(x + step * i, y, x + step * i + w, y + h, 192, 192, 192, 0);
+    DrawBox(x + step * i, y, x + step * i + w, y + h, r, g, b, 1);
+    if (outline) DrawBox(x + step * i, y, x + step * i + w, y + h, 192, 192, 192, 0);
   }
 }
 
@@ -305,8 +297,8 @@ void DrawEquipmentScreen() {
     const int x = 104 + 88 * w;
     DrawImage(x, 80, g_images.item_icons[w], 1);
     if (w <= 1) {
-      Box(x, 121, x + 70, 135, 0, 192, 0, 1);
-      Box(x, 121, x + 70, 135, 192, 192, 192, 0);
+      DrawBox(x, 121, x + 70, 135, 0, 192, 0, 1);
+      DrawBox(x, 121, x + 70, 135, 192, 192, 192, 0);
       Pips(x + 1, 145, 1, 6, 14, 13, 2, 218, 216, 0);
       DrawImage(124 + 88 * w, 120, g_images.infinite_sign, 1);
       continue;
@@ -314,11 +306,11 @@ void DrawEquipmentScreen() {
     const int cap = GetWeaponCapacity(w);
     const int c = p.weapon_charge[w];
     if (c > 0) {
-      Box(x, 121, x + c * 70 / 280, 135, 0, 192, 0, 1);
-      Box(x, 121, x + cap * 70 / 280, 135, 192, 192, 192, 0);
+      DrawBox(x, 121, x + c * 70 / 280, 135, 0, 192, 0, 1);
+      DrawBox(x, 121, x + cap * 70 / 280, 135, 192, 192, 192, 0);
     } else {
-      Box(x, 121, x + (c + cap / 2) * 70 / 140, 135, 255, 0, 0, 1);
-      Box(x, 121, x + (cap / 2) * 70 / 140, 135, 192, 192, 192, 0);
+      DrawBox(x, 121, x + (c + cap / 2) * 70 / 140, 135, 255, 0, 0, 1);
+      DrawBox(x, 121, x + (cap / 2) * 70 / 140, 135, 192, 192, 192, 0);
       DrawImage(x, 80, g_images.status_overlay, 1);
     }
     Pips(x + 1, 145, Clamp(p.weapon_level[w], 0, 5) + 1, 6, 14, 13, 2, 218, 216, 0);

@@ -7,7 +7,6 @@
 #include "core/globals.h"
 #include "core/images.h"
 #include "core/input.h"
-#include "core/pending.h"
 #include "world/effects.h"
 #include "core/sound.h"
 #include "frontend/options.h"

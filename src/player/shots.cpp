@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "core/globals.h"
-#include "core/pending.h"
 #include "world/effects.h"
 #include "core/sound.h"
 #include "frontend/options.h"

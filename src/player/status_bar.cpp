@@ -27,25 +27,25 @@ void ResetCreditScroll() {
   g_credit_scroll = 0;
 }
 
-namespace {
-
-void Box(int x1, int y1, int x2, int y2, int r, int g, int b, int fill) {
+void DrawBox(int x1, int y1, int x2, int y2, int r, int g, int b, int fill) {
   DrawRect(x1, y1, x2, y2, PackColor(r, g, b), fill);
 }
 
-void BlendBox(int x1, int y1, int x2, int y2, int r, int g, int b, int alpha) {
+void DrawBlendedBox(int x1, int y1, int x2, int y2, int r, int g, int b, int alpha) {
   SelectBlendMode(BLEND_MODE_ALPHA, alpha);
-  Box(x1, y1, x2, y2, r, g, b, 1);
+  DrawBox(x1, y1, x2, y2, r, g, b, 1);
   SelectBlendMode(BLEND_MODE_NONE, 0);
 }
+
+namespace {
 
 int AtLeastOne(int v) { return v < 1 ? 1 : v; }
 
 void DrawBossGauge() {
   const int w = BossGaugeWidth(g_boss_hp, g_boss_hp_total);
-  Box(95, 429, 245, 441, 47, 47, 71, 1);
+  DrawBox(95, 429, 245, 441, 47, 47, 71, 1);
   const int v = PulseLevel(g_frame_count, 255);
-  Box(95, 429, 95 + w, 441, 255, v, v, 1);
+  DrawBox(95, 429, 95 + w, 441, 255, v, v, 1);
   DrawImage(6, 424, g_images.boss_gauge_frame, 1);
   DrawImage(14, 423, g_images.boss_gauge, 1);
 }
@@ -69,24 +69,24 @@ void DrawCredits() {
 
 void DrawHealthAndEnergy() {
   const Progress& p = g_progress;
-  Box(125, 457, 127 + p.max_hp * 300 / 600, 473, 96, 96, 96, 1);
-  Box(125, 457, 127 + p.max_hp * 300 / 600, 473, 255, 255, 255, 0);
+  DrawBox(125, 457, 127 + p.max_hp * 300 / 600, 473, 96, 96, 96, 1);
+  DrawBox(125, 457, 127 + p.max_hp * 300 / 600, 473, 255, 255, 255, 0);
   if (p.hp > 0) {
     const int f = g_player.hp_flash;
-    Box(126, 458, 126 + AtLeastOne(p.hp * 300 / 600), 472, f, 191 + f / 4, f, 1);
+    DrawBox(126, 458, 126 + AtLeastOne(p.hp * 300 / 600), 472, f, 191 + f / 4, f, 1);
   }
-  Box(125, 479, 127 + p.max_energy * 300 / 180, 495, 96, 96, 96, 1);
-  Box(125, 479, 127 + p.max_energy * 300 / 180, 495, 255, 255, 255, 0);
+  DrawBox(125, 479, 127 + p.max_energy * 300 / 180, 495, 96, 96, 96, 1);
+  DrawBox(125, 479, 127 + p.max_energy * 300 / 180, 495, 255, 255, 255, 0);
   if (p.energy > 0) {
     const int e = 126 + AtLeastOne(p.energy * 300 / 180);
     const int even_step = (g_frame_count / 4) % 2 == 0;
     if (p.has_rolling && p.energy >= p.max_energy && even_step)
-      Box(126, 480, e, 494, 255, 255, 255, 1);
+      DrawBox(126, 480, e, 494, 255, 255, 255, 1);
     else if (p.energy >= 15)
-      Box(126, 480, e, 494, 0, 255, 255, 1);
+      DrawBox(126, 480, e, 494, 0, 255, 255, 1);
     else
-      Box(126, 480, e, 494, 255, 0, 0, 1);
-    if (g_energy_warning > 0 && even_step) BlendBox(126, 480, e, 494, 255, 0, 0, g_energy_warning);
+      DrawBox(126, 480, e, 494, 255, 0, 0, 1);
+    if (g_energy_warning > 0 && even_step) DrawBlendedBox(126, 480, e, 494, 255, 0, 0, g_energy_warning);
   }
 }
 
@@ -106,11 +106,11 @@ void DrawWeaponSlots() {
       const int c = p.weapon_charge[w];
       const int f = g_player.ammo_flash[w - 2];
       if (c > 0) {
-        Box(x, 489, x + AtLeastOne(c * 30 / 280), 495, f, 191 + f / 4, f, 1);
-        Box(x, 489, x + cap * 30 / 280, 495, 192, 192, 192, 0);
+        DrawBox(x, 489, x + AtLeastOne(c * 30 / 280), 495, f, 191 + f / 4, f, 1);
+        DrawBox(x, 489, x + cap * 30 / 280, 495, 192, 192, 192, 0);
       } else {
-        Box(x, 489, x + (c + cap / 2) * 30 / 140, 495, 255, f, f, 1);
-        Box(x, 489, x + (cap / 2) * 30 / 140, 495, 192, 192, 192, 0);
+        DrawBox(x, 489, x + (c + cap / 2) * 30 / 140, 495, 255, f, f, 1);
+        DrawBox(x, 489, x + (cap / 2) * 30 / 140, 495, 192, 192, 192, 0);
         DrawImage(x, 456, g_images.status_overlay, 1);
       }
       const int ready = g_player.weapon_ready_frames[w - 2];
@@ -118,7 +118,7 @@ void DrawWeaponSlots() {
     }
     const int bonus = p.weapon_bonus_frames[w];
     if (bonus > 0)
-      BlendBox(449 + 34 * k, 455, 483 + 34 * k, 497, 0, 255, 0, PulseLevel(bonus, 192));
+      DrawBlendedBox(449 + 34 * k, 455, 483 + 34 * k, 497, 0, 255, 0, PulseLevel(bonus, 192));
     ++k;
   }
 }
@@ -190,15 +190,15 @@ void DrawHud() {
   SetDrawClip(0, 0, VIEW_WIDTH, SCREEN_HEIGHT);
   if (g_credit_line_count > 0 && g_message.active == 0) DrawCredits();
   if (g_stage_exit_timer > 160) {
-    Box(0, 0, VIEW_WIDTH, SCREEN_HEIGHT, 0, 0, 0, 1);
+    DrawBox(0, 0, VIEW_WIDTH, SCREEN_HEIGHT, 0, 0, 0, 1);
     if (g_stage_exit_timer < 9920) g_stage_exit_timer = 9920;
     return;
   }
   if (g_boss_hp > 0) DrawBossGauge();
-  if (g_fade_alpha > 0) BlendBox(0, 0, VIEW_WIDTH, SCREEN_HEIGHT, 0, 0, 0, g_fade_alpha);
+  if (g_fade_alpha > 0) DrawBlendedBox(0, 0, VIEW_WIDTH, SCREEN_HEIGHT, 0, 0, 0, g_fade_alpha);
   DrawMessageWindow();
   if (g_status_bar_hidden == 0) {
-    Box(0, 448, 896, 504, 0, 0, 0, 1);
+    DrawBox(0, 448, 896, 504, 0, 0, 0, 1);
     DrawImage(0, 448, g_images.status_frame, 1);
     if (StatusBarContentsShown()) {
       DrawHealthAndEnergy();
@@ -207,7 +207,7 @@ void DrawHud() {
     }
   }
   if (g_danger_level > 0)
-    BlendBox(0, 0, 896, g_status_bar_hidden ? 504 : 448, 255, 0, 0, g_danger_level);
+    DrawBlendedBox(0, 0, 896, g_status_bar_hidden ? 504 : 448, 255, 0, 0, g_danger_level);
   if (g_status_bar_hidden == 0) DrawFpsReadout();
   g_status_bar_hidden = (g_frame_count > 1 && g_input_mode != INPUT_MODE_LOCKED) ? 0 : 2;
 }

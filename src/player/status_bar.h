@@ -14,6 +14,10 @@ extern short g_credit_scroll;
 void ResetCreditScroll();
 
 void DrawHud();
+// A rectangle of one colour, filled or outlined (fill 0); the blended one is
+// filled at the given alpha and leaves the blend mode at none.
+void DrawBox(int x1, int y1, int x2, int y2, int r, int g, int b, int fill);
+void DrawBlendedBox(int x1, int y1, int x2, int y2, int r, int g, int b, int alpha);
 void DrawFpsReadout();
 // The message window with the lines typed so far (the last 16 shown).
 void DrawMessageWindow();

@@ -2,7 +2,6 @@
 #include "world/map_spawn.h"
 
 #include "core/globals.h"
-#include "core/pending.h"
 #include "platform/crt.h"
 #include "world/camera.h"
 #include "world/pools.h"

@@ -7,7 +7,6 @@
 #include "core/balance.h"
 #include "core/globals.h"
 #include "core/input.h"
-#include "core/pending.h"
 #include "core/sound.h"
 #include "player/player.h"
 #include "world/angle.h"

@@ -6,7 +6,6 @@
 
 #include "core/globals.h"
 #include "core/images.h"
-#include "core/pending.h"
 #include "player/player_control.h"
 #include "player/weapons.h"
 #include "platform/crt.h"

@@ -2,7 +2,6 @@
 #include "world/rooms.h"
 
 #include "core/globals.h"
-#include "core/pending.h"
 #include "player/player_control.h"
 #include "player/weapons.h"
 #include "core/sound.h"

@@ -7,7 +7,6 @@
 #include "core/globals.h"
 #include "core/end_frame.h"
 #include "core/images.h"
-#include "core/pending.h"
 #include "core/sound.h"
 #include "core/text.h"
 #include "frontend/options.h"

@@ -1,5 +1,5 @@
-// The least forms of the front-end screens: enough for the loops to start a
-// new game, leave it and end the program. The full screens replace this file.
+// Screenshots: the counter kept in "Option/savess.dat" and the picture taken
+// on a fresh SCREEN SHOT press.
 #include <climits>
 #include <cstdio>
 #include <cstring>

@@ -1,8 +1,0 @@
-// Do-nothing bodies of the operations declared in pending.h.
-#include "core/pending.h"
-
-
-
-
-
-
