@@ -1,0 +1,204 @@
+// A player that plays a room as a person would, for the room tests: it starts
+// from a strong save the test writes (every weapon at the top level and full,
+// 9000 hit points, the roll), then on each frame walks toward the boss or the
+// way on, aims at the boss, fires, jumps over what comes and when it is
+// stuck, and changes weapon now and then. No frame lists: the input of each
+// frame follows from what is on screen.
+#pragma once
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "frontend/save_slot.h"
+#include "player/weapons.h"
+#include "rooms/room_play_rig.h"
+#include "world/pools.h"
+
+namespace room_play {
+
+// What the bot saw during one run.
+struct BotLog {
+  bool boss_seen = false;     // a boss body came in (the counter stood at 2)
+  bool boss_beaten = false;   // the counter fell back to 1 with the gauge at 0
+  int beaten_frame = -1;
+  int max_gauge = 0;          // the largest boss gauge seen
+  int gauge = 0;              // the gauge of the last frame
+  int gauge_when_beaten = -1;
+  bool left = false;          // the room was left through an exit
+  int left_to = 0;            // the room that exit leads to
+  bool left_early = false;    // an exit was reached while the boss still lived
+  bool died = false;
+  int death_frame = -1, death_x = 0, death_y = 0;
+};
+
+// The bot's goal: while a boss lives it stands off from the boss; after that
+// it walks out in the row's direction (+1 right, -1 left).
+struct BotPlan {
+  int exit_dir = 1;
+  double stand_off = 160;  // how close it walks to the boss
+  int first_weapon = 5;    // the homing gun finds flying targets
+};
+
+inline BotLog g_bot_log;
+inline BotPlan g_bot_plan;
+inline int g_bot_stuck = 0;       // frames without moving while walking
+inline double g_bot_last_x = 0;
+inline int g_bot_jump_hold = 0;   // frames left of the jump being held
+inline int g_bot_rocket_hold = 0; // frames left of the rocket being held
+
+// Every weapon at its top level and full, 9000 hit points, a big energy
+// tank and the roll: written into save slot 0 as the given room's save and
+// loaded back through the game's own reader.
+inline void LoadStrongSave(int stage, int point, int difficulty) {
+  StartNewGame();
+  Progress& p = g_progress;
+  p.max_hp = p.hp = 9000;
+  p.max_energy = p.energy = 200;
+  for (int w = 2; w < WEAPON_COUNT; ++w) {
+    p.weapon_level[w] = 5;
+    p.weapon_charge[w] = static_cast<short>(GetWeaponCapacity(w));
+  }
+  p.weapon_level[0] = 0;
+  p.weapon_charge[0] = static_cast<short>(GetWeaponCapacity(0));
+  p.has_rolling = 1;
+  p.has_glasses = 1;
+  g_difficulty = static_cast<short>(difficulty);
+  g_stage_code = static_cast<short>(stage);
+  p.stage_code = static_cast<short>(stage);
+  p.checkpoint_index = static_cast<short>(point);
+  StoreCheckpoint();
+  ASSERT_EQ(WriteSaveSlot(0), 1);
+  StartNewGame();
+  ASSERT_EQ(ReadSaveSlot(0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                         nullptr, nullptr, nullptr),
+            1);
+  ASSERT_EQ(g_progress.max_hp, 9000);
+  g_progress.weapon = static_cast<short>(g_bot_plan.first_weapon);
+}
+
+// The boss body the bot fights: a live record flagged as the boss.
+inline const Enemy* BotTarget() {
+  const Enemy* best = nullptr;
+  for (const Enemy& e : g_enemies)
+    if (e.state == ENEMY_STATE_ACTIVE && e.is_boss &&
+        (!best || std::fabs(e.x - g_player.x) < std::fabs(best->x - g_player.x)))
+      best = &e;
+  return best;
+}
+
+// An enemy bullet that will reach the player's feet within about 20 frames.
+inline bool BulletComing() {
+  for (const EnemyBullet& b : g_enemy_bullets) {
+    if (b.state == 0) continue;
+    const double dx = b.x - g_player.x, dy = b.y - g_player.y;
+    if (std::fabs(dx) > 160 || dy < -24 || dy > 48) continue;
+    if (dx * b.vx < 0 || std::fabs(dx) < 48) return true;
+  }
+  return false;
+}
+
+inline void BotKey(int control, int now) { ScriptHoldKey(now + 1, now + 1, g_settings.key_code[control]); }
+
+// One frame of the bot: reads the room and scripts the next frame's input.
+inline void BotFrame() {
+  const int now = PlatformFrameIndex();
+  ClearInputScript();
+  const Player& p = g_player;
+  BotLog& log = g_bot_log;
+  if (p.death_counter != 0 && !log.died) {
+    log.died = true;
+    log.death_frame = g_frames;
+    log.death_x = static_cast<int>(p.x);
+    log.death_y = static_cast<int>(p.y);
+  }
+  if (g_boss_counter >= 2) log.boss_seen = true;
+  if (log.boss_seen && !log.boss_beaten && g_boss_counter == 1) {
+    log.boss_beaten = true;
+    log.beaten_frame = g_frames;
+    log.gauge_when_beaten = log.gauge;
+  }
+  if (g_input_mode != INPUT_MODE_PAD || p.death_counter != 0) return;
+
+  const Enemy* boss = g_boss_counter >= 2 ? BotTarget() : nullptr;
+  int dir = 0;       // walking: -1 left, +1 right
+  bool up = false, down = false;
+  if (boss) {
+    const double dx = boss->x - p.x, dy = boss->y - p.y;
+    if (std::fabs(dx) > g_bot_plan.stand_off + 64) dir = dx > 0 ? 1 : -1;
+    else if (std::fabs(dx) < g_bot_plan.stand_off / 3 && (g_frames / 90) % 2 == 0) dir = dx > 0 ? -1 : 1;
+    const bool facing_right = p.facing >= 2;
+    if (dir == 0 && (dx > 0) != facing_right && std::fabs(dx) > 24) dir = dx > 0 ? 1 : -1;
+    up = dy < -64 && -dy > std::fabs(dx) * 0.4;
+    down = dy > 96 && p.air_state != AIR_GROUNDED;
+    if (std::fabs(dx) < 48 && up) dir = 0;  // straight up
+  } else {
+    dir = g_bot_plan.exit_dir;
+  }
+
+  // stuck against a wall or a step: jump and boost over it
+  if (dir != 0 && std::fabs(p.x - g_bot_last_x) < 0.5) ++g_bot_stuck;
+  else g_bot_stuck = 0;
+  g_bot_last_x = p.x;
+  const bool grounded = p.air_state == AIR_GROUNDED;
+  if (grounded && g_bot_jump_hold == 0 &&
+      (g_bot_stuck > 6 || BulletComing() || (boss && g_frames % 150 == 75))) {
+    g_bot_jump_hold = 16;
+    if (g_bot_stuck > 6) g_bot_rocket_hold = 40;
+  }
+  if (dir < 0) BotKey(CONTROL_LEFT, now);
+  if (dir > 0) BotKey(CONTROL_RIGHT, now);
+  if (up) BotKey(CONTROL_UP, now);
+  if (down) BotKey(CONTROL_DOWN, now);
+  if (g_bot_jump_hold > 0) {
+    BotKey(CONTROL_JUMP, now);
+    --g_bot_jump_hold;
+  } else if (g_bot_rocket_hold > 0) {
+    BotKey(CONTROL_ROCKET, now);
+    --g_bot_rocket_hold;
+  }
+  // fire in bursts (a release now and then lets every weapon fire again),
+  // and change weapon every few seconds
+  if (boss && g_frames % 24 < 21) BotKey(CONTROL_SHOT, now);
+  if (boss && g_frames % 400 == 399) BotKey(CONTROL_WEAPON_NEXT, now);
+}
+
+// The frame hook of a bot run: the room rig's own watch on the running
+// frames, the bot's input before them, and SHOT pressed now and then while a
+// message window waits.
+inline void BotWatch(const char* step, int a, int b) {
+  const std::string s(step);
+  if (s == "sky") {
+    BotFrame();
+  } else if (s == "typewriter") {
+    const int now = PlatformFrameIndex();
+    ClearInputScript();
+    if (now % 8 == 0) ScriptHoldKey(now + 1, now + 1, g_settings.key_code[CONTROL_SHOT]);
+    return;
+  } else if (s == "weather") {  // every band has added its boss to the gauge
+    g_bot_log.gauge = g_boss_hp;
+    if (g_boss_hp > g_bot_log.max_gauge) g_bot_log.max_gauge = g_boss_hp;
+  }
+  Watch(step, a, b);
+}
+
+// Sets the bot up for one run; the test has already entered the room.
+inline void StartBot(const BotPlan& plan) {
+  g_bot_log = BotLog();
+  g_bot_plan = plan;
+  g_bot_stuck = 0;
+  g_bot_last_x = 0;
+  g_bot_jump_hold = g_bot_rocket_hold = 0;
+  g_stage_step_hook = BotWatch;
+  g_done = [] {
+    BotLog& log = g_bot_log;
+    if (g_stage_exit == 1 && !log.left) {
+      log.left = true;
+      log.left_to = g_next_stage_code;
+      log.left_early = log.boss_seen && !log.boss_beaten;
+    }
+    return log.left || log.died;
+  };
+}
+
+}  // namespace room_play
