@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "frontend/save_slot.h"
@@ -38,14 +39,18 @@ struct BotPlan {
   int exit_dir = 1;
   double stand_off = 160;  // how close it walks to the boss
   int first_weapon = 5;    // the homing gun finds flying targets
+  double first_x = -1;     // before the boss shows: stand here (a switch that calls it)
+  bool dash_at_boss = false;  // roll into the boss when the energy is full
 };
 
 inline BotLog g_bot_log;
 inline BotPlan g_bot_plan;
 inline int g_bot_stuck = 0;       // frames without moving while walking
-inline double g_bot_last_x = 0;
+inline double g_bot_last_x = 0;   // where the bot last made headway
 inline int g_bot_jump_hold = 0;   // frames left of the jump being held
 inline int g_bot_rocket_hold = 0; // frames left of the rocket being held
+inline bool g_bot_trace = std::getenv("GLIMSPARK_BOT_TRACE") != nullptr;  // a line a half second
+inline int g_bot_back_off = 0;    // frames left of walking back for a run-up
 
 // Every weapon at its top level and full, 9000 hit points, a big energy
 // tank and the roll: written into save slot 0 as the given room's save and
@@ -54,7 +59,7 @@ inline void LoadStrongSave(int stage, int point, int difficulty) {
   StartNewGame();
   Progress& p = g_progress;
   p.max_hp = p.hp = 9000;
-  p.max_energy = p.energy = 200;
+  p.max_energy = p.energy = 60;
   for (int w = 2; w < WEAPON_COUNT; ++w) {
     p.weapon_level[w] = 5;
     p.weapon_charge[w] = static_cast<short>(GetWeaponCapacity(w));
@@ -132,19 +137,52 @@ inline void BotFrame() {
     up = dy < -64 && -dy > std::fabs(dx) * 0.4;
     down = dy > 96 && p.air_state != AIR_GROUNDED;
     if (std::fabs(dx) < 48 && up) dir = 0;  // straight up
+  } else if (!log.boss_seen && g_bot_plan.first_x >= 0) {
+    const double dx = g_bot_plan.first_x - p.x;
+    if (std::fabs(dx) > 8) dir = dx > 0 ? 1 : -1;
   } else {
     dir = g_bot_plan.exit_dir;
   }
 
-  // stuck against a wall or a step: jump and boost over it
-  if (dir != 0 && std::fabs(p.x - g_bot_last_x) < 0.5) ++g_bot_stuck;
-  else g_bot_stuck = 0;
-  g_bot_last_x = p.x;
+  // A lift that carries the bot is waited on, not jumped off.
+  bool carried = false;
+  if (p.riding_enemy >= 0 && p.riding_enemy < ENEMY_POOL_SIZE) {
+    const Enemy& lift = g_enemies[p.riding_enemy];
+    carried = lift.x != lift.ref_x || lift.y != lift.ref_y;
+  }
+  // Stuck against a wall or a step: jump and boost over it; stuck for a
+  // second, walk back a little for a run-up.
+  if (g_bot_back_off > 0) {
+    --g_bot_back_off;
+    dir = -dir;
+  }
+  // (measured from where it last got 4 px further: a wall may push back a little)
+  if (dir != 0 && !carried && std::fabs(p.x - g_bot_last_x) < 4) {
+    ++g_bot_stuck;
+  } else {
+    g_bot_stuck = 0;
+    g_bot_last_x = p.x;
+  }
+  if (g_bot_trace && g_frames % 30 == 0)
+    std::printf("bot %5d (%6.1f, %6.1f) air %d ride %d dir %+d stuck %d boss %s counter %d\n", g_frames,
+                p.x, p.y, p.air_state, p.riding_enemy, dir, g_bot_stuck, boss ? "yes" : "no",
+                g_boss_counter);
+  if (g_bot_stuck > 60) {
+    g_bot_stuck = 0;
+    g_bot_back_off = 40;
+  }
   const bool grounded = p.air_state == AIR_GROUNDED;
-  if (grounded && g_bot_jump_hold == 0 &&
+  if (grounded && !carried && g_bot_jump_hold == 0 &&
       (g_bot_stuck > 6 || BulletComing() || (boss && g_frames % 150 == 75))) {
     g_bot_jump_hold = 16;
     if (g_bot_stuck > 6) g_bot_rocket_hold = 40;
+  }
+  // the roll hits a boss no shot can
+  if (boss && g_bot_plan.dash_at_boss && g_progress.energy == g_progress.max_energy &&
+      std::fabs(boss->x - p.x) < 240 && std::fabs(boss->y - p.y) < 96) {
+    dir = boss->x > p.x ? 1 : -1;
+    up = down = false;
+    BotKey(CONTROL_ROCKET, now);
   }
   if (dir < 0) BotKey(CONTROL_LEFT, now);
   if (dir > 0) BotKey(CONTROL_RIGHT, now);
@@ -188,7 +226,7 @@ inline void StartBot(const BotPlan& plan) {
   g_bot_plan = plan;
   g_bot_stuck = 0;
   g_bot_last_x = 0;
-  g_bot_jump_hold = g_bot_rocket_hold = 0;
+  g_bot_jump_hold = g_bot_rocket_hold = g_bot_back_off = 0;
   g_stage_step_hook = BotWatch;
   g_done = [] {
     BotLog& log = g_bot_log;

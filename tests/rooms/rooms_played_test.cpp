@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 
 #include "rooms/room_player_bot.h"
@@ -21,6 +22,8 @@ struct PlayedRoom {
   int frame_cap;
   const char* note;  // why a row differs from the rest, or why it waits
   bool pending = false;
+  double first_x = -1;        // where the boss is called, when a switch calls it
+  bool dash_at_boss = false;  // the boss is hit by the roll only, at times
 };
 
 std::string Name(const PlayedRoom& r) {
@@ -35,27 +38,33 @@ std::vector<PlayedRoom> BossRows() {
     int stage, exit_dir, next, cap;
     const char* note;
     bool pending;
+    double first_x;
+    bool dash;
   };
   const Base bases[] = {
-      {6, 1, 7, 6000, "", false},
-      {111, 1, 112, 6000, "", false},
-      {115, 1, 116, 6000, "", false},
-      {120, -1, 119, 6000, "the hall is a dead end: the way on is back", false},
-      {207, 1, 208, 8000, "", false},
-      {213, 1, 214, 6000, "", false},
-      {307, 1, 308, 8000, "", false},
-      {315, 1, 316, 8000, "", false},
-      {406, 1, 407, 6000, "", false},
-      {412, 1, 413, 6000, "", false},
-      {417, 1, 418, 8000, "", false},
-      {520, 1, 521, 8000, "", false},
-      {528, -1, 527, 8000, "the last hall has one door", false},
+      {6, 1, 7, 6000, "", false, -1, false},
+      {111, 1, 112, 6000, "", false, -1, false},
+      {115, 1, 116, 6000, "", false, -1, false},
+      {120, -1, 119, 6000, "a dead end: the way on is back; the floor switch calls the boss", false,
+       464, false},
+      {207, 1, 208, 8000, "", false, -1, false},
+      {213, 1, 214, 6000, "", false, -1, false},
+      {307, 1, 308, 8000, "", false, -1, false},
+      {315, 1, 316, 8000, "", false, -1, false},
+      {406, 1, 407, 6000, "", false, -1, false},
+      {412, 1, 413, 6000, "", false, -1, false},
+      {417, 1, 418, 8000, "", false, -1, false},
+      {520, 1, 521, 8000, "charging, the machine is hit by the roll only", false, -1, true},
+      {528, -1, 527, 8000, "the last hall has one door", false, -1, false},
   };
   std::vector<PlayedRoom> rows;
   for (const Base& b : bases)
-    for (int d = 1; d <= 2; ++d) rows.push_back({b.stage, d, b.exit_dir, b.next, b.cap, b.note, b.pending});
+    for (int d = 1; d <= 2; ++d)
+      rows.push_back({b.stage, d, b.exit_dir, b.next, b.cap, b.note, b.pending, b.first_x, b.dash});
   return rows;
 }
+
+void PrintTo(const PlayedRoom& r, std::ostream* os) { *os << Name(r); }
 
 class PlayedBossRooms : public RoomPlayTest, public testing::WithParamInterface<PlayedRoom> {};
 
@@ -67,11 +76,14 @@ TEST_P(PlayedBossRooms, TheBotBeatsTheBossAndLeavesByTheWayOn) {
   g_frame_cap = row.frame_cap;
   BotPlan plan;
   plan.exit_dir = row.exit_dir;
+  plan.first_x = row.first_x;
+  plan.dash_at_boss = row.dash_at_boss;
   StartBot(plan);
   RunStageLoop();
   const BotLog& log = g_bot_log;
-  std::printf("stage %d difficulty %d: beaten at frame %d, left at frame %d, hp %d/%d\n", row.stage,
-              row.difficulty, log.beaten_frame, g_frames, g_progress.hp, g_progress.max_hp);
+  std::printf("stage %d difficulty %d: beaten at frame %d, ended at frame %d at (%d, %d), hp %d/%d\n",
+              row.stage, row.difficulty, log.beaten_frame, g_frames, (int)g_player.x, (int)g_player.y,
+              g_progress.hp, g_progress.max_hp);
   EXPECT_TRUE(log.boss_seen) << "no boss came in";
   EXPECT_GT(log.max_gauge, 0) << "the gauge never showed the boss";
   EXPECT_FALSE(log.left_early) << "the room was left while the boss lived";
