@@ -150,11 +150,17 @@ inline void BotFrame() {
     const Enemy& lift = g_enemies[p.riding_enemy];
     carried = lift.x != lift.ref_x || lift.y != lift.ref_y;
   }
+  if (carried && !boss) {  // ride it out
+    dir = 0;
+    g_bot_back_off = 0;
+  }
   // Stuck against a wall or a step: jump and boost over it; stuck for a
   // second, walk back a little for a run-up.
+  bool run_up_done = false;
   if (g_bot_back_off > 0) {
     --g_bot_back_off;
-    dir = -dir;
+    run_up_done = g_bot_back_off == 0;
+    if (!run_up_done) dir = -dir;
   }
   // (measured from where it last got 4 px further: a wall may push back a little)
   if (dir != 0 && !carried && std::fabs(p.x - g_bot_last_x) < 4) {
@@ -169,13 +175,13 @@ inline void BotFrame() {
                 g_boss_counter);
   if (g_bot_stuck > 60) {
     g_bot_stuck = 0;
-    g_bot_back_off = 40;
+    g_bot_back_off = 60;
   }
   const bool grounded = p.air_state == AIR_GROUNDED;
   if (grounded && !carried && g_bot_jump_hold == 0 &&
-      (g_bot_stuck > 6 || BulletComing() || (boss && g_frames % 150 == 75))) {
+      (g_bot_stuck > 6 || run_up_done || BulletComing() || (boss && g_frames % 150 == 75))) {
     g_bot_jump_hold = 16;
-    if (g_bot_stuck > 6) g_bot_rocket_hold = 40;
+    if (g_bot_stuck > 6 || run_up_done) g_bot_rocket_hold = 40;
   }
   // the roll hits a boss no shot can
   if (boss && g_bot_plan.dash_at_boss && g_progress.energy == g_progress.max_energy &&
@@ -191,8 +197,9 @@ inline void BotFrame() {
   if (g_bot_jump_hold > 0) {
     BotKey(CONTROL_JUMP, now);
     --g_bot_jump_hold;
-  } else if (g_bot_rocket_hold > 0) {
+  } else if (g_bot_rocket_hold > 0) {  // the boost climbs along the aim: up and on
     BotKey(CONTROL_ROCKET, now);
+    if (!up) BotKey(CONTROL_UP, now);
     --g_bot_rocket_hold;
   }
   // fire in bursts (a release now and then lets every weapon fire again),
