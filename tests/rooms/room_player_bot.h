@@ -109,6 +109,10 @@ inline void BotKey(int control, int now) { ScriptHoldKey(now + 1, now + 1, g_set
 inline void BotFrame() {
   const int now = PlatformFrameIndex();
   ClearInputScript();
+  // Should a screen of its own open (the save screen of a terminal the bot
+  // stood at with up held), CANCEL is tapped until the room runs again; in
+  // the room the next frame clears these before they come.
+  for (int k = 3; k < 90; k += 2) ScriptHoldKey(now + k, now + k, g_settings.key_code[CONTROL_JUMP]);
   const Player& p = g_player;
   BotLog& log = g_bot_log;
   if (p.death_counter != 0 && !log.died) {
