@@ -15,6 +15,7 @@
 #include "player/weapons.h"
 #include "rooms/room_play_rig.h"
 #include "world/pools.h"
+#include "world/terrain.h"
 
 namespace room_play {
 
@@ -39,8 +40,12 @@ struct BotPlan {
   int exit_dir = 1;
   double stand_off = 160;  // how close it walks to the boss
   int first_weapon = 5;    // the homing gun finds flying targets
-  double first_x = -1;     // before the boss shows: stand here (a switch that calls it)
+  // First the bot walks to these x in turn (-1 ends the list): a switch
+  // that calls the boss, a lift to ride to the fight. It moves on to the next
+  // once it has stood at one for a while and nothing carries it.
+  double waypoints[4] = {-1, -1, -1, -1};
   bool dash_at_boss = false;  // roll into the boss when the energy is full
+  bool death_allowed = false; // the room kills the player for the story: play on
 };
 
 inline BotLog g_bot_log;
@@ -50,7 +55,9 @@ inline double g_bot_last_x = 0;   // where the bot last made headway
 inline int g_bot_jump_hold = 0;   // frames left of the jump being held
 inline int g_bot_rocket_hold = 0; // frames left of the rocket being held
 inline bool g_bot_trace = std::getenv("GLIMSPARK_BOT_TRACE") != nullptr;  // a line a half second
-inline int g_bot_back_off = 0;    // frames left of walking back for a run-up
+inline int g_bot_back_off = 0;
+inline int g_bot_waypoint = 0;    // the next of the plan's waypoints
+inline int g_bot_wait = 0;        // frames stood at it    // frames left of walking back for a run-up
 
 // Every weapon at its top level and full, 9000 hit points, a big energy
 // tank and the roll: written into save slot 0 as the given room's save and
@@ -103,6 +110,16 @@ inline bool BulletComing() {
   return false;
 }
 
+// A gate (a narrow solid that moves) right ahead of the player.
+inline bool GateAhead(int dir) {
+  for (const Enemy& e : g_enemies) {
+    if (e.state != ENEMY_STATE_ACTIVE || e.late_type != LATE_UPDATE_PLATFORM || e.half_width > 16) continue;
+    const double dx = (e.x - g_player.x) * dir;
+    if (dx > 0 && dx < 48 && std::fabs(e.y - g_player.y) < 96) return true;
+  }
+  return false;
+}
+
 inline void BotKey(int control, int now) { ScriptHoldKey(now + 1, now + 1, g_settings.key_code[control]); }
 
 // One frame of the bot: reads the room and scripts the next frame's input.
@@ -132,7 +149,11 @@ inline void BotFrame() {
   const Enemy* boss = g_boss_counter >= 2 ? BotTarget() : nullptr;
   int dir = 0;       // walking: -1 left, +1 right
   bool up = false, down = false;
-  if (boss) {
+  const bool on_route = g_bot_waypoint < 4 && g_bot_plan.waypoints[g_bot_waypoint] >= 0;
+  if (on_route) {
+    const double dx = g_bot_plan.waypoints[g_bot_waypoint] - p.x;
+    if (std::fabs(dx) > 8) dir = dx > 0 ? 1 : -1;
+  } else if (boss) {
     const double dx = boss->x - p.x, dy = boss->y - p.y;
     if (std::fabs(dx) > g_bot_plan.stand_off + 64) dir = dx > 0 ? 1 : -1;
     else if (std::fabs(dx) < g_bot_plan.stand_off / 3 && (g_frames / 90) % 2 == 0) dir = dx > 0 ? -1 : 1;
@@ -141,22 +162,29 @@ inline void BotFrame() {
     up = dy < -64 && -dy > std::fabs(dx) * 0.4;
     down = dy > 96 && p.air_state != AIR_GROUNDED;
     if (std::fabs(dx) < 48 && up) dir = 0;  // straight up
-  } else if (!log.boss_seen && g_bot_plan.first_x >= 0) {
-    const double dx = g_bot_plan.first_x - p.x;
-    if (std::fabs(dx) > 8) dir = dx > 0 ? 1 : -1;
   } else {
     dir = g_bot_plan.exit_dir;
   }
 
+  // A gate rising after the boss is waited at, not climbed.
+  if (g_boss_counter == 1 && dir != 0 && GateAhead(dir)) {
+    dir = 0;
+    g_bot_stuck = 0;
+  }
   // A lift that carries the bot is waited on, not jumped off.
   bool carried = false;
   if (p.riding_enemy >= 0 && p.riding_enemy < ENEMY_POOL_SIZE) {
     const Enemy& lift = g_enemies[p.riding_enemy];
     carried = lift.x != lift.ref_x || lift.y != lift.ref_y;
   }
-  if (carried && !boss) {  // ride it out
+  if (carried && (!boss || on_route)) {  // ride it out
     dir = 0;
     g_bot_back_off = 0;
+  }
+  if (on_route && dir == 0 &&
+      !carried && p.air_state == AIR_GROUNDED && ++g_bot_wait > 90) {
+    ++g_bot_waypoint;  // stood there a while and nothing came: on to the next
+    g_bot_wait = 0;
   }
   // Stuck against a wall or a step: jump and boost over it; stuck for a
   // second, walk back a little for a run-up.
@@ -186,6 +214,14 @@ inline void BotFrame() {
       (g_bot_stuck > 6 || run_up_done || BulletComing() || (boss && g_frames % 150 == 75))) {
     g_bot_jump_hold = 16;
     if (g_bot_stuck > 6 || run_up_done) g_bot_rocket_hold = 40;
+  }
+  // a drop ahead on the way on (a gap, a basin): jump it
+  if (grounded && !carried && !boss && dir != 0 && g_bot_jump_hold == 0) {
+    const double feet = p.y + p.box_down;
+    if (FindFloorBelow(p.x + dir * 20, feet - 8) > feet + 48) {
+      g_bot_jump_hold = 16;
+      g_bot_rocket_hold = 24;
+    }
   }
   // the roll hits a boss no shot can
   if (boss && g_bot_plan.dash_at_boss && g_progress.energy == g_progress.max_energy &&
@@ -237,7 +273,7 @@ inline void StartBot(const BotPlan& plan) {
   g_bot_plan = plan;
   g_bot_stuck = 0;
   g_bot_last_x = 0;
-  g_bot_jump_hold = g_bot_rocket_hold = g_bot_back_off = 0;
+  g_bot_jump_hold = g_bot_rocket_hold = g_bot_back_off = g_bot_waypoint = g_bot_wait = 0;
   g_stage_step_hook = BotWatch;
   g_done = [] {
     BotLog& log = g_bot_log;
@@ -246,7 +282,7 @@ inline void StartBot(const BotPlan& plan) {
       log.left_to = g_next_stage_code;
       log.left_early = log.boss_seen && !log.boss_beaten;
     }
-    return log.left || log.died;
+    return log.left || (log.died && !g_bot_plan.death_allowed);
   };
 }
 
