@@ -46,6 +46,7 @@ struct BotPlan {
   double waypoints[4] = {-1, -1, -1, -1};
   bool dash_at_boss = false;  // roll into the boss when the energy is full
   bool death_allowed = false; // the room kills the player for the story: play on
+  bool walk_away = false;      // ignore the boss: only try to get out by the way on
 };
 
 inline BotLog g_bot_log;
@@ -146,7 +147,7 @@ inline void BotFrame() {
   }
   if (g_input_mode != INPUT_MODE_PAD || p.death_counter != 0) return;
 
-  const Enemy* boss = g_boss_counter >= 2 ? BotTarget() : nullptr;
+  const Enemy* boss = g_boss_counter >= 2 && !g_bot_plan.walk_away ? BotTarget() : nullptr;
   int dir = 0;       // walking: -1 left, +1 right
   bool up = false, down = false;
   const bool on_route = g_bot_waypoint < 4 && g_bot_plan.waypoints[g_bot_waypoint] >= 0;

@@ -191,6 +191,31 @@ TEST_P(PlayedBossRooms, TheBotBeatsTheBossAndLeavesByTheWayOn) {
 INSTANTIATE_TEST_SUITE_P(Each, PlayedBossRooms, testing::ValuesIn(BossRows()),
                          [](const testing::TestParamInfo<PlayedRoom>& i) { return Name(i.param); });
 
+// The same rooms, with a player who ignores the boss and only tries to get
+// out by the way on (walking, jumping, boosting over what stops it): while
+// the boss lives the room holds.
+TEST_P(PlayedBossRooms, TheRoomHoldsAPlayerWhoTriesToWalkOut) {
+  const PlayedRoom& row = GetParam();
+  // (the fight lost for the story and the switch-called scene of 120 end by
+  // themselves, whatever the player does)
+  if (row.pending || row.lost || row.waypoints[0] >= 0 || row.difficulty != 1) GTEST_SKIP() << row.note;
+  LoadStrongSave(row.stage, 0, row.difficulty);
+  g_stage_code = static_cast<short>(row.stage);
+  g_progress.checkpoint_index = 0;
+  g_keep_checkpoint = 1;
+  g_frame_cap = 1500;
+  BotPlan plan;
+  plan.exit_dir = row.exit_dir;
+  plan.waypoints[0] = row.waypoints[0];
+  plan.waypoints[1] = row.waypoints[1];
+  plan.walk_away = true;
+  StartBot(plan);
+  RunStageLoop();
+  const BotLog& log = g_bot_log;
+  EXPECT_TRUE(log.boss_seen);
+  EXPECT_FALSE(log.left) << "walked out to " << log.left_to << " with the boss alive";
+}
+
 class PlayedSetPieces : public RoomPlayTest, public testing::WithParamInterface<PlayedRoom> {};
 
 TEST_P(PlayedSetPieces, TheBotCrossesTheRoomToItsWayOn) {
