@@ -36,6 +36,14 @@ std::string Name(const PlayedRoom& r) {
 
 void PrintTo(const PlayedRoom& r, std::ostream* os) { *os << Name(r); }
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer build runs each frame many times slower: there the bot plays
+// the NORMAL rows only.
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 constexpr int kNH = 1 << 1 | 1 << 2;      // NORMAL and HARD
 constexpr int kNHI = kNH | 1 << 3;         // and INSANE, where an attack differs there
 
@@ -54,7 +62,7 @@ std::vector<PlayedRoom> Expand(const std::vector<Row>& table) {
   std::vector<PlayedRoom> rows;
   for (const Row& b : table)
     for (int d = 1; d <= 3; ++d)
-      if (b.difficulties & 1 << d)
+      if ((b.difficulties & 1 << d) && !(kSanitized && d != 1))
         rows.push_back({b.stage, d, b.exit_dir, b.next, b.cap, b.note, b.pending,
                         {b.waypoints[0], b.waypoints[1]}, b.dash, b.area_flag, b.start_hp, b.lost});
   return rows;
@@ -179,7 +187,9 @@ TEST_P(PlayedBossRooms, TheBotBeatsTheBossAndLeavesByTheWayOn) {
   const BotLog& log = g_bot_log;
   EXPECT_TRUE(log.boss_seen) << "no boss came in";
   EXPECT_GT(log.max_gauge, 0) << "the gauge never showed the boss";
-  if (!row.lost) EXPECT_FALSE(log.died) << DeathText(log);
+  if (!row.lost) {
+    EXPECT_FALSE(log.died) << DeathText(log);
+  }
   EXPECT_TRUE(log.left) << "the room was not left in " << row.frame_cap << " frames";
   EXPECT_EQ(log.left_to, row.next_stage);
   if (row.lost) return;  // the story ends this fight while the boss lives
