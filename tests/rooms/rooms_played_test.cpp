@@ -148,7 +148,8 @@ std::vector<PlayedRoom> SetPieceRows() {
 
 // Loads the strong save, enters the room at its first door and lets the bot
 // play until it leaves, dies or runs out of frames.
-void PlayRow(const PlayedRoom& row) {
+// A walk-away run ignores the boss and stops after 1500 frames.
+void PlayRow(const PlayedRoom& row, bool walk_away = false) {
   LoadStrongSave(row.stage, 0, row.difficulty);
   g_progress.hp = static_cast<short>(row.start_hp);
   if (row.area_flag >= 0) {
@@ -158,13 +159,14 @@ void PlayRow(const PlayedRoom& row) {
   g_stage_code = static_cast<short>(row.stage);
   g_progress.checkpoint_index = 0;
   g_keep_checkpoint = 1;
-  g_frame_cap = row.frame_cap;
+  g_frame_cap = walk_away ? 1500 : row.frame_cap;
   BotPlan plan;
   plan.exit_dir = row.exit_dir;
   plan.waypoints[0] = row.waypoints[0];
   plan.waypoints[1] = row.waypoints[1];
   plan.dash_at_boss = row.dash_at_boss;
   plan.death_allowed = row.lost;
+  plan.walk_away = walk_away;
   StartBot(plan);
   RunStageLoop();
   const BotLog& log = g_bot_log;
@@ -209,18 +211,7 @@ TEST_P(PlayedBossRooms, TheRoomHoldsAPlayerWhoTriesToWalkOut) {
   // (the fight lost for the story and the switch-called scene of 120 end by
   // themselves, whatever the player does)
   if (row.pending || row.lost || row.waypoints[0] >= 0 || row.difficulty != 1) GTEST_SKIP() << row.note;
-  LoadStrongSave(row.stage, 0, row.difficulty);
-  g_stage_code = static_cast<short>(row.stage);
-  g_progress.checkpoint_index = 0;
-  g_keep_checkpoint = 1;
-  g_frame_cap = 1500;
-  BotPlan plan;
-  plan.exit_dir = row.exit_dir;
-  plan.waypoints[0] = row.waypoints[0];
-  plan.waypoints[1] = row.waypoints[1];
-  plan.walk_away = true;
-  StartBot(plan);
-  RunStageLoop();
+  PlayRow(row, true);
   const BotLog& log = g_bot_log;
   EXPECT_TRUE(log.boss_seen);
   EXPECT_FALSE(log.left) << "walked out to " << log.left_to << " with the boss alive";
