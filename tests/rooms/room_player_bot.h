@@ -1,0 +1,290 @@
+// A player that plays a room as a person would, for the room tests: it starts
+// from a strong save the test writes (every weapon at the top level and full,
+// 9000 hit points, the roll), then on each frame walks toward the boss or the
+// way on, aims at the boss, fires, jumps over what comes and when it is
+// stuck, and changes weapon now and then. No frame lists: the input of each
+// frame follows from what is on screen.
+#pragma once
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "frontend/save_slot.h"
+#include "player/weapons.h"
+#include "rooms/room_play_rig.h"
+#include "world/pools.h"
+#include "world/terrain.h"
+
+namespace room_play {
+
+// What the bot saw during one run.
+struct BotLog {
+  bool boss_seen = false;     // a boss body came in (the counter stood at 2)
+  bool boss_beaten = false;   // the counter fell back to 1 with the gauge at 0
+  int beaten_frame = -1;
+  int max_gauge = 0;          // the largest boss gauge seen
+  int gauge = 0;              // the gauge of the last frame
+  int gauge_when_beaten = -1;
+  bool left = false;          // the room was left through an exit
+  int left_to = 0;            // the room that exit leads to
+  bool left_early = false;    // an exit was reached while the boss still lived
+  bool died = false;
+  int death_frame = -1, death_x = 0, death_y = 0;
+};
+
+// The bot's goal: while a boss lives it stands off from the boss; after that
+// it walks out in the row's direction (+1 right, -1 left).
+struct BotPlan {
+  int exit_dir = 1;
+  double stand_off = 160;  // how close it walks to the boss
+  int first_weapon = 5;    // the homing gun finds flying targets
+  // First the bot walks to these x in turn (-1 ends the list): a switch
+  // that calls the boss, a lift to ride to the fight. It moves on to the next
+  // once it has stood at one for a while and nothing carries it.
+  double waypoints[4] = {-1, -1, -1, -1};
+  bool dash_at_boss = false;  // roll into the boss when the energy is full
+  bool death_allowed = false; // the room kills the player for the story: play on
+  bool walk_away = false;      // ignore the boss: only try to get out by the way on
+};
+
+inline BotLog g_bot_log;
+inline BotPlan g_bot_plan;
+inline int g_bot_stuck = 0;       // frames without moving while walking
+inline double g_bot_last_x = 0;   // where the bot last made headway
+inline int g_bot_jump_hold = 0;   // frames left of the jump being held
+inline int g_bot_rocket_hold = 0; // frames left of the rocket being held
+inline bool g_bot_trace = std::getenv("GLIMSPARK_BOT_TRACE") != nullptr;  // a line a half second
+inline int g_bot_back_off = 0;
+inline int g_bot_waypoint = 0;    // the next of the plan's waypoints
+inline int g_bot_wait = 0;        // frames stood at it    // frames left of walking back for a run-up
+
+// Every weapon at its top level and full, 9000 hit points, a big energy
+// tank and the roll: written into save slot 0 as the given room's save and
+// loaded back through the game's own reader.
+inline void LoadStrongSave(int stage, int point, int difficulty) {
+  StartNewGame();
+  Progress& p = g_progress;
+  p.max_hp = p.hp = 9000;
+  p.max_energy = p.energy = 60;
+  for (int w = 2; w < WEAPON_COUNT; ++w) {
+    p.weapon_level[w] = 5;
+    p.weapon_charge[w] = static_cast<short>(GetWeaponCapacity(w));
+  }
+  p.weapon_level[0] = 0;
+  p.weapon_charge[0] = static_cast<short>(GetWeaponCapacity(0));
+  p.has_rolling = 1;
+  p.has_glasses = 1;
+  g_difficulty = static_cast<short>(difficulty);
+  g_stage_code = static_cast<short>(stage);
+  p.stage_code = static_cast<short>(stage);
+  p.checkpoint_index = static_cast<short>(point);
+  StoreCheckpoint();
+  ASSERT_EQ(WriteSaveSlot(0), 1);
+  StartNewGame();
+  ASSERT_EQ(ReadSaveSlot(0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                         nullptr, nullptr, nullptr),
+            1);
+  ASSERT_EQ(g_progress.max_hp, 9000);
+  g_progress.weapon = static_cast<short>(g_bot_plan.first_weapon);
+}
+
+// The boss body the bot fights: a live record flagged as the boss.
+inline const Enemy* BotTarget() {
+  const Enemy* best = nullptr;
+  for (const Enemy& e : g_enemies)
+    if (e.state == ENEMY_STATE_ACTIVE && e.is_boss &&
+        (!best || std::fabs(e.x - g_player.x) < std::fabs(best->x - g_player.x)))
+      best = &e;
+  return best;
+}
+
+// An enemy bullet that will reach the player's feet within about 20 frames.
+inline bool BulletComing() {
+  for (const EnemyBullet& b : g_enemy_bullets) {
+    if (b.state == 0) continue;
+    const double dx = b.x - g_player.x, dy = b.y - g_player.y;
+    if (std::fabs(dx) > 160 || dy < -24 || dy > 48) continue;
+    if (dx * b.vx < 0 || std::fabs(dx) < 48) return true;
+  }
+  return false;
+}
+
+// A gate (a narrow solid that moves) right ahead of the player.
+inline bool GateAhead(int dir) {
+  for (const Enemy& e : g_enemies) {
+    if (e.state != ENEMY_STATE_ACTIVE || e.late_type != LATE_UPDATE_PLATFORM || e.half_width > 16) continue;
+    const double dx = (e.x - g_player.x) * dir;
+    if (dx > 0 && dx < 48 && std::fabs(e.y - g_player.y) < 96) return true;
+  }
+  return false;
+}
+
+inline void BotKey(int control, int now) { ScriptHoldKey(now + 1, now + 1, g_settings.key_code[control]); }
+
+// One frame of the bot: reads the room and scripts the next frame's input.
+inline void BotFrame() {
+  const int now = PlatformFrameIndex();
+  ClearInputScript();
+  // Should a screen of its own open (the save screen of a terminal the bot
+  // stood at with up held), CANCEL is tapped until the room runs again; in
+  // the room the next frame clears these before they come.
+  for (int k = 3; k < 90; k += 2) ScriptHoldKey(now + k, now + k, g_settings.key_code[CONTROL_JUMP]);
+  const Player& p = g_player;
+  BotLog& log = g_bot_log;
+  if (p.death_counter != 0 && !log.died) {
+    log.died = true;
+    log.death_frame = g_frames;
+    log.death_x = static_cast<int>(p.x);
+    log.death_y = static_cast<int>(p.y);
+  }
+  if (g_boss_counter >= 2) log.boss_seen = true;
+  if (log.boss_seen && !log.boss_beaten && g_boss_counter == 1) {
+    log.boss_beaten = true;
+    log.beaten_frame = g_frames;
+    log.gauge_when_beaten = log.gauge;
+  }
+  if (g_input_mode != INPUT_MODE_PAD || p.death_counter != 0) return;
+
+  const Enemy* boss = g_boss_counter >= 2 && !g_bot_plan.walk_away ? BotTarget() : nullptr;
+  int dir = 0;       // walking: -1 left, +1 right
+  bool up = false, down = false;
+  const bool on_route = g_bot_waypoint < 4 && g_bot_plan.waypoints[g_bot_waypoint] >= 0;
+  if (on_route) {
+    const double dx = g_bot_plan.waypoints[g_bot_waypoint] - p.x;
+    if (std::fabs(dx) > 8) dir = dx > 0 ? 1 : -1;
+  } else if (boss) {
+    const double dx = boss->x - p.x, dy = boss->y - p.y;
+    if (std::fabs(dx) > g_bot_plan.stand_off + 64) dir = dx > 0 ? 1 : -1;
+    else if (std::fabs(dx) < g_bot_plan.stand_off / 3 && (g_frames / 90) % 2 == 0) dir = dx > 0 ? -1 : 1;
+    const bool facing_right = p.facing >= 2;
+    if (dir == 0 && (dx > 0) != facing_right && std::fabs(dx) > 24) dir = dx > 0 ? 1 : -1;
+    up = dy < -64 && -dy > std::fabs(dx) * 0.4;
+    down = dy > 96 && p.air_state != AIR_GROUNDED;
+    if (std::fabs(dx) < 48 && up) dir = 0;  // straight up
+  } else {
+    dir = g_bot_plan.exit_dir;
+  }
+
+  // A gate rising after the boss is waited at, not climbed.
+  if (g_boss_counter == 1 && dir != 0 && GateAhead(dir)) {
+    dir = 0;
+    g_bot_stuck = 0;
+  }
+  // A lift that carries the bot is waited on, not jumped off.
+  bool carried = false;
+  if (p.riding_enemy >= 0 && p.riding_enemy < ENEMY_POOL_SIZE) {
+    const Enemy& lift = g_enemies[p.riding_enemy];
+    carried = lift.x != lift.ref_x || lift.y != lift.ref_y;
+  }
+  if (carried && (!boss || on_route)) {  // ride it out
+    dir = 0;
+    g_bot_back_off = 0;
+  }
+  if (on_route && dir == 0 &&
+      !carried && p.air_state == AIR_GROUNDED && ++g_bot_wait > 90) {
+    ++g_bot_waypoint;  // stood there a while and nothing came: on to the next
+    g_bot_wait = 0;
+  }
+  // Stuck against a wall or a step: jump and boost over it; stuck for a
+  // second, walk back a little for a run-up.
+  bool run_up_done = false;
+  if (g_bot_back_off > 0) {
+    --g_bot_back_off;
+    run_up_done = g_bot_back_off == 0;
+    if (!run_up_done) dir = -dir;
+  }
+  // (measured from where it last got 4 px further: a wall may push back a little)
+  if (dir != 0 && !carried && std::fabs(p.x - g_bot_last_x) < 4) {
+    ++g_bot_stuck;
+  } else {
+    g_bot_stuck = 0;
+    g_bot_last_x = p.x;
+  }
+  if (g_bot_trace && g_frames % 30 == 0)
+    std::printf("bot %5d (%6.1f, %6.1f) air %d ride %d dir %+d stuck %d boss %s counter %d\n", g_frames,
+                p.x, p.y, p.air_state, p.riding_enemy, dir, g_bot_stuck, boss ? "yes" : "no",
+                g_boss_counter);
+  if (g_bot_stuck > 60) {
+    g_bot_stuck = 0;
+    g_bot_back_off = 60;
+  }
+  const bool grounded = p.air_state == AIR_GROUNDED;
+  if (grounded && !carried && g_bot_jump_hold == 0 &&
+      (g_bot_stuck > 6 || run_up_done || BulletComing() || (boss && g_frames % 150 == 75))) {
+    g_bot_jump_hold = 16;
+    if (g_bot_stuck > 6 || run_up_done) g_bot_rocket_hold = 40;
+  }
+  // a drop ahead on the way on (a gap, a basin): jump it
+  if (grounded && !carried && !boss && dir != 0 && g_bot_jump_hold == 0) {
+    const double feet = p.y + p.box_down;
+    if (FindFloorBelow(p.x + dir * 20, feet - 8) > feet + 48) {
+      g_bot_jump_hold = 16;
+      g_bot_rocket_hold = 24;
+    }
+  }
+  // the roll hits a boss no shot can
+  if (boss && g_bot_plan.dash_at_boss && g_progress.energy == g_progress.max_energy &&
+      std::fabs(boss->x - p.x) < 240 && std::fabs(boss->y - p.y) < 96) {
+    dir = boss->x > p.x ? 1 : -1;
+    up = down = false;
+    BotKey(CONTROL_ROCKET, now);
+  }
+  if (dir < 0) BotKey(CONTROL_LEFT, now);
+  if (dir > 0) BotKey(CONTROL_RIGHT, now);
+  if (up) BotKey(CONTROL_UP, now);
+  if (down) BotKey(CONTROL_DOWN, now);
+  if (g_bot_jump_hold > 0) {
+    BotKey(CONTROL_JUMP, now);
+    --g_bot_jump_hold;
+  } else if (g_bot_rocket_hold > 0) {  // the boost climbs along the aim: up and on
+    BotKey(CONTROL_ROCKET, now);
+    if (!up) BotKey(CONTROL_UP, now);
+    --g_bot_rocket_hold;
+  }
+  // fire in bursts (a release now and then lets every weapon fire again),
+  // and change weapon every few seconds
+  if (boss && g_frames % 24 < 21) BotKey(CONTROL_SHOT, now);
+  if (boss && g_frames % 400 == 399) BotKey(CONTROL_WEAPON_NEXT, now);
+}
+
+// The frame hook of a bot run: the room rig's own watch on the running
+// frames, the bot's input before them, and SHOT pressed now and then while a
+// message window waits.
+inline void BotWatch(const char* step, int a, int b) {
+  const std::string s(step);
+  if (s == "sky") {
+    BotFrame();
+  } else if (s == "typewriter") {
+    const int now = PlatformFrameIndex();
+    ClearInputScript();
+    if (now % 8 == 0) ScriptHoldKey(now + 1, now + 1, g_settings.key_code[CONTROL_SHOT]);
+    return;
+  } else if (s == "weather") {  // every band has added its boss to the gauge
+    g_bot_log.gauge = g_boss_hp;
+    if (g_boss_hp > g_bot_log.max_gauge) g_bot_log.max_gauge = g_boss_hp;
+  }
+  Watch(step, a, b);
+}
+
+// Sets the bot up for one run; the test has already entered the room.
+inline void StartBot(const BotPlan& plan) {
+  g_bot_log = BotLog();
+  g_bot_plan = plan;
+  g_bot_stuck = 0;
+  g_bot_last_x = 0;
+  g_bot_jump_hold = g_bot_rocket_hold = g_bot_back_off = g_bot_waypoint = g_bot_wait = 0;
+  g_stage_step_hook = BotWatch;
+  g_done = [] {
+    BotLog& log = g_bot_log;
+    if (g_stage_exit == 1 && !log.left) {
+      log.left = true;
+      log.left_to = g_next_stage_code;
+      log.left_early = log.boss_seen && !log.boss_beaten;
+    }
+    return log.left || (log.died && !g_bot_plan.death_allowed);
+  };
+}
+
+}  // namespace room_play
