@@ -95,7 +95,7 @@ std::vector<PlayedRoom> BossRows() {
   last_insane.area_flag = 6;
   return Expand({
       {6, kNH, 1, 7, 6000, ""},
-      {10, kNH, -1, 9, 8000, "waits for the fix of the floor death (issue item 1)", true},
+      {10, kNH, -1, 9, 8000, "open: beaten, but the bot does not find the way out of the rebuilt shaft", true},
       {111, kNH, 1, 112, 6000, ""},
       {115, kNH, 1, 116, 6000, ""},
       dead_end,
@@ -107,7 +107,7 @@ std::vector<PlayedRoom> BossRows() {
       {406, kNH, 1, 407, 6000, ""},
       {412, kNH, 1, 413, 6000, ""},
       {417, kNH, 1, 418, 8000, ""},
-      {504, kNH, 1, 505, 8000, "waits for the fix of the thrown-lift death (issue item 2)", true},
+      {504, kNH, 1, 505, 8000, "open: the bot does not beat the boss in the rebuilt corridors", true},
       roll,
       last,
       last_insane,
@@ -123,11 +123,11 @@ std::vector<PlayedRoom> SetPieceRows() {
               true};
   drained.area_flag = 4;
   return Expand({
-      {1, kNH, 1, 2, 8000, "waits for the fix of the transport speed (issue item 4)", true},
-      {8, kNH, 1, 9, 4000, ""},
+      {1, kNH, 1, 2, 8000, ""},
+      {8, kNH, 1, 9, 4000, "open: dies at frame 57 on NORMAL since the faithfulness fixes", true},
       {15, kNH, 1, 16, 4000, ""},
       {30, kNH, 1, 32, 4000, ""},
-      {119, kNH, 1, 120, 4000, "waits for the fix of the gunner's drawing (issue item 5)", true},
+      {119, kNH, 1, 120, 4000, ""},
       {201, kNH, 1, 202, 4000, ""},
       {205, kNH, 1, 206, 6000, "open: the bot does not find its way from the lowered platform", true},
       drained,
