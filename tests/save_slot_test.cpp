@@ -1,6 +1,7 @@
 // Save slot files: the round trip, the peek, the slot-list numbers, refusal
 // of malformed files and the play-time rewrite.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <sstream>
@@ -354,6 +355,12 @@ TEST_F(SaveSlots, FailedWriteIsReportedAndNotMadeCurrent) {
   EXPECT_FALSE(folder_.Exists("Option/sav/save06.dat"));
   g_save_file_writer = WriteFileAtomic;
   remove("Option/sav/save06.dat.tmp-interrupted");
+  // A read-only save stays as it is, and the slot does not become current.
+  WriteSave(6, "1 2 3\r\n");
+  ASSERT_EQ(chmod("Option/sav/save06.dat", 0444), 0);
+  EXPECT_EQ(WriteSaveSlot(6), 0);
+  EXPECT_EQ(g_current_save_slot, 4);
+  EXPECT_EQ(SaveText(6), "1 2 3\r\n");
   // No folder: nothing written, nothing current.
   std::filesystem::remove_all("Option");
   EXPECT_EQ(WriteSaveSlot(6), 0);
