@@ -1,7 +1,9 @@
 #include "archive/pack_reader.h"
 
+#include <cstdio>
 #include <cstring>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -103,6 +105,21 @@ bool CheckHeader(const Archive* a) {
                 h.head_size);
 }
 
+// A pack that shows the magic under neither key was made with other key
+// constants (the filler byte, the per-position operations and the fallback
+// byte are this game's own) or is no pack at all. It is passed over, and its
+// folder read from disk; that is said once per pack on stderr, as the layer
+// tries the pack again at every lookup.
+void ReportForeignPack(const char* path) {
+  static std::set<std::string> reported;
+  const std::string name = path && *path ? path : "(a pack in memory)";
+  if (!reported.insert(name).second) return;
+  fprintf(stderr,
+          "glimspark: %s is not a pack this game can open (made with other key constants, "
+          "or damaged); repack its folder with mkpack or use the loose folder\n",
+          name.c_str());
+}
+
 // Reads and checks the magic and header through the plain file; fills the
 // key (default, else the fallback) and the header.
 bool ReadHeaderFromFile(Archive* a, const char* key_string) {
@@ -113,7 +130,10 @@ bool ReadHeaderFromFile(Archive* a, const char* key_string) {
     MakeFallbackKey(&a->key);
     if (SeekPlainFile(a->file, 0, 0) != 0) return false;
     if (ReadAndUnscramble(a->file, head, 4, &a->key, 0) != 0) return false;
-    if (ReadLe(head, 2) != ARCHIVE_MAGIC) return false;
+    if (ReadLe(head, 2) != ARCHIVE_MAGIC) {
+      ReportForeignPack(a->path);
+      return false;
+    }
   }
   const int version = (int)ReadLe(head + 2, 2);
   if (version > ARCHIVE_MAX_VERSION) return false;
@@ -290,7 +310,10 @@ int OpenArchiveFromMemory(Archive* a, void* image, uint64_t size, int copy, int 
     MakeFallbackKey(&a->key);
     memcpy(head, work, 4);
     XorWithKey(head, 4, 0, &a->key);
-    if (ReadLe(head, 2) != ARCHIVE_MAGIC) return fail();
+    if (ReadLe(head, 2) != ARCHIVE_MAGIC) {
+      ReportForeignPack(path);
+      return fail();
+    }
   }
   const int version = (int)ReadLe(head + 2, 2);
   if (version > ARCHIVE_MAX_VERSION || size < (uint64_t)ArchiveHeaderSize(version)) return fail();
