@@ -92,7 +92,6 @@ bool FindInCurrent(const Archive* a, const NameKey* key, bool directory, Archive
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-
 // Checks the header's addresses against the file and the tables block.
 bool CheckHeader(const Archive* a) {
   const ArchiveHeader& h = a->header;
