@@ -112,6 +112,36 @@ TEST_F(PackLayer, CorruptPackPassedOverAndPacksAboveIgnored) {
   EXPECT_EQ(ArchiveSlotsInUse(), 0);
 }
 
+// A pack made with other key constants is passed over for the loose folder,
+// and said once on stderr, naming the pack, however often it is tried.
+TEST_F(PackLayer, ForeignPackIsNamedOnceOnStderr) {
+  PackOptions other;
+  other.key = PACK_KEY_WRONG;
+  std::vector<unsigned char> img = BuildPack(Dir("", {Dir("img", {Node("a.bmp", "foreign")})}), other);
+  WriteBytes(game_ + "/data.dxa", std::string(img.begin(), img.end()));
+  MakeFolder(game_ + "/more");
+  WriteBytes(game_ + "/more/m.txt", "plain m");
+  WriteBytes(game_ + "/more.dxa", std::string(64, 'z'));
+  MakeFolder(game_ + "/good");
+  WritePackFile(game_ + "/good.dxa", Dir("", {Node("g.txt", "packed g")}));
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(ReadThrough("data/img/a.bmp"), "plain a");
+    EXPECT_EQ(ReadThrough("data/x.bmp"), "plain x");
+    EXPECT_EQ(ReadThrough("more/m.txt"), "plain m");
+    EXPECT_EQ(ReadThrough("good/g.txt"), "packed g");
+    CloseUnreferencedArchives();
+  }
+  const std::string err = testing::internal::GetCapturedStderr();
+  std::vector<std::string> lines;
+  for (size_t at = 0, end; (end = err.find('\n', at)) != std::string::npos; at = end + 1)
+    lines.push_back(err.substr(at, end - at));
+  ASSERT_EQ(lines.size(), 2u) << err;
+  EXPECT_NE(lines[0].find("data.dxa"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("mkpack"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("more.dxa"), std::string::npos) << lines[1];
+}
+
 TEST_F(PackLayer, HandlesSlotsAndLimits) {
   WritePackFile(game_ + "/data.dxa", Dir("", {Dir("img", {Node("a.bmp", "0123456789")})}));
   FileHandle f = ArchiveOpenFile("data/img/a.bmp", 0, 1, 0);

@@ -236,7 +236,7 @@ TEST_F(PackStream, LookupsAndDirectoryChanges) {
   ASSERT_EQ(ChangeArchiveDirectory(&a_, "a\\x", 1, nullptr), 0);
   EXPECT_NE(a_.current_directory, 0u);
   EXPECT_TRUE(FindFileEntry32("deep.txt", &a_, &e));
-  EXPECT_TRUE(FindFileEntry32("..\\A.BMP", &a_, &e));
+  EXPECT_FALSE(FindFileEntry32("..\\A.BMP", &a_, &e));  // ".." is a name inside a path
   const uint64_t x = a_.current_directory;
   EXPECT_EQ(ChangeArchiveDirectory(&a_, "nothing\\here", 1, nullptr), -1);
   EXPECT_EQ(a_.current_directory, x);  // restored
@@ -260,6 +260,58 @@ std::vector<std::string> List(Archive* a, const char* pattern) {
   while (ArchiveFindNextEntry(f, &info) == 0);
   ArchiveFindFree(f);
   return names;
+}
+
+// Inside a longer path an empty component makes the root current (it is not
+// skipped), and "." and ".." are names like any other: they move only as a
+// whole path.
+TEST_F(PackStream, EmptyComponentsGoToTheRootAndDotsAreNamesInsideAPath) {
+  ASSERT_EQ(ChangeArchiveDirectory(&a_, "A", 1, nullptr), 0);
+  const uint64_t in_a = a_.current_directory;
+  ASSERT_EQ(ChangeArchiveDirectory(&a_, "X", 1, nullptr), 0);
+  const uint64_t in_x = a_.current_directory;
+  ArchiveFileEntry e;
+  struct Lookup {
+    const char* path;
+    bool found;
+  } lookups[] = {
+      {"A\\\\TEN.BIN", true},        // A, then the root: TEN.BIN lies in the root only
+      {"A\\X\\\\DEEP.TXT", false},  // DEEP.TXT lies in A\X, not in the root
+      {"A//A.B.BMP", true},         // the root's A.B.BMP
+      {"A\\.\\A.BMP", false},
+      {"A\\X\\..\\A.BMP", false},
+      {".\\TEN.BIN", false},
+      {"\\A\\X\\DEEP.TXT", true},
+  };
+  for (const Lookup& l : lookups) {
+    a_.current_directory = 0;
+    EXPECT_EQ(FindFileEntry32(l.path, &a_, &e), l.found) << l.path;
+    EXPECT_EQ(a_.current_directory, 0u) << l.path;
+  }
+  struct Change {
+    const char* path;
+    int result;
+    uint64_t current;  // afterwards, from A\X with restore 0
+  } changes[] = {
+      {"..", 0, in_a},        {".", 0, in_x},
+      {"\\", 0, 0},           {"\\\\", 0, 0},
+      {"\\A\\\\A", 0, in_a},  // root, A, root again, A
+      {"\\A\\\\", 0, 0},      // a separator after a final-looking one: the root
+      {"..\\", -1, in_x},     // no folder named ".." in A\X: the walk stops where it is
+      {"\\A\\.\\X", -1, in_a},
+      {"\\A\\X\\..", -1, in_x},
+  };
+  for (const Change& c : changes) {
+    a_.current_directory = in_x;
+    EXPECT_EQ(ChangeArchiveDirectory(&a_, c.path, 0, nullptr), c.result) << c.path;
+    EXPECT_EQ(a_.current_directory, c.current) << c.path;
+  }
+  a_.current_directory = in_x;
+  EXPECT_EQ(ChangeArchiveDirectory(&a_, "\\A\\.\\X", 1, nullptr), -1);
+  EXPECT_EQ(a_.current_directory, in_x);  // put back
+  a_.current_directory = 0;
+  EXPECT_EQ(List(&a_, "A\\X\\..\\*"), std::vector<std::string>{});
+  EXPECT_EQ(List(&a_, "A\\\\T*"), std::vector<std::string>{"TEN.BIN"});
 }
 
 TEST_F(PackStream, Listings) {

@@ -120,6 +120,37 @@ TEST(Files, AtomicWrite) {
   EXPECT_EQ(names, (std::vector<std::string>{".", "..", "a.dat"}));  // no temporary left
 }
 
+// A read-only file is not replaced: the mode bits count as well as access(),
+// so this holds for root too, who may write anything.
+TEST(Files, AtomicWriteLeavesReadOnlyFilesAlone) {
+  std::string dir = MakeTempFolder();
+  MakeFolder(dir + "/Option");
+  ScopedCwd cwd(dir);
+  const std::string path = dir + "/Option/a.dat";
+  struct Case {
+    mode_t mode;
+    bool written;
+  } cases[] = {{0444, false}, {0400, false}, {0555, false}, {0600, true}, {0644, true}, {0200, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::oct << c.mode);
+    WriteBytes(path, "old\r\n");
+    ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+    EXPECT_EQ(WriteFileAtomic("Option/a.dat", "new\r\n", 5), c.written);
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, c.mode);  // unchanged, or kept by the new file
+    chmod(path.c_str(), 0644);
+    EXPECT_EQ(ReadBytes(path), c.written ? "new\r\n" : "old\r\n");
+    FileInfo info;
+    int s = FindFirstPlainFile("Option/*.*", &info);
+    ASSERT_GE(s, 0);
+    int count = 1;
+    while (FindNextPlainFile(s, &info) == 0) ++count;
+    EndPlainFileSearch(s);
+    EXPECT_EQ(count, 3);  // ".", ".." and a.dat: no temporary left
+  }
+}
+
 TEST(PlainFiles, ReadSeekEndAndDelete) {
   std::string dir = MakeTempFolder();
   WriteBytes(dir + "/ten.bin", "0123456789");

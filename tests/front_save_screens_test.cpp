@@ -127,7 +127,8 @@ TEST_F(SaveScreens, ListShowsUsedSlotsAndBoundsItsTexts) {
   MakeSave(0, 412, 300);
   g_difficulty = 3;
   MakeSave(59, 599, 1);
-  // A damaged file is not listed, an out-of-range difficulty cannot be saved.
+  // A damaged file is listed as far as it reads (its difficulty 9 has no
+  // label, its stage 9 lies in area 1).
   folder_.Write("Option/sav/save07.dat", "2026 1 1 1 1 9 9 9\r\n");
   // A name as long as the line allows is cut to the field, never splitting a
   // double-byte character.
@@ -150,7 +151,13 @@ TEST_F(SaveScreens, ListShowsUsedSlotsAndBoundsItsTexts) {
   EXPECT_LE(strlen(b.area_text), 59u);
   // The cut falls between characters: an even count of double bytes follows "X".
   EXPECT_EQ((strlen(b.area_text) - 8) % 2, 0u);
-  for (int s : {1, 7, 58}) {
+  const SaveSlotSummary& d = g_slot_summaries[7];
+  EXPECT_EQ(d.used, 1);
+  EXPECT_STREQ(d.date_text, "2026/01/01 01:01");
+  EXPECT_STREQ(d.area_text, " AREA NAME 1");
+  EXPECT_EQ(d.difficulty, 9);
+  EXPECT_EQ(d.max_hp | d.hp | d.item_percent | d.map_percent, 0);
+  for (int s : {1, 8, 58}) {
     const SaveSlotSummary& e = g_slot_summaries[s];
     EXPECT_EQ(e.used, 0) << s;
     EXPECT_EQ(e.difficulty, 4) << s;
@@ -388,6 +395,39 @@ TEST_F(SaveScreens, UsedSlotAsksFirstWithNoPreselected) {
   EXPECT_EQ(RunSave(&saved), 7 + 64);
   EXPECT_EQ(saved, 1);
   EXPECT_EQ(Field(SaveText(0), 7), "412");
+}
+
+// A damaged save is a used slot: the save screen asks before writing over
+// it, and the load screen refuses it with the cancel sound.
+TEST_F(SaveScreens, DamagedSaveIsAskedAboutAndNotLoaded) {
+  const std::string damaged = "2026 1 1 1 1 1 105 77\r\n";
+  folder_.Write("Option/sav/save00.dat", damaged);
+  g_current_save_slot = -1;
+  g_stage_code = 412;
+  Begin();
+  Key(2, 2, KEY_RETURN);  // the question
+  Key(4, 4, KEY_RETURN);  // NO
+  Pad(8, 8, kDefaultPadButton[CONTROL_JUMP]);
+  int saved = 1;
+  EXPECT_EQ(RunSave(&saved), 9);
+  EXPECT_EQ(saved, 0);
+  EXPECT_EQ(SaveText(0), damaged);
+
+  g_settings.se_volume = 100;
+  g_sounds.effects[SE_CANCEL] = 999999;  // a stand-in: the request is what counts
+  const Progress live = g_progress;
+  ClearInputScript();
+  Begin();
+  Key(2, 2, KEY_RETURN);
+  int not_loaded = 0;
+  EXPECT_EQ(RunLoad(&not_loaded), 2);
+  EXPECT_EQ(not_loaded, 1);
+  EXPECT_EQ(g_sounds.requests[SE_CANCEL], 1);
+  EXPECT_EQ(g_stage_code, 412);
+  EXPECT_EQ(g_current_save_slot, -1);
+  EXPECT_EQ(memcmp(&live, &g_progress, sizeof live), 0);
+  g_sounds.requests[SE_CANCEL] = 0;
+  g_sounds.cooldowns[SE_CANCEL] = 0;
 }
 
 TEST_F(SaveScreens, FailedWriteShowsNoSuccess) {

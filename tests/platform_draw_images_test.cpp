@@ -265,6 +265,71 @@ TEST_F(DrawImages, MalformedBmpHeadersAreRefused) {
   }
 }
 
+// Channel masks come from the header when it has room for them (three from
+// 52 bytes, four from 56) and from the bytes after a 40-byte header otherwise;
+// never from past the header or the file.
+TEST_F(DrawImages, BmpMasksAreReadOnlyFromTheHeaderOrTheData) {
+  const uint32_t masks[4] = {0xFF0000, 0xFF00, 0xFF, 0xFF000000u};
+  // A 1 x 1 32-bit picture with the given header size and compression; the
+  // masks in the header from byte 40 as far as it holds them, or `after`
+  // masks after it.
+  auto make = [&](uint32_t header, uint32_t compression, int after) {
+    std::vector<uint8_t> head;
+    Put(head, header, 4);
+    Put(head, 1, 4);
+    Put(head, 1, 4);
+    Put(head, 1, 2);
+    Put(head, 32, 2);
+    Put(head, compression, 4);
+    head.resize(40, 0);
+    for (int k = 0; k < 4 && head.size() + 4 <= header; ++k) Put(head, masks[k], 4);
+    head.resize(header, 0);
+    for (int k = 0; k < after; ++k) Put(head, masks[k], 4);
+    std::vector<uint8_t> file = {'B', 'M'};
+    Put(file, (uint32_t)(14 + head.size() + 4), 4);
+    Put(file, 0, 4);
+    Put(file, (uint32_t)(14 + head.size()), 4);
+    file.insert(file.end(), head.begin(), head.end());
+    Put(file, 0x80112233u, 4);
+    return file;
+  };
+  struct Case {
+    const char* name;
+    uint32_t header, compression;
+    int after;
+    bool ok;
+    uint32_t pixel;
+  };
+  const Case cases[] = {
+      {"bitfields, three masks in a 52-byte header", 52, 3, 0, true, Argb(0x11, 0x22, 0x33)},
+      {"alpha bitfields, four masks in a 56-byte header", 56, 6, 0, true,
+       Argb(0x11, 0x22, 0x33, 0x80)},
+      {"alpha bitfields, four masks after a 40-byte header", 40, 6, 4, true,
+       Argb(0x11, 0x22, 0x33, 0x80)},
+      {"alpha bitfields, a 54-byte header holds three masks only", 54, 6, 0, false, 0},
+      {"alpha bitfields, the file ends after three masks", 40, 6, 3, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> file = make(c.header, c.compression, c.after);
+    if (!c.ok && c.after) file.resize(file.size() - 4);  // no pixel: the masks end the file
+    DecodedImage d;
+    ASSERT_EQ(DecodeBmp(file.data(), file.size(), &d), c.ok);
+    if (c.ok) ExpectPixels(d, 1, 1, {c.pixel});
+  }
+  // Found by fuzzing: a 54-byte header asking for alpha bitfields, the file
+  // ending with the header, so a fourth mask would be read past the end (the
+  // sanitizer build sees the read; this buffer is exactly the file).
+  const char* hex =
+      "424d5a000000000000000000003236000000050000000300000002001000060000005b240000005f29"
+      "0000090007005f29130b00003a000000000000ff00680100045d0100";
+  std::vector<uint8_t> file;
+  for (size_t i = 0; hex[i]; i += 2) file.push_back((uint8_t)std::stoul(std::string(hex + i, 2), nullptr, 16));
+  ASSERT_EQ(file.size(), 69u);
+  DecodedImage d;
+  EXPECT_FALSE(DecodeBmp(file.data(), file.size(), &d));
+}
+
 TEST_F(DrawImages, PngFormatsAndTruncation) {
   std::vector<uint32_t> px = {Argb(255, 0, 0, 255), Argb(0, 255, 0, 128), Argb(0, 0, 255, 0),
                               Argb(9, 9, 9, 255)};

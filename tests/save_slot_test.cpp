@@ -1,6 +1,7 @@
 // Save slot files: the round trip, the peek, the slot-list numbers, refusal
 // of malformed files and the play-time rewrite.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <sstream>
@@ -213,7 +214,7 @@ TEST_F(SaveSlots, SlotListNumbersAndNormalisedFlags) {
   EXPECT_EQ(g_progress.map_hint_seen, 0);
 }
 
-TEST_F(SaveSlots, MalformedFilesAreRefusedWhole) {
+TEST_F(SaveSlots, DamagedFilesArePeekedAsFarAsTheyReadAndRefusedWholeForLoading) {
   FillDistinct();
   ASSERT_EQ(WriteSaveSlot(7), 1);
   const std::vector<std::string> good = Fields(SaveText(7));
@@ -225,29 +226,33 @@ TEST_F(SaveSlots, MalformedFilesAreRefusedWhole) {
   auto cut = [&](size_t count) {
     return Join(std::vector<std::string>(good.begin(), good.begin() + count));
   };
+  // The peek still lists a damaged file: its difficulty (field 6) and HP
+  // (field 7527) are given when every field up to theirs could be read, else
+  // the outputs keep their 99. A load refuses all of them.
   struct Case {
     const char* what;
     std::string text;
+    short peek_difficulty, peek_hp;
   } cases[] = {
-      {"empty", ""},
-      {"ends after the head", cut(12)},
-      {"ends inside the visited rooms", cut(3000)},
-      {"ends one field early", cut(SAVE_FIELD_COUNT - 1)},
-      {"cut in the middle of a number", Join(good).substr(0, Join(good).size() / 2)},
-      {"garbage at field 20", with(20, "x1")},
-      {"garbage at the last field", with(kMapHint, "#")},
-      {"16-bit field too large", with(kMaxHp, "40000")},
-      {"32-bit field too large", with(1, "4294967296")},
-      {"difficulty 4", with(kDifficulty, "4")},
-      {"difficulty -1", with(kDifficulty, "-1")},
-      {"stage 0", with(kStage, "0")},
-      {"stage in area 7", with(kStage, "605")},
-      {"checkpoint 9", with(kCheckpoint, "9")},
-      {"facing 4", with(kFacing, "4")},
-      {"weapon 8", with(kWeapon, "8")},
-      {"weapon level 6", with(kWeaponLevel0, "6")},
-      {"keys 4", with(kKeys, "4")},
-      {"huge", Join(good) + std::string(300 * 1024, ' ')},
+      {"empty", "", 99, 99},
+      {"ends after the head", cut(12), 2, 99},
+      {"ends inside the visited rooms", cut(3000), 2, 99},
+      {"ends one field early", cut(SAVE_FIELD_COUNT - 1), 2, 333},
+      {"cut in the middle of a number", Join(good).substr(0, Join(good).size() / 2), 2, 99},
+      {"garbage at field 20", with(20, "x1"), 2, 99},
+      {"garbage at the last field", with(kMapHint, "#"), 2, 333},
+      {"16-bit field too large", with(kMaxHp, "40000"), 2, 99},
+      {"32-bit field too large", with(1, "4294967296"), 99, 99},
+      {"difficulty 4", with(kDifficulty, "4"), 4, 333},
+      {"difficulty -1", with(kDifficulty, "-1"), -1, 333},
+      {"stage 0", with(kStage, "0"), 2, 333},
+      {"stage in area 7", with(kStage, "605"), 2, 333},
+      {"checkpoint 9", with(kCheckpoint, "9"), 2, 333},
+      {"facing 4", with(kFacing, "4"), 2, 333},
+      {"weapon 8", with(kWeapon, "8"), 2, 333},
+      {"weapon level 6", with(kWeaponLevel0, "6"), 2, 333},
+      {"keys 4", with(kKeys, "4"), 2, 333},
+      {"huge", Join(good) + std::string(300 * 1024, ' '), 2, 333},
   };
   StartNewGame();
   g_difficulty = 1;
@@ -259,10 +264,10 @@ TEST_F(SaveSlots, MalformedFilesAreRefusedWhole) {
     short diff = 99, hp = 99;
     EXPECT_EQ(ReadSaveSlot(7, 1, nullptr, nullptr, nullptr, nullptr, nullptr, &diff, nullptr, nullptr,
                            nullptr, nullptr, &hp),
-              0)
+              1)
         << c.what;
-    EXPECT_EQ(diff, 99) << c.what;
-    EXPECT_EQ(hp, 99) << c.what;
+    EXPECT_EQ(diff, c.peek_difficulty) << c.what;
+    EXPECT_EQ(hp, c.peek_hp) << c.what;
     EXPECT_EQ(ReadSaveSlot(7, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                            nullptr, nullptr, nullptr),
               0)
@@ -350,6 +355,12 @@ TEST_F(SaveSlots, FailedWriteIsReportedAndNotMadeCurrent) {
   EXPECT_FALSE(folder_.Exists("Option/sav/save06.dat"));
   g_save_file_writer = WriteFileAtomic;
   remove("Option/sav/save06.dat.tmp-interrupted");
+  // A read-only save stays as it is, and the slot does not become current.
+  WriteSave(6, "1 2 3\r\n");
+  ASSERT_EQ(chmod("Option/sav/save06.dat", 0444), 0);
+  EXPECT_EQ(WriteSaveSlot(6), 0);
+  EXPECT_EQ(g_current_save_slot, 4);
+  EXPECT_EQ(SaveText(6), "1 2 3\r\n");
   // No folder: nothing written, nothing current.
   std::filesystem::remove_all("Option");
   EXPECT_EQ(WriteSaveSlot(6), 0);

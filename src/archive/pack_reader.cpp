@@ -1,7 +1,9 @@
 #include "archive/pack_reader.h"
 
+#include <cstdio>
 #include <cstring>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -90,11 +92,6 @@ bool FindInCurrent(const Archive* a, const NameKey* key, bool directory, Archive
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-// A path holds a separator outside double-byte characters.
-bool HasSeparator(const char* path, int format) {
-  return FindSingleByteChar(path, '\\', format) || FindSingleByteChar(path, '/', format);
-}
-
 // Checks the header's addresses against the file and the tables block.
 bool CheckHeader(const Archive* a) {
   const ArchiveHeader& h = a->header;
@@ -107,6 +104,21 @@ bool CheckHeader(const Archive* a) {
                 h.head_size);
 }
 
+// A pack that shows the magic under neither key was made with other key
+// constants (the filler byte, the per-position operations and the fallback
+// byte are this game's own) or is no pack at all. It is passed over, and its
+// folder read from disk; that is said once per pack on stderr, as the layer
+// tries the pack again at every lookup.
+void ReportForeignPack(const char* path) {
+  static std::set<std::string> reported;
+  const std::string name = path && *path ? path : "(a pack in memory)";
+  if (!reported.insert(name).second) return;
+  fprintf(stderr,
+          "glimspark: %s is not a pack this game can open (made with other key constants, "
+          "or damaged); repack its folder with mkpack or use the loose folder\n",
+          name.c_str());
+}
+
 // Reads and checks the magic and header through the plain file; fills the
 // key (default, else the fallback) and the header.
 bool ReadHeaderFromFile(Archive* a, const char* key_string) {
@@ -117,7 +129,10 @@ bool ReadHeaderFromFile(Archive* a, const char* key_string) {
     MakeFallbackKey(&a->key);
     if (SeekPlainFile(a->file, 0, 0) != 0) return false;
     if (ReadAndUnscramble(a->file, head, 4, &a->key, 0) != 0) return false;
-    if (ReadLe(head, 2) != ARCHIVE_MAGIC) return false;
+    if (ReadLe(head, 2) != ARCHIVE_MAGIC) {
+      ReportForeignPack(a->path);
+      return false;
+    }
   }
   const int version = (int)ReadLe(head + 2, 2);
   if (version > ARCHIVE_MAX_VERSION) return false;
@@ -294,7 +309,10 @@ int OpenArchiveFromMemory(Archive* a, void* image, uint64_t size, int copy, int 
     MakeFallbackKey(&a->key);
     memcpy(head, work, 4);
     XorWithKey(head, 4, 0, &a->key);
-    if (ReadLe(head, 2) != ARCHIVE_MAGIC) return fail();
+    if (ReadLe(head, 2) != ARCHIVE_MAGIC) {
+      ReportForeignPack(path);
+      return fail();
+    }
   }
   const int version = (int)ReadLe(head + 2, 2);
   if (version > ARCHIVE_MAX_VERSION || size < (uint64_t)ArchiveHeaderSize(version)) return fail();
@@ -381,15 +399,35 @@ int GoToParent(Archive* a) {
   return 0;
 }
 
-// One component at text (up to a separator or the end): ".", ".." or a
-// subdirectory name. *count gets the component's length.
-int StepInto(Archive* a, const char* text, NameKey* key, int* count) {
+// Walks a path from the current directory, component by component. An empty
+// component (a separator where a name would start: a leading separator, or a
+// second one in a row) makes the root current; every other component must be
+// a subdirectory of the current one and becomes current. "." and ".." are
+// plain names here: they mean the current and the parent directory only as a
+// whole path (ChangeArchiveDirectory). The walk ends at the end of the path
+// or at a final separator. With *last given, the component that ends the
+// path is left for the caller (a file name) and *last points at it; a final
+// separator leaves it empty. key_out gets the key of the last component
+// examined. False at the first component that is not a subdirectory.
+bool WalkPath(Archive* a, const char* p, NameKey* key_out, const char** last) {
   NameKey local;
-  NameKey* k = key ? key : &local;
-  if (MakeNameKey(text, k, a->char_format, count) != 0) return -1;
-  if (*count == 1 && text[0] == '.') return 0;
-  if (*count == 2 && text[0] == '.' && text[1] == '.') return GoToParent(a);
-  return FindSubDirectory(a, k);
+  NameKey* k = key_out ? key_out : &local;
+  for (;;) {
+    int n = 0;
+    if (MakeNameKey(p, k, a->char_format, &n) != 0) return false;
+    if (p[n] == 0 && last) {
+      *last = p;
+      return true;
+    }
+    if (n == 0 && p[n] != 0) {
+      a->current_directory = 0;
+    } else if (FindSubDirectory(a, k) != 0) {
+      return false;
+    }
+    if (p[n] == 0) return true;
+    p += n + 1;
+    if (*p == 0 && !last) return true;  // a final separator
+  }
 }
 }  // namespace
 
@@ -397,27 +435,15 @@ int ChangeArchiveDirectory(Archive* a, const char* path, int restore, NameKey* k
   if (!path) return -1;
   const uint64_t before = a->current_directory;
   if (path[0] == 0) return 0;
+  if (strcmp(path, ".") == 0) return 0;
   if (IsSeparator(path[0]) && path[1] == 0) {
     a->current_directory = 0;
     return 0;
   }
-  const char* p = path;
-  if (IsSeparator(*p)) {
-    a->current_directory = 0;
-    ++p;
-  }
-  while (*p) {
-    int n = 0;
-    if (IsSeparator(*p)) {  // an empty component between two separators
-      ++p;
-      continue;
-    }
-    if (StepInto(a, p, key_out, &n) != 0) {
-      if (restore) a->current_directory = before;
-      return -1;
-    }
-    p += n;
-    if (IsSeparator(*p)) ++p;
+  if (strcmp(path, "..") == 0) return GoToParent(a);
+  if (!WalkPath(a, path, key_out, nullptr)) {
+    if (restore) a->current_directory = before;
+    return -1;
   }
   return 0;
 }
@@ -427,22 +453,12 @@ bool FindFileEntry(const char* path, Archive* a, ArchiveFileEntry* out) {
   if (!path) return false;
   const uint64_t before = a->current_directory;
   bool found = false;
-  const char* p = path;
-  if (HasSeparator(path, a->char_format) && IsSeparator(*p)) {
-    a->current_directory = 0;
-    ++p;
-  }
-  for (;;) {
+  const char* last = nullptr;
+  if (WalkPath(a, path, nullptr, &last)) {
     NameKey key;
     int n = 0;
-    if (MakeNameKey(p, &key, a->char_format, &n) != 0) break;
-    if (p[n] == 0) {
-      found = n > 0 && FindInCurrent(a, &key, false, out);
-      break;
-    }
-    // A component followed by a separator is a directory.
-    if (n > 0 && StepInto(a, p, nullptr, &n) != 0) break;
-    p += n + 1;
+    found = MakeNameKey(last, &key, a->char_format, &n) == 0 && n > 0 &&
+            FindInCurrent(a, &key, false, out);
   }
   a->current_directory = before;
   return found;

@@ -37,34 +37,41 @@ struct SaveRecord {
   short map_hint_seen;
 };
 
-// Reads all 7571 fields with their widths; false at the first field that is
-// missing, not a number or out of its width.
-bool ParseSaveRecord(NumberReader* r, SaveRecord* s) {
-  bool ok = ReadNumberField(r, &s->year) && ReadNumberField(r, &s->month) &&
-            ReadNumberField(r, &s->day) && ReadNumberField(r, &s->hour) &&
-            ReadNumberField(r, &s->minute) && ReadNumberField(r, &s->difficulty) &&
-            ReadNumberField(r, &s->stage_code) && ReadNumberField(r, &s->play_time) &&
-            ReadNumberField(r, &s->item_percent) && ReadNumberField(r, &s->map_percent) &&
-            ReadNumberField(r, &s->checkpoint_index) && ReadNumberField(r, &s->facing);
-  for (int a = 0; ok && a < AREA_COUNT; ++a) {
-    ok = ReadNumberField(r, &s->area_words[a][0]) && ReadNumberField(r, &s->area_words[a][1]);
-    for (int c = 0; ok && c < AREA_MAP_WIDTH; ++c)
-      for (int row = 0; ok && row < AREA_MAP_HEIGHT; ++row) ok = ReadNumberField(r, &s->visited[a][c][row]);
+// Counts the fields read in order; the first one missing, not a number or
+// out of its width stops the reading.
+struct FieldReader {
+  NumberReader* r;
+  int count;
+  template <typename T>
+  bool operator()(T* value) {
+    if (!ReadNumberField(r, value)) return false;
+    ++count;
+    return true;
   }
-  ok = ok && ReadNumberField(r, &s->items_collected) && ReadNumberField(r, &s->max_hp) &&
-       ReadNumberField(r, &s->hp) && ReadNumberField(r, &s->drop_progress) &&
-       ReadNumberField(r, &s->drop_count) && ReadNumberField(r, &s->drop_bonus) &&
-       ReadNumberField(r, &s->max_energy) && ReadNumberField(r, &s->energy) &&
-       ReadNumberField(r, &s->energy_delay) && ReadNumberField(r, &s->upgrade_level) &&
-       ReadNumberField(r, &s->weapon);
+};
+
+// Reads the 7571 fields with their widths into *s as far as they go; returns
+// how many were read (fields after the first bad one are left as they were).
+int ParseSaveRecord(NumberReader* r, SaveRecord* s) {
+  FieldReader f{r, 0};
+  bool ok = f(&s->year) && f(&s->month) && f(&s->day) && f(&s->hour) && f(&s->minute) &&
+            f(&s->difficulty) && f(&s->stage_code) && f(&s->play_time) && f(&s->item_percent) &&
+            f(&s->map_percent) && f(&s->checkpoint_index) && f(&s->facing);
+  for (int a = 0; ok && a < AREA_COUNT; ++a) {
+    ok = f(&s->area_words[a][0]) && f(&s->area_words[a][1]);
+    for (int c = 0; ok && c < AREA_MAP_WIDTH; ++c)
+      for (int row = 0; ok && row < AREA_MAP_HEIGHT; ++row) ok = f(&s->visited[a][c][row]);
+  }
+  ok = ok && f(&s->items_collected) && f(&s->max_hp) && f(&s->hp) && f(&s->drop_progress) &&
+       f(&s->drop_count) && f(&s->drop_bonus) && f(&s->max_energy) && f(&s->energy) &&
+       f(&s->energy_delay) && f(&s->upgrade_level) && f(&s->weapon);
   for (int w = 0; ok && w < WEAPON_COUNT; ++w)
-    ok = ReadNumberField(r, &s->weapon_charge[w]) && ReadNumberField(r, &s->weapon_level[w]) &&
-         ReadNumberField(r, &s->weapon_bonus_frames[w]);
-  ok = ok && ReadNumberField(r, &s->upgrade_points) && ReadNumberField(r, &s->has_glasses) &&
-       ReadNumberField(r, &s->has_rolling) && ReadNumberField(r, &s->has_glasses_2) &&
-       ReadNumberField(r, &s->keys);
-  for (int a = 0; ok && a < AREA_COUNT; ++a) ok = ReadNumberField(r, &s->has_area_map[a]);
-  return ok && ReadNumberField(r, &s->map_hint_seen);
+    ok = f(&s->weapon_charge[w]) && f(&s->weapon_level[w]) && f(&s->weapon_bonus_frames[w]);
+  ok = ok && f(&s->upgrade_points) && f(&s->has_glasses) && f(&s->has_rolling) &&
+       f(&s->has_glasses_2) && f(&s->keys);
+  for (int a = 0; ok && a < AREA_COUNT; ++a) ok = f(&s->has_area_map[a]);
+  if (ok) f(&s->map_hint_seen);
+  return f.count;
 }
 
 char OneIfExactlyOne(int v) { return v == 1 ? 1 : 0; }
@@ -123,16 +130,22 @@ bool RecordInRange(const SaveRecord& s, const Progress& p) {
   return true;
 }
 
-// Reads, parses and checks a slot's file into *s (and the progress it would
-// become into *p). False leaves the caller's live state alone.
-bool ReadCheckedRecord(const unsigned char* data, size_t size, SaveRecord* s, Progress* p) {
-  if (size > kMaxSaveBytes) return false;
+// Parses a slot's text into *s as far as it goes (zero past that); returns the
+// number of fields read.
+int ParseSaveText(const unsigned char* data, size_t size, SaveRecord* s) {
   NumberReader reader;
   reader.data.assign(data, data + size);
   reader.pos = 0;
   reader.failed = false;
   memset(s, 0, sizeof *s);
-  if (!ParseSaveRecord(&reader, s)) return false;
+  return ParseSaveRecord(&reader, s);
+}
+
+// Reads, parses and checks a slot's file into *s (and the progress it would
+// become into *p). False leaves the caller's live state alone.
+bool ReadCheckedRecord(const unsigned char* data, size_t size, SaveRecord* s, Progress* p) {
+  if (size > kMaxSaveBytes) return false;
+  if (ParseSaveText(data, size, s) != SAVE_FIELD_COUNT) return false;
   memset(p, 0, sizeof *p);
   RecordToProgress(*s, p);
   return RecordInRange(*s, *p);
@@ -230,21 +243,34 @@ int ReadSaveSlot(short slot, char peek, int* year, int* month, int* day, int* ho
   if (!ReadSlotFile(slot, &data)) return 0;
   static SaveRecord s;  // about 16 KB: kept off the stack
   static Progress p;
-  if (!ReadCheckedRecord(data.data(), data.size(), &s, &p)) return 0;
   if (peek) {
-    if (year) *year = s.year;
-    if (month) *month = s.month;
-    if (day) *day = s.day;
-    if (hour) *hour = s.hour;
-    if (minute) *minute = s.minute;
-    if (difficulty) *difficulty = s.difficulty;
-    if (stage_code) *stage_code = s.stage_code;
-    if (item_percent) *item_percent = s.item_percent;
-    if (map_percent) *map_percent = s.map_percent;
-    if (max_hp) *max_hp = s.max_hp;
-    if (hp) *hp = s.hp;
+    // The slot list shows what a file holds as far as it can be read: a
+    // damaged save is still a used slot (the save screen asks before writing
+    // over it), and the outputs past the first bad field keep their values.
+    const int n = ParseSaveText(data.data(), data.size(), &s);
+    auto put = [n](int field, auto* out, auto value) {
+      if (out && n >= field) *out = value;
+    };
+    put(1, year, s.year);
+    put(2, month, s.month);
+    put(3, day, s.day);
+    put(4, hour, s.hour);
+    put(5, minute, s.minute);
+    put(6, difficulty, s.difficulty);
+    put(7, stage_code, s.stage_code);
+    put(9, item_percent, s.item_percent);
+    put(10, map_percent, s.map_percent);
+    put(7526, max_hp, s.max_hp);
+    put(7527, hp, s.hp);
     return 1;
   }
+  // A load takes a file only whole and in range. Taking what could be read
+  // and keeping the live run's values for the rest would splice two runs
+  // into one (this file's areas with another run's items and weapons), and a
+  // value out of its range would pick rows past the game's tables. A damaged
+  // file is refused: the live run stays as it was and the load screen plays
+  // its cancel sound.
+  if (!ReadCheckedRecord(data.data(), data.size(), &s, &p)) return 0;
   // Checked whole: now it replaces the live run in one go.
   g_difficulty = s.difficulty;
   g_stage_code = s.stage_code;

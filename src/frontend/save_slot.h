@@ -19,11 +19,14 @@ void SaveSlotPath(int slot, char* out, int size);
 // either way.
 int WriteSaveSlot(short slot);
 
+// 0 when the slot's file cannot be opened (nothing changes).
 // peek 1: fills the eleven outputs from the slot's head and changes nothing
-// else. peek 0: loads the whole file into the live progress, takes the
-// checkpoint copy and makes the slot current. Either way the whole file is
-// read and checked first: a file that cannot be opened, is short, holds
-// garbage or values out of their ranges returns 0 and changes nothing.
+// else; a damaged file still gives 1, its outputs filled as far as its fields
+// could be read in order (the rest keep their values).
+// peek 0: loads the whole file into the live progress, takes the checkpoint
+// copy and makes the slot current. The file is read and checked whole first:
+// one that is short, holds garbage or values out of their ranges returns 0
+// and changes nothing.
 int ReadSaveSlot(short slot, char peek, int* year, int* month, int* day, int* hour, int* minute,
                  short* difficulty, short* stage_code, short* item_percent, short* map_percent,
                  short* max_hp, short* hp);

@@ -121,7 +121,16 @@ bool WriteFileAtomic(const char* path, const void* data, size_t size) {
   std::string dir = cut == std::string::npos ? "." : (cut == 0 ? "/" : real.substr(0, cut));
   struct stat st;
   if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-  if (stat(real.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return false;
+  mode_t mode = 0644;
+  if (stat(real.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return false;
+    // A read-only file is left as it is: the rename would replace it, since
+    // only the folder's permission counts for that. Its mode bits decide as
+    // well as access(): root passes every access() check, yet a file with no
+    // write bit is read-only to it too. The new file keeps the old one's mode.
+    if ((st.st_mode & 0222) == 0 || access(real.c_str(), W_OK) != 0) return false;
+    mode = st.st_mode & 0777;
+  }
   std::string tmpl = real + ".tmpXXXXXX";
   std::vector<char> name(tmpl.begin(), tmpl.end());
   name.push_back(0);
@@ -139,7 +148,7 @@ bool WriteFileAtomic(const char* path, const void* data, size_t size) {
     }
     done += (size_t)n;
   }
-  if (ok) ok = fchmod(fd, 0644) == 0 && fsync(fd) == 0;
+  if (ok) ok = fchmod(fd, mode) == 0 && fsync(fd) == 0;
   if (close(fd) != 0) ok = false;
   if (ok) ok = rename(name.data(), real.c_str()) == 0;
   if (!ok) {

@@ -80,8 +80,14 @@ bool DecodeBmp(const uint8_t* data, size_t size, DecodedImage* out, size_t max_p
     const uint8_t* m;
     size_t count = compression == 6 ? 4 : 3;
     if (header_size >= 52) {
+      // The masks sit in the header after its first 40 bytes: three in a
+      // 52-byte header, four from 56 bytes on. Alpha masks asked for by a
+      // header with room for three only are not there: reading a fourth
+      // would run past the header (and past the file, when it ends there).
       m = h + 40;
-      if (header_size >= 56) count = 4;
+      size_t in_header = header_size >= 56 ? 4 : 3;
+      if (count > in_header) return false;
+      count = in_header;
     } else {
       if (after_header + count * 4 > size) return false;
       m = data + after_header;

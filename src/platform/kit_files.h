@@ -21,4 +21,6 @@ bool PlainFileExists(const char* path);
 // Resolves a game path to the name on disk (case-insensitive per component).
 std::string ResolveGamePath(const char* path);
 // Writes a file atomically (temporary file, then rename). No folder is created.
+// An existing file that is read-only (no write bit, or not writable by this
+// process) is left as it is and false returned; a replaced file keeps its mode.
 bool WriteFileAtomic(const char* path, const void* data, size_t size);

@@ -15,7 +15,8 @@ namespace {
 
 void Exercise(Archive* a) {
   static const char* const kPaths[] = {"A", "B\\C", "IMG\\A.BMP", "D\\f.bin", "..\\x", "\\a",
-                                       "a/b/c/d", "X.TXT"};
+                                       "a/b/c/d", "X.TXT", "A\\\\B", "A\\.\\B", "A/../B",
+                                       "A\\"};
   for (const char* p : kPaths) {
     EntryStream s;
     if (OpenArchiveEntry(&s, a, p, 0) != 0) continue;
@@ -28,6 +29,8 @@ void Exercise(Archive* a) {
   }
   ChangeArchiveDirectory(a, "A\\B", 1, nullptr);
   ChangeArchiveDirectory(a, "..", 1, nullptr);
+  ChangeArchiveDirectory(a, "A\\\\B\\", 0, nullptr);
+  ChangeArchiveDirectory(a, "\\", 1, nullptr);
   for (const char* pat : {"*", "*.*", "A\\*", "?\\?*"}) {
     FileInfo info;
     ArchiveFind* f = ArchiveFindFirstEntry(a, pat, &info);
