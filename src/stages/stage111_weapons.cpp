@@ -26,6 +26,7 @@
 #include "platform/kit_sound.h"
 #include "player/player.h"
 #include "stages/stage_bullet_kinds.h"
+#include "stages/stage_common.h"
 #include "stages/stage_kinds.h"
 #include "world/angle.h"
 #include "world/effects.h"
@@ -75,11 +76,6 @@ void TurnToRest(EnemyPart* p, double right, double left) {
 
 double ClampForward(const EnemyPart* p, double a) {
   return FacesRight(p) ? ClampAngleToArc(a, 0, 769, 255) : ClampAngleToArc(a, 0, 257, 767);
-}
-
-void StopSawSound() {
-  const int h = g_sounds.effects[SE_STAGE_0];
-  if (g_settings.se_volume > 0 && h != 0 && IsSoundPlaybackActive(h)) StopSoundPlayback(h);
 }
 
 }  // namespace

@@ -320,11 +320,6 @@ void Plate(EnemyPart* p) {
   p->offset_y = Approach(p->offset_y, 3.2, o->phase > 0 ? 0.0 : 32.0);
 }
 
-void StopSawSound() {
-  const int h = g_sounds.effects[SE_STAGE_0];
-  if (g_settings.se_volume > 0 && h != 0 && IsSoundPlaybackActive(h)) StopSoundPlayback(h);
-}
-
 void Saw(EnemyPart* p) {
   if (p->state == PART_STATE_NEW) {
     p->size = 64.0;

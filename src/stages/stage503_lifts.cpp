@@ -147,8 +147,7 @@ void TrackLiftRun(Enemy* e, int h) {
     }
     return;
   }
-  e->speed = remaining * top / 16.0;
-  if (e->speed < accel) e->speed = accel;
+  e->speed = BrakingSpeed(remaining, top, accel);
 }
 
 }  // namespace
@@ -357,12 +356,7 @@ void UpdateStage508EnemyKind30(Enemy* e) {
           }
         }
         const double d = std::fabs(e->y - top_y);
-        if (d < 16.0) {
-          e->speed = d * 0.6 / 16.0;
-          if (e->speed < 0.0375) e->speed = 0.0375;
-        } else {
-          e->speed = Approach(e->speed, 0.0375, 0.6);
-        }
+        e->speed = LiftSpeed(e->speed, d, 0.6, 0.0375);
         if (e->y <= top_y) {
           e->speed = 0.0;
           e->phase = 2;

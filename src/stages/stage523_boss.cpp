@@ -10,7 +10,10 @@
 //   g_stage_vars[4]  0 while the first body lives, 1 from its death on
 //   g_stage_reals[0] ring angle [0, 1024)
 //   g_stage_reals[1] ring angular speed per frame
+
 #include "stages/stage523.h"
+
+#include <cmath>
 
 #include "core/balance.h"
 #include "core/globals.h"
@@ -43,15 +46,9 @@ constexpr double kLiftAccel = 0.2;
 constexpr double kPlainLiftTop = 1056.0;
 constexpr double kBossLiftTop = 560.0;
 
-// Shared lift rule: speed toward a stop, braking over the last 16 px.
+// Speed toward a stop, braking over the last 16 px.
 void TravelToward(Enemy* e, double stop) {
-  const double d = e->y > stop ? e->y - stop : stop - e->y;
-  if (d < 16.0) {
-    e->speed = d * e->scratch_real[0] / 16.0;
-    if (e->speed < e->scratch_real[1]) e->speed = e->scratch_real[1];
-  } else {
-    e->speed = Approach(e->speed, e->scratch_real[1], e->scratch_real[0]);
-  }
+  e->speed = LiftSpeed(e->speed, std::fabs(e->y - stop), e->scratch_real[0], e->scratch_real[1]);
 }
 
 void MoveLift(Enemy* e) {

@@ -33,14 +33,6 @@ namespace {
 
 constexpr int kQuakeAt = 96, kFadeAt = 128, kExitSet = 9999;
 
-// The death sounds in turn: 1, 2, 1, 0.
-void ExplosionSound(Enemy* e) {
-  static const int kCycle[4] = {SE_ENEMY_DEATH1, SE_ENEMY_DEATH2, SE_ENEMY_DEATH1,
-                                SE_ENEMY_DEATH0};
-  RequestSound(kCycle[e->timer_c & 3]);
-  e->timer_c = (e->timer_c + 1) % 4;
-}
-
 void ControllerFirstFrame(Enemy* e) {
   e->state = ENEMY_STATE_ACTIVE;
   e->size = 0.0;
