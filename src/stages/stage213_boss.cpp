@@ -91,7 +91,9 @@ void StartBody(Enemy* e) {
   e->height_up = 64;
   e->height_down = 64;
   e->airborne = 1;
-  if (!SpawnParts(e)) return;  // the body has freed itself
+  // A part that cannot be had frees the body, but it still counts as the
+  // boss: freed, it lowers the boss counter and the gate opens.
+  SpawnParts(e);
   g_boss_hp_total += BODY_HP;
   StartBossFight(e);
   e->timer_a = (13 - g_difficulty) * 48;
