@@ -30,18 +30,6 @@ constexpr int kFlagSwitchPressed = 11;
 
 bool Ridden(const Enemy* e) { return g_player.riding_enemy == e->slot; }
 
-// Every later frame starts the same way: the position before the move is
-// kept for the riders, then the platform moves along its heading.
-void MoveAlongHeading(Enemy* e) {
-  e->ref_x = e->x;
-  e->ref_y = e->y;
-  const int h = WrapAngle((short)(int)e->heading);
-  e->vx = g_cos_table[h] * e->speed;
-  e->vy = g_sin_table[h] * e->speed;
-  e->x += e->vx;
-  e->y += e->vy;
-}
-
 bool InsideMap(int col, int row) {
   return col >= 0 && row >= 0 && col < g_stage_map.width && row < g_stage_map.height;
 }
@@ -159,7 +147,7 @@ void UpdateStage503EnemyKind30(Enemy* e) {
       return;
     case ENEMY_STATE_ACTIVE: {
       const int h = WrapAngle((short)(int)e->heading);
-      MoveAlongHeading(e);
+      MoveLiftAlongHeading(e);
       if (e->phase == 0) {
         if (Ridden(e)) e->phase = 1;
       } else if (e->phase == 1) {
@@ -203,7 +191,7 @@ void UpdateStage506EnemyKind31(Enemy* e) {
       }
       return;
     case ENEMY_STATE_ACTIVE:
-      MoveAlongHeading(e);
+      MoveLiftAlongHeading(e);
       if (e->phase == 0) {
         if (Ridden(e)) {
           e->phase = 1;

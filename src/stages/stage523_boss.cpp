@@ -51,15 +51,6 @@ void TravelToward(Enemy* e, double stop) {
   e->speed = LiftSpeed(e->speed, std::fabs(e->y - stop), e->scratch_real[0], e->scratch_real[1]);
 }
 
-void MoveLift(Enemy* e) {
-  e->ref_x = e->x;
-  e->ref_y = e->y;
-  e->vx = CosAt(e->heading) * e->speed;
-  e->vy = SinAt(e->heading) * e->speed;
-  e->x += e->vx;
-  e->y += e->vy;
-}
-
 void InitLiftMotion(Enemy* e, double top) {
   e->ref_x = e->x;
   e->ref_y = e->y;
@@ -320,7 +311,7 @@ void UpdateStage523EnemyKind31(Enemy* e) {
     return;
   }
   if (e->state != ENEMY_STATE_ACTIVE) return;
-  MoveLift(e);
+  MoveLiftAlongHeading(e);
   if (RiseOrSink(e)) return;
   if (e->phase == 0) {
     e->heading = ANGLE_UP;
@@ -358,7 +349,7 @@ void UpdateStage523EnemyKind33(Enemy* e) {
     return;
   }
   if (e->state != ENEMY_STATE_ACTIVE) return;
-  MoveLift(e);
+  MoveLiftAlongHeading(e);
   if (RiseOrSink(e)) return;
   switch (e->phase) {
     case 0:
