@@ -160,7 +160,7 @@ void Turret(EnemyPart* p) {
   // the player's head, with the crouch, as a 16-bit sum
   const int16_t head_y = (int16_t)TruncToIntSaturated(g_player.y + g_player.hit_offset_y[2] +
                                              g_player.crouch * 30 / 32);
-  const double a = GetAngleTo(mx, my, g_player.x + g_player.hit_offset_x[2], head_y);
+  const double a = GetAngleTo(mx, my, AreaAimX(), head_y);
   if (g_player.death_counter != 0 || g_difficulty <= DIFFICULTY_NORMAL) p->timer -= 1;
   if (g_difficulty >= DIFFICULTY_HARD && p->timer >= ScaleByDifficulty(960, 2)) {
     p->timer = 0;
@@ -412,8 +412,7 @@ void UpdateStage213BulletKind20(EnemyBullet* b) {
     if (b->speed == 0) b->param = 1;
   } else {
     if (b->param == 1)
-      b->move_angle = GetAngleTo(b->x, b->y, g_player.x + g_player.hit_offset_x[2],
-                                 GetPlayerHitPointY(2));
+      b->move_angle = GetAngleTo(b->x, b->y, AreaAimX(), AreaAimY());
     b->speed = Approach(b->speed, step, b->accel);
     b->param = 2;
   }

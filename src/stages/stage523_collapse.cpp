@@ -79,7 +79,7 @@ void Quake(Enemy* e) {
 
 void EscapeRun(Enemy* e) {
   g_scripted_buttons[CONTROL_LEFT] = 999;
-  if (128 + 160 * (g_progress.max_energy / 30) > g_player.x + g_player.hit_offset_x[2])
+  if (128 + 160 * (g_progress.max_energy / 30) > AreaAimX())
     g_scripted_buttons[CONTROL_ROCKET] += 1;
   e->scratch_real[0] -= e->scratch_real[1];
   if (e->age % 2 != 0) return;

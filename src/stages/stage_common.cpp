@@ -110,6 +110,12 @@ void ExplosionSound(Enemy* e) {
   e->timer_c = (e->timer_c + 1) % 4;
 }
 
+void StartSawSound() {
+  const int h = g_sounds.effects[SE_STAGE_0];
+  if (g_settings.se_volume > 0 && h != 0 && !IsSoundPlaybackActive(h))
+    StartSoundPlayback(h, SOUND_PLAY_LOOP, 1);
+}
+
 void StopSawSound() {
   const int h = g_sounds.effects[SE_STAGE_0];
   if (g_settings.se_volume > 0 && h != 0 && IsSoundPlaybackActive(h)) StopSoundPlayback(h);

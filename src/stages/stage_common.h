@@ -46,7 +46,9 @@ void ShakeView(int frames);
 // One blast sound of a long explosion sequence: SE_ENEMY_DEATH1, 2, 1, 0 in
 // turn, the place in the cycle kept in timer_c.
 void ExplosionSound(Enemy* e);
-// Stops the looping saw sound (SE_STAGE_0) while it plays.
+// Starts the looping saw sound (SE_STAGE_0) unless it plays already; stops
+// it while it plays.
+void StartSawSound();
 void StopSawSound();
 
 // The boss life cycle shared by the boss bodies.
