@@ -154,7 +154,8 @@ void BodyPhaseStep(Enemy* e) {
   double& target = e->scratch_real[2];
   switch (e->phase) {
     case kClimb: {
-      e->speed = StepTowardTarget(e->y, target, e->speed, e->scratch_real[0], e->scratch_real[1], true);
+      e->speed =
+          StepTowardTarget(e->y, target, e->speed, e->scratch_real[0], e->scratch_real[1], true);
       if (target >= e->y) {
         e->y = target;
         if (target <= 2560.0) {
