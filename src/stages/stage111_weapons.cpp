@@ -17,6 +17,7 @@
 
 #include "core/globals.h"
 #include "core/sound.h"
+#include "enemies/area_kinds.h"
 #include "enemies/bullet_common.h"
 #include "enemies/enemy_bullets.h"
 #include "enemies/enemy_parts.h"
@@ -26,6 +27,7 @@
 #include "platform/kit_sound.h"
 #include "player/player.h"
 #include "stages/stage_bullet_kinds.h"
+#include "stages/stage_common.h"
 #include "stages/stage_kinds.h"
 #include "world/angle.h"
 #include "world/effects.h"
@@ -42,7 +44,6 @@ constexpr double kFallLimit = (double)6.4f;
 
 // The point the weapons aim at: the player's head, lowered with the crouch,
 // as a whole number.
-double AimX() { return g_player.x + g_player.hit_offset_x[2]; }
 double AimY() {
   return (double)TruncToShortSaturated(g_player.y + (g_player.hit_offset_y[2] + g_player.crouch * 30 / 32));
 }
@@ -77,11 +78,6 @@ double ClampForward(const EnemyPart* p, double a) {
   return FacesRight(p) ? ClampAngleToArc(a, 0, 769, 255) : ClampAngleToArc(a, 0, 257, 767);
 }
 
-void StopSawSound() {
-  const int h = g_sounds.effects[SE_STAGE_0];
-  if (g_settings.se_volume > 0 && h != 0 && IsSoundPlaybackActive(h)) StopSoundPlayback(h);
-}
-
 }  // namespace
 
 // Grenade arm: a fan of four lobbed grenades at where the player stood when
@@ -101,7 +97,7 @@ void UpdateStage111PartKind31(EnemyPart* p) {
   PlaceWeapon(p);
   AimWeapon(p);
   if (p->scratch_short == 0) {
-    p->scratch_real[0] = AimX();
+    p->scratch_real[0] = AreaAimX();
     p->scratch_real[1] = AimY();
   }
   const double across = FacesRight(p) ? 12.0 : -12.0;
@@ -228,11 +224,7 @@ void UpdateStage111PartKind33(EnemyPart* p) {
     p->hit_radius[0] = (int16_t)TruncToIntSaturated(p->scale_pct * 52 / 100);
     p->hit_dx[0] = 0;
     p->hit_dy[0] = 0;
-    if (p->collision_mode != COLLISION_CONTACT) {
-      const int h = g_sounds.effects[SE_STAGE_0];
-      if (g_settings.se_volume > 0 && h != 0 && !IsSoundPlaybackActive(h))
-        StartSoundPlayback(h, SOUND_PLAY_LOOP, 1);
-    }
+    if (p->collision_mode != COLLISION_CONTACT) StartSawSound();
     p->collision_mode = COLLISION_CONTACT;
     p->contact_damage = 120;
     p->scale_pct = Approach(p->scale_pct, 4.0, 150.0);

@@ -320,11 +320,6 @@ void Plate(EnemyPart* p) {
   p->offset_y = Approach(p->offset_y, 3.2, o->phase > 0 ? 0.0 : 32.0);
 }
 
-void StopSawSound() {
-  const int h = g_sounds.effects[SE_STAGE_0];
-  if (g_settings.se_volume > 0 && h != 0 && IsSoundPlaybackActive(h)) StopSoundPlayback(h);
-}
-
 void Saw(EnemyPart* p) {
   if (p->state == PART_STATE_NEW) {
     p->size = 64.0;
@@ -348,11 +343,8 @@ void Saw(EnemyPart* p) {
     p->hit_radius[0] = (int16_t)TruncToIntSaturated(p->scale_pct * 52 / 100);
     p->hit_dx[0] = 0;
     p->hit_dy[0] = 0;
-    if (p->collision_mode != COLLISION_CONTACT && IsSoundEffectPlaying(SE_STAGE_0) == 0) {
-      const int h = g_sounds.effects[SE_STAGE_0];
-      if (g_settings.se_volume > 0 && h != 0 && !IsSoundPlaybackActive(h))
-        StartSoundPlayback(h, SOUND_PLAY_LOOP, 1);
-    }
+    if (p->collision_mode != COLLISION_CONTACT && IsSoundEffectPlaying(SE_STAGE_0) == 0)
+      StartSawSound();
     p->collision_mode = COLLISION_CONTACT;
     p->contact_damage = 120;
     p->scale_pct = Approach(p->scale_pct, 4.0, 150.0);

@@ -31,15 +31,6 @@ constexpr int kSceneFlag = 11;
 constexpr int kBossCode = 64 + 30;    // enemy code 94
 constexpr int kGunnerCode = 64 + 31;  // enemy code 95
 
-void MoveAlongHeading(Enemy* e) {
-  e->ref_x = e->x;
-  e->ref_y = e->y;
-  e->vx = CosAt(e->heading) * e->speed;
-  e->vy = SinAt(e->heading) * e->speed;
-  e->x += e->vx;
-  e->y += e->vy;
-}
-
 }  // namespace
 
 // The floor switch.
@@ -64,7 +55,7 @@ void UpdateStage120EnemyKind33(Enemy* e) {
     return;
   }
   if (e->state != ENEMY_STATE_ACTIVE) return;
-  MoveAlongHeading(e);
+  MoveLiftAlongHeading(e);
   if (e->phase == 0) {
     if (g_player.riding_enemy == e->slot) {
       e->phase = 1;

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "core/globals.h"
+#include "enemies/area_kinds.h"
 #include "enemies/enemy_bullets.h"
 #include "enemies/enemy_helpers.h"
 #include "enemies/enemy_parts.h"
@@ -36,7 +37,6 @@ constexpr int kTurretIndex = 3;  // front list
 constexpr int kFootIndex = 2;    // third segment of each leg
 constexpr int kGunnersToWake = 3;
 
-double AimX() { return g_player.x + g_player.hit_offset_x[2]; }
 
 EnemyPart* ListedPart(const int16_t* list, int16_t count, int index) {
   if (index >= count || list[index] < 0 || list[index] >= ENEMY_PART_POOL_SIZE) return nullptr;
@@ -157,7 +157,7 @@ void RunWalker(Enemy* e) {
   if (w > 0) e->frame = (int16_t)(e->frame - w);
   const int slot = e->slot;
   const double distance = 368 + 48 * (slot % 4) + 24 * ((slot / 3) % 3 - 1);
-  e->ref_x = ChooseStandoffX(e->x, e->ref_x, distance, AimX(), 64, 0);
+  e->ref_x = ChooseStandoffX(e->x, e->ref_x, distance, AreaAimX(), 64, 0);
 
   EnemyPart* back_foot = ListedPart(e->back_parts, e->back_part_count, kFootIndex);
   EnemyPart* front_foot = ListedPart(e->front_parts, e->front_part_count, kFootIndex);
@@ -172,8 +172,8 @@ void RunWalker(Enemy* e) {
     if (std::fabs(e->ref_x - e->x) < 64.0) e->ref_x = e->x;
     int dir = ChooseWalkDirection(e, 1, e->ref_x, 4.0);
     // With the player behind it, it walks on the way it faces.
-    if (e->facing <= 1 && AimX() > e->x) dir = -1;
-    if (e->facing >= 2 && AimX() < e->x) dir = 1;
+    if (e->facing <= 1 && AreaAimX() > e->x) dir = -1;
+    if (e->facing >= 2 && AreaAimX() < e->x) dir = 1;
     if (e->backoff * dir > 0) dir = -dir;
     e->walk_dir = (int16_t)dir;
     back_foot->scratch_int[1] = dir;
@@ -309,7 +309,7 @@ void UpdateStage1EnemyKind33(Enemy* e) {
     e->anim_timer = (e->anim_timer + 1) % AGE_WRAP;
     if (UpperHalfBulletTouching(e)) e->state = ENEMY_STATE_KILLED;  // the bullet flies on
     // Behind the player and out of sight it goes, even when it was hit just now.
-    if (AimX() > e->x &&
+    if (AreaAimX() > e->x &&
         (IsOffScreenX(e->x, 16.0, 1.0) == 1 || IsOffScreenY(e->y, 16.0, 1.0) == 1))
       DespawnEnemyIfOffScreen(e);
     return;

@@ -297,11 +297,13 @@ void StartHead(Enemy* e) {
   e->height_up = 32;
   e->height_down = 32;
   e->airborne = 1;
+  // A segment that cannot be had frees the head, but it still counts as the
+  // boss: freed, it lowers the boss counter and the gate opens.
   EnemyPart* by_index[SEGMENTS] = {};
   for (const SegmentSpec& s : kSegments) {
     EnemyPart* parent = s.parent >= 0 ? by_index[s.parent] : nullptr;
     by_index[s.index] = AddBackPart(e, s.index, 30, 0, 0, 0, parent, s.frame);
-    if (!by_index[s.index]) return;  // the head has freed itself
+    if (!by_index[s.index]) break;
   }
   g_boss_hp_total += HEAD_HP;
   for (double& r : e->scratch_real) r = 0;

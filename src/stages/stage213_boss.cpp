@@ -91,7 +91,9 @@ void StartBody(Enemy* e) {
   e->height_up = 64;
   e->height_down = 64;
   e->airborne = 1;
-  if (!SpawnParts(e)) return;  // the body has freed itself
+  // A part that cannot be had frees the body, but it still counts as the
+  // boss: freed, it lowers the boss counter and the gate opens.
+  SpawnParts(e);
   g_boss_hp_total += BODY_HP;
   StartBossFight(e);
   e->timer_a = (13 - g_difficulty) * 48;
@@ -158,7 +160,7 @@ void Turret(EnemyPart* p) {
   // the player's head, with the crouch, as a 16-bit sum
   const int16_t head_y = (int16_t)TruncToIntSaturated(g_player.y + g_player.hit_offset_y[2] +
                                              g_player.crouch * 30 / 32);
-  const double a = GetAngleTo(mx, my, g_player.x + g_player.hit_offset_x[2], head_y);
+  const double a = GetAngleTo(mx, my, AreaAimX(), head_y);
   if (g_player.death_counter != 0 || g_difficulty <= DIFFICULTY_NORMAL) p->timer -= 1;
   if (g_difficulty >= DIFFICULTY_HARD && p->timer >= ScaleByDifficulty(960, 2)) {
     p->timer = 0;
@@ -410,8 +412,7 @@ void UpdateStage213BulletKind20(EnemyBullet* b) {
     if (b->speed == 0) b->param = 1;
   } else {
     if (b->param == 1)
-      b->move_angle = GetAngleTo(b->x, b->y, g_player.x + g_player.hit_offset_x[2],
-                                 GetPlayerHitPointY(2));
+      b->move_angle = GetAngleTo(b->x, b->y, AreaAimX(), AreaAimY());
     b->speed = Approach(b->speed, step, b->accel);
     b->param = 2;
   }

@@ -32,9 +32,6 @@ constexpr double MORTAR_GRAVITY = 0.10666666;
 constexpr int CROUCH_DEPTH = 56;
 constexpr int STOMP_DAMAGE = 120;
 
-double AimPointX() { return g_player.x + g_player.hit_offset_x[2]; }
-double AimPointY() { return GetPlayerHitPointY(2); }
-
 bool IsFoot(const EnemyPart* p) { return p->frame == 4 || p->frame == 5; }
 
 // --- legs ------------------------------------------------------------------
@@ -99,7 +96,7 @@ void Mortar(EnemyPart* p, Enemy* body) {
     case 2: {
       const double mx = RotateOffsetX(p->x, 66, 0, p->aim_angle);
       const double my = RotateOffsetY(p->y, 66, 0, p->aim_angle);
-      const short lob = GetLobAngle(AimPointX(), AimPointY(), mx, my, MORTAR_GRAVITY, 6.0);
+      const short lob = GetLobAngle(AreaAimX(), AreaAimY(), mx, my, MORTAR_GRAVITY, 6.0);
       p->aim_angle = ClampAngleToArc(TurnToward(lob, p->aim_angle, 6.4), 0, 640, 896);
       int w = ScaleByDifficulty(((body->timer_b - 16) / 3 + 16) * 5 / 4, 2);
       if (w < 1) w = 1;

@@ -1,9 +1,5 @@
-// Area 4 set pieces: the heavy traffic of stage 317 (vehicles and the
-// source that sends them) and the descent platform of stage 323, whose two
-// parts run the area-3 lift part routine.
-//
-// Area flag 53: the stage-323 platform has started down; from then on it
-// waits at the bottom.
+// The heavy traffic of stage 317: the vehicles and the source that sends
+// them.
 #include <cmath>
 
 #include "core/globals.h"
@@ -23,9 +19,6 @@
 namespace {
 
 constexpr int kVehicleCode = 158;  // kind 30 in the upper band
-constexpr int kDescentFlag = 53;
-constexpr double kPlatformEndX = 576.0;
-constexpr double kPlatformEndY = 3200.0;
 
 }  // namespace
 
@@ -107,54 +100,6 @@ void UpdateStage317EnemyKind31(Enemy* e) {
         SpawnEnemy(kVehicleCode, 0, e->x, e->y, direction, e->cell_x, e->cell_y, 1, 0);
       }
       break;
-    default: break;
-  }
-}
-
-void UpdateStage323EnemyKind32(Enemy* e) {
-  switch (e->state) {
-    case ENEMY_STATE_NEW:
-      e->heading = 256.0;
-      e->frame = 0;
-      e->draw_angle = 0;
-      e->scratch_real[0] = 3.2;  // top speed
-      e->scratch_real[1] = 0.2;  // speed step and least speed
-      e->scratch_real[2] = kPlatformEndX;
-      e->scratch_real[3] = kPlatformEndY;
-      StartSolidPlatform(e, 128.0, 128, 32, 12);
-      if (e->state != ENEMY_STATE_ACTIVE) return;  // the late list was full
-      e->x += 16.0;
-      e->y += 16.0;
-      e->ref_x = e->x;
-      e->ref_y = e->y;
-      e->speed = 0.0;
-      e->vx = e->vy = 0.0;
-      e->phase = 0;
-      if (!AddBackPart(e, 0, 32, 0.0, 0.0, 0, nullptr, 0)) return;
-      if (!AddBackPart(e, 1, 32, 0.0, 0.0, 0, nullptr, 1)) return;
-      if (IsAreaFlagSet(kDescentFlag)) {  // it went down on an earlier visit
-        e->x = kPlatformEndX;
-        e->y = kPlatformEndY;
-        e->phase = 2;
-      }
-      break;
-    case ENEMY_STATE_ACTIVE:
-      MoveLiftAlongHeading(e);
-      if (e->phase == 0) {
-        if (g_player.riding_enemy == e->slot) e->phase = 1;
-      } else if (e->phase == 1) {
-        if (!IsAreaFlagSet(kDescentFlag)) SetAreaFlag(kDescentFlag);
-        e->speed = LiftSpeed(e->speed, std::fabs(e->y - kPlatformEndY), e->scratch_real[0],
-                             e->scratch_real[1]);
-        if (e->y >= kPlatformEndY) {
-          e->speed = 0.0;
-          e->phase = 2;
-          e->x = kPlatformEndX;
-          e->y = kPlatformEndY;
-        }
-      }
-      break;
-    case ENEMY_STATE_KILLED: e->state = ENEMY_STATE_FREE; break;
     default: break;
   }
 }

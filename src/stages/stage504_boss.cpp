@@ -49,18 +49,14 @@ constexpr int kClawCode = 2 * 64 + 33;
 constexpr int kLeftClaw = 2;
 constexpr int kRightClaw = 3;
 
-// A move along one axis toward target with top speed s and acceleration a:
-// below 16 px it brakes with the remaining distance.
-double BrakingSpeed(double coordinate, double target, double speed, double s, double a,
-                    bool step_sound) {
+// A move along one axis toward target with top speed s and acceleration a
+// (the braking approach); with step_sound a move that starts from speed 0
+// away from the target is heard.
+double StepTowardTarget(double coordinate, double target, double speed, double s, double a,
+                        bool step_sound) {
   const double d = std::fabs(coordinate - target);
-  if (d < 16.0) {
-    speed = s * d / 16.0;
-    if (speed < a) speed = a;
-    return speed;
-  }
-  if (step_sound && speed == 0.0 && s != 0.0) RequestSound(SE_STAGE_1);
-  return Approach(speed, a, s);
+  if (d >= 16.0 && step_sound && speed == 0.0 && s != 0.0) RequestSound(SE_STAGE_1);
+  return LiftSpeed(speed, d, s, a);
 }
 
 void PutBackOnHome(Enemy* e) {
@@ -158,7 +154,8 @@ void BodyPhaseStep(Enemy* e) {
   double& target = e->scratch_real[2];
   switch (e->phase) {
     case kClimb: {
-      e->speed = BrakingSpeed(e->y, target, e->speed, e->scratch_real[0], e->scratch_real[1], true);
+      e->speed =
+          StepTowardTarget(e->y, target, e->speed, e->scratch_real[0], e->scratch_real[1], true);
       if (target >= e->y) {
         e->y = target;
         if (target <= 2560.0) {
@@ -204,14 +201,13 @@ void BodyPhaseStep(Enemy* e) {
     case kStepLeft:
     case kStepRight: {
       const double d = std::fabs(e->x - target);
+      // the step sound comes whenever it sets off, whatever the top speed
+      if (d >= 16.0 && e->speed == 0.0) RequestSound(SE_STAGE_1);
+      e->speed = LiftSpeed(e->speed, d, e->scratch_real[0], e->scratch_real[1]);
       if (d < 16.0) {
-        e->speed = e->scratch_real[0] * d / 16.0;
-        if (e->speed < e->scratch_real[1]) e->speed = e->scratch_real[1];
         e->vy = Approach(e->vy, 0.1, 0.4);
         PutBackOnHome(e);
       } else {
-        if (e->speed == 0.0) RequestSound(SE_STAGE_1);
-        e->speed = Approach(e->speed, e->scratch_real[1], e->scratch_real[0]);
         e->vy = Approach(e->vy, 0.05, -0.2);  // it rises while it walks
       }
       if ((e->phase == kStepLeft && target >= e->x) || (e->phase == kStepRight && target <= e->x)) {
@@ -427,7 +423,7 @@ bool PlatformStep(Enemy* e, int published, bool caught) {
       if (e->phase == kRise || e->phase == kSink) {
         const double stop = e->phase == kRise ? e->scratch_real[2] : e->scratch_real[3];
         e->heading = e->phase == kRise ? 768.0 : 256.0;
-        e->speed = BrakingSpeed(e->y, stop, e->speed, top_speed, accel, false);
+        e->speed = StepTowardTarget(e->y, stop, e->speed, top_speed, accel, false);
         if ((e->phase == kRise && stop >= e->y) || (e->phase == kSink && stop <= e->y)) {
           e->speed = 0.0;
           e->phase = (int16_t)(e->phase + 2);
@@ -449,7 +445,7 @@ bool PlatformStep(Enemy* e, int published, bool caught) {
     case kDrop: {
       const double drop = g_stage_reals[3];
       e->heading = 256.0;
-      e->speed = BrakingSpeed(e->y, drop, e->speed, 2.0 * top_speed, 2.0 * accel, false);
+      e->speed = StepTowardTarget(e->y, drop, e->speed, 2.0 * top_speed, 2.0 * accel, false);
       if (drop <= e->y) {
         e->speed = 0.0;
         ShakeView(32);

@@ -66,9 +66,6 @@ bool FireGate(EnemyPart* p) {
 // Base intervals of the core, turret and right hand shorten as guns are lost.
 int WeightedBase(int base) { return base + (g_stage_vars[3] - 12) * base / 24; }
 
-double AimX() { return AreaAimX(); }
-double AimY() { return AreaAimY(); }
-
 // --- turret and core ---------------------------------------------------------
 
 void UpdateTurret(EnemyPart* p) {
@@ -85,7 +82,8 @@ void UpdateTurret(EnemyPart* p) {
   PlacePartOnOwner(p);
   CopyBrightness(p);
   const Enemy* body = Owner(p);
-  double target = ClampAngleToArc(GetAngleTo(p->x, p->y + p->center_dy, AimX(), AimY()), 0, 64, 448);
+  double target =
+      ClampAngleToArc(GetAngleTo(p->x, p->y + p->center_dy, AreaAimX(), AreaAimY()), 0, 64, 448);
   if (body->phase < 0 || body->phase > 2 || body->timer_a > 6) target = 256.0;
   const bool open = FireGate(p);
   int16_t& countdown = p->scratch_short;
@@ -334,7 +332,7 @@ void UpdateStage504PartKind31(EnemyPart* p) {
         p->x = Approach(p->x, 2.4, gx);
         p->y = Approach(p->y, 2.4, gy);
         if (p->scratch_short == 0) {
-          const double t = ClampAngleToArc(GetAngleTo(p->x, p->y, AimX(), AimY()), 0, 240, 512);
+          const double t = ClampAngleToArc(GetAngleTo(p->x, p->y, AreaAimX(), AreaAimY()), 0, 240, 512);
           p->aim_angle = TurnToward(t, p->aim_angle, 4.8);
         }
         p->draw_angle = p->aim_angle;
@@ -425,7 +423,7 @@ void UpdateGun(EnemyPart* p) {
   const double along = large ? 14.0 : 7.0;
   const double mx = RotateOffsetX(p->x, along, 0.0, p->aim_angle);
   const double my = RotateOffsetY(p->y, along, 0.0, p->aim_angle);
-  p->aim_angle = TurnToward(GetAngleTo(mx, my, AimX(), AimY()), p->aim_angle, 4.8);
+  p->aim_angle = TurnToward(GetAngleTo(mx, my, AreaAimX(), AreaAimY()), p->aim_angle, 4.8);
   p->draw_angle = p->aim_angle;
   int16_t& step = p->scratch_short;
   int& tick = p->scratch_int[0];

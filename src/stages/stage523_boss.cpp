@@ -10,7 +10,10 @@
 //   g_stage_vars[4]  0 while the first body lives, 1 from its death on
 //   g_stage_reals[0] ring angle [0, 1024)
 //   g_stage_reals[1] ring angular speed per frame
+
 #include "stages/stage523.h"
+
+#include <cmath>
 
 #include "core/balance.h"
 #include "core/globals.h"
@@ -43,24 +46,9 @@ constexpr double kLiftAccel = 0.2;
 constexpr double kPlainLiftTop = 1056.0;
 constexpr double kBossLiftTop = 560.0;
 
-// Shared lift rule: speed toward a stop, braking over the last 16 px.
+// Speed toward a stop, braking over the last 16 px.
 void TravelToward(Enemy* e, double stop) {
-  const double d = e->y > stop ? e->y - stop : stop - e->y;
-  if (d < 16.0) {
-    e->speed = d * e->scratch_real[0] / 16.0;
-    if (e->speed < e->scratch_real[1]) e->speed = e->scratch_real[1];
-  } else {
-    e->speed = Approach(e->speed, e->scratch_real[1], e->scratch_real[0]);
-  }
-}
-
-void MoveLift(Enemy* e) {
-  e->ref_x = e->x;
-  e->ref_y = e->y;
-  e->vx = CosAt(e->heading) * e->speed;
-  e->vy = SinAt(e->heading) * e->speed;
-  e->x += e->vx;
-  e->y += e->vy;
+  e->speed = LiftSpeed(e->speed, std::fabs(e->y - stop), e->scratch_real[0], e->scratch_real[1]);
 }
 
 void InitLiftMotion(Enemy* e, double top) {
@@ -323,7 +311,7 @@ void UpdateStage523EnemyKind31(Enemy* e) {
     return;
   }
   if (e->state != ENEMY_STATE_ACTIVE) return;
-  MoveLift(e);
+  MoveLiftAlongHeading(e);
   if (RiseOrSink(e)) return;
   if (e->phase == 0) {
     e->heading = ANGLE_UP;
@@ -361,7 +349,7 @@ void UpdateStage523EnemyKind33(Enemy* e) {
     return;
   }
   if (e->state != ENEMY_STATE_ACTIVE) return;
-  MoveLift(e);
+  MoveLiftAlongHeading(e);
   if (RiseOrSink(e)) return;
   switch (e->phase) {
     case 0:

@@ -35,13 +35,6 @@ constexpr int kFlyingCraftCode = 226;   // band 3, kind 34
 constexpr int kNoiseTileCode = 227;     // band 3, kind 35
 constexpr double kCraftGoalX = -160, kCraftGoalY = 664;
 
-void ExplosionSound(Enemy* e) {
-  static const int kCycle[4] = {SE_ENEMY_DEATH1, SE_ENEMY_DEATH2, SE_ENEMY_DEATH1,
-                                SE_ENEMY_DEATH0};
-  RequestSound(kCycle[e->timer_c & 3]);
-  e->timer_c = (e->timer_c + 1) % 4;
-}
-
 void LoadCreditLines() {
   const int h = OpenLineReader("data/txt/staff.txt", 0);
   for (int i = 0; i < CREDIT_LINES; ++i) {

@@ -141,9 +141,9 @@ void BodyActive(Enemy* e) {
   switch (e->timer_c) {
     case kMoving: {
       const double d = std::fabs(e->x - e->ref_x);
+      // unlike a lift, this body brakes already at 16 px
       if (d <= 16.0) {
-        e->speed = s * d / 16.0;
-        if (e->speed < a) e->speed = a;
+        e->speed = BrakingSpeed(d, s, a);
         const bool passed = e->heading == 512.0 ? e->x <= e->ref_x : e->x >= e->ref_x;
         if (passed) e->speed = 0.0;
       } else {

@@ -16,6 +16,7 @@
 #include "core/balance.h"
 #include "core/globals.h"
 #include "core/sound.h"
+#include "enemies/area_kinds.h"
 #include "enemies/enemy_bullets.h"
 #include "enemies/enemy_helpers.h"
 #include "enemies/enemy_parts.h"
@@ -100,7 +101,7 @@ void StartBody(Enemy* e) {
 // Shadows the player's x inside the room, halting while the hatch or the
 // main gun works.
 void MoveBody(Enemy* e) {
-  double t = g_player.x + g_player.hit_offset_x[2];
+  double t = AreaAimX();
   if (t < g_camera.limit_left + 192.0) t = g_camera.limit_left + 192.0;
   if (t > g_camera.limit_right - 192.0) t = g_camera.limit_right - 192.0;
   const EnemyPart* gun = ListedPart(e->front_parts, e->front_part_count, kMainGunIndex);
@@ -188,7 +189,7 @@ void RunMainGun(EnemyPart* p) {
   ApplyPartSwayAndRecoil(0, p);
   const double mx = RotateOffsetX(p->x, 32.0, 0.0, p->aim_angle);
   const double my = RotateOffsetY(p->y, 32.0, 0.0, p->aim_angle);
-  const short a = GetAngleTo(mx, my, g_player.x + g_player.hit_offset_x[2], MainGunAimY());
+  const short a = GetAngleTo(mx, my, AreaAimX(), MainGunAimY());
   if (PlayerAlive() && HardOrAbove()) {
     if (p->timer >= ScaleByDifficulty(960, 2)) {
       p->timer = 0;
@@ -294,7 +295,7 @@ void RunSideGun(EnemyPart* p, Enemy* owner) {
   const double my = RotateOffsetY(p->y, 48.0, 0.0, p->aim_angle);
   double target = owner->draw_angle + (left ? 384 : 128);
   if (phase == 1) {
-    const short a = GetAngleTo(mx, my, g_player.x + g_player.hit_offset_x[2], GetPlayerHitPointY(2));
+    const short a = GetAngleTo(mx, my, AreaAimX(), AreaAimY());
     target = left ? ClampAngleToArc(a, owner->draw_angle, 256, 384)
                   : ClampAngleToArc(a, owner->draw_angle, 128, 256);
   }

@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "core/globals.h"
+#include "enemies/area_kinds.h"
 #include "enemies/enemy_helpers.h"
 #include "player/player.h"
 #include "stages/stage_common.h"
@@ -141,7 +142,7 @@ void RunBlock(Enemy* e) {
   e->y += e->vy;
   switch (e->phase) {
     case 0:
-      if (std::fabs(e->x - (g_player.x + g_player.hit_offset_x[2])) < e->scratch_real[0]) e->phase = 1;
+      if (std::fabs(e->x - AreaAimX()) < e->scratch_real[0]) e->phase = 1;
       break;
     case 1:
       e->speed = Approach(e->speed, 0.8, top);

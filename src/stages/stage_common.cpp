@@ -3,7 +3,9 @@
 #include "core/globals.h"
 #include "core/sound.h"
 #include "enemies/enemy_helpers.h"
+#include "frontend/options.h"
 #include "platform/crt.h"
+#include "platform/kit_sound.h"
 #include "player/pickups.h"
 #include "world/angle.h"
 #include "world/camera.h"
@@ -26,11 +28,13 @@ void MoveLiftAlongHeading(Enemy* lift) {
   lift->y += lift->vy;
 }
 
+double BrakingSpeed(double remaining, double top_speed, double acceleration) {
+  const double braking = remaining * top_speed / 16.0;
+  return braking < acceleration ? acceleration : braking;
+}
+
 double LiftSpeed(double speed, double remaining, double top_speed, double acceleration) {
-  if (remaining < 16.0) {
-    const double braking = remaining * top_speed / 16.0;
-    return braking < acceleration ? acceleration : braking;
-  }
+  if (remaining < 16.0) return BrakingSpeed(remaining, top_speed, acceleration);
   return Approach(speed, acceleration, top_speed);
 }
 
@@ -97,6 +101,24 @@ void ShakeView(int frames) {
   g_camera.shake_on = 1;
   g_camera.shake_frames = 0;
   g_camera.shake_duration = frames;
+}
+
+void ExplosionSound(Enemy* e) {
+  static const int kCycle[4] = {SE_ENEMY_DEATH1, SE_ENEMY_DEATH2, SE_ENEMY_DEATH1,
+                                SE_ENEMY_DEATH0};
+  RequestSound(kCycle[e->timer_c & 3]);
+  e->timer_c = (e->timer_c + 1) % 4;
+}
+
+void StartSawSound() {
+  const int h = g_sounds.effects[SE_STAGE_0];
+  if (g_settings.se_volume > 0 && h != 0 && !IsSoundPlaybackActive(h))
+    StartSoundPlayback(h, SOUND_PLAY_LOOP, 1);
+}
+
+void StopSawSound() {
+  const int h = g_sounds.effects[SE_STAGE_0];
+  if (g_settings.se_volume > 0 && h != 0 && IsSoundPlaybackActive(h)) StopSoundPlayback(h);
 }
 
 bool FreeIfFlagSet(Enemy* e, int area_flag) {

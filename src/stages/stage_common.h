@@ -17,10 +17,13 @@ struct Enemy;
 // stores its position in ref_x/ref_y (the riders are carried from there),
 // then moves it by speed along its heading.
 void MoveLiftAlongHeading(Enemy* lift);
-// A lift's speed for this frame: toward the top speed by the acceleration,
-// braking over the last 16 px to remaining x top speed / 16, never below the
-// acceleration.
+// The braking approach of lifts and moving bodies, the speed for this frame:
+// toward the top speed by the acceleration, braking over the last 16 px to
+// BrakingSpeed.
 double LiftSpeed(double speed, double remaining, double top_speed, double acceleration);
+// The braking part alone: remaining x top speed / 16, never below the
+// acceleration.
+double BrakingSpeed(double remaining, double top_speed, double acceleration);
 
 // On the first frame of an object that must not come back (a beaten boss,
 // a finished set piece): when the area flag is already set it frees itself
@@ -39,6 +42,14 @@ void RunBossRoomLift(Enemy* lift);
 
 // Shakes the view for the given number of frames, starting over.
 void ShakeView(int frames);
+
+// One blast sound of a long explosion sequence: SE_ENEMY_DEATH1, 2, 1, 0 in
+// turn, the place in the cycle kept in timer_c.
+void ExplosionSound(Enemy* e);
+// Starts the looping saw sound (SE_STAGE_0) unless it plays already; stops
+// it while it plays.
+void StartSawSound();
+void StopSawSound();
 
 // The boss life cycle shared by the boss bodies.
 

@@ -32,6 +32,8 @@ struct PoolFullCase {
 // Kind codes in band 1 (64 + kind); the second body of 523 is code 163.
 const PoolFullCase kCases[] = {
     {"stage115", 115, DIFFICULTY_NORMAL, 94, 96, 8, -1, 0},
+    {"stage207", 207, DIFFICULTY_NORMAL, 94, 96, 7, -1, 0},
+    {"stage213", 213, DIFFICULTY_NORMAL, 94, 96, 8, -1, 0},
     {"stage307", 307, DIFFICULTY_NORMAL, 94, 96, 2, -1, 0},
     {"stage315", 315, DIFFICULTY_NORMAL, 94, 96, 8, -1, 0},
     {"stage320", 320, DIFFICULTY_NORMAL, 94, -1, -1, -1, 0},

@@ -30,18 +30,6 @@ constexpr int kFlagSwitchPressed = 11;
 
 bool Ridden(const Enemy* e) { return g_player.riding_enemy == e->slot; }
 
-// Every later frame starts the same way: the position before the move is
-// kept for the riders, then the platform moves along its heading.
-void MoveAlongHeading(Enemy* e) {
-  e->ref_x = e->x;
-  e->ref_y = e->y;
-  const int h = WrapAngle((short)(int)e->heading);
-  e->vx = g_cos_table[h] * e->speed;
-  e->vy = g_sin_table[h] * e->speed;
-  e->x += e->vx;
-  e->y += e->vy;
-}
-
 bool InsideMap(int col, int row) {
   return col >= 0 && row >= 0 && col < g_stage_map.width && row < g_stage_map.height;
 }
@@ -147,8 +135,7 @@ void TrackLiftRun(Enemy* e, int h) {
     }
     return;
   }
-  e->speed = remaining * top / 16.0;
-  if (e->speed < accel) e->speed = accel;
+  e->speed = BrakingSpeed(remaining, top, accel);
 }
 
 }  // namespace
@@ -160,7 +147,7 @@ void UpdateStage503EnemyKind30(Enemy* e) {
       return;
     case ENEMY_STATE_ACTIVE: {
       const int h = WrapAngle((short)(int)e->heading);
-      MoveAlongHeading(e);
+      MoveLiftAlongHeading(e);
       if (e->phase == 0) {
         if (Ridden(e)) e->phase = 1;
       } else if (e->phase == 1) {
@@ -204,7 +191,7 @@ void UpdateStage506EnemyKind31(Enemy* e) {
       }
       return;
     case ENEMY_STATE_ACTIVE:
-      MoveAlongHeading(e);
+      MoveLiftAlongHeading(e);
       if (e->phase == 0) {
         if (Ridden(e)) {
           e->phase = 1;
@@ -357,12 +344,7 @@ void UpdateStage508EnemyKind30(Enemy* e) {
           }
         }
         const double d = std::fabs(e->y - top_y);
-        if (d < 16.0) {
-          e->speed = d * 0.6 / 16.0;
-          if (e->speed < 0.0375) e->speed = 0.0375;
-        } else {
-          e->speed = Approach(e->speed, 0.0375, 0.6);
-        }
+        e->speed = LiftSpeed(e->speed, d, 0.6, 0.0375);
         if (e->y <= top_y) {
           e->speed = 0.0;
           e->phase = 2;
