@@ -24,7 +24,6 @@ constexpr int POD_CODE = 145;  // band 2, kind 17
 
 enum HatchPhase { HATCH_SHUT = 0, HATCH_OPENING = 1, HATCH_RELEASING = 2, HATCH_CLOSING = 3 };
 
-bool PeriodDue(const Enemy* e, int period) { return period > 0 && e->age >= period && e->age % period == 0; }
 
 }  // namespace
 

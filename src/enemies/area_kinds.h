@@ -13,9 +13,15 @@ double AreaAimY();
 // The player's x measured through the body circle 0 (the side reference).
 double AreaSideX();
 
+// The part record of a list entry (a part slot), or none for an empty or
+// broken entry.
+EnemyPart* PartOfSlot(int slot);
 // The part in the back or front list at index i, or none.
 EnemyPart* BackPart(const Enemy* enemy, int i);
 EnemyPart* FrontPart(const Enemy* enemy, int i);
+// The same, counting only the entries below the list's count (front true:
+// the front list).
+EnemyPart* ListedPart(const Enemy* enemy, bool front, int i);
 // The firing counter of a part (its scratch_short), 0 when there is no part.
 int PartCounter(const EnemyPart* part);
 
@@ -39,9 +45,9 @@ void SetPartCircle(EnemyPart* part, int i, int radius, int dx, int dy);
 
 // The trigger of a part's gun: while the player is dying or the hold is true
 // the timer is held against the part frame's +1; otherwise, once the timer
-// has reached the interval, a sequence starts (counter = start) and the
-// result is true.
-bool TurretTrigger(EnemyPart* part, bool hold, int interval, int start);
+// has reached the interval and ready is true, a sequence starts (counter =
+// start) and the result is true.
+bool TurretTrigger(EnemyPart* part, bool hold, int interval, int start, bool ready = true);
 // The usual hold conditions of an aimed gun: mid-turn, the target more than
 // 64 off the aim, the muzzle more than 16 px outside the view, the line to
 // the player blocked.

@@ -29,19 +29,25 @@ double AreaAimX() { return g_player.x + g_player.hit_offset_x[2]; }
 double AreaAimY() { return GetPlayerHitPointY(2); }
 double AreaSideX() { return g_player.x + g_player.hit_offset_x[0]; }
 
-static EnemyPart* PartBySlot(int slot) {
+EnemyPart* PartOfSlot(int slot) {
   if (slot < 0 || slot >= ENEMY_PART_POOL_SIZE) return nullptr;
   return &g_enemy_parts[slot];
 }
 
 EnemyPart* BackPart(const Enemy* enemy, int i) {
   if (i < 0 || i >= ENEMY_MAX_BACK_PARTS) return nullptr;
-  return PartBySlot(enemy->back_parts[i]);
+  return PartOfSlot(enemy->back_parts[i]);
 }
 
 EnemyPart* FrontPart(const Enemy* enemy, int i) {
   if (i < 0 || i >= ENEMY_MAX_FRONT_PARTS) return nullptr;
-  return PartBySlot(enemy->front_parts[i]);
+  return PartOfSlot(enemy->front_parts[i]);
+}
+
+EnemyPart* ListedPart(const Enemy* enemy, bool front, int i) {
+  const int count = front ? enemy->front_part_count : enemy->back_part_count;
+  if (i < 0 || i >= count) return nullptr;
+  return PartOfSlot(front ? enemy->front_parts[i] : enemy->back_parts[i]);
 }
 
 int PartCounter(const EnemyPart* part) { return part ? part->scratch_short : 0; }
@@ -105,12 +111,12 @@ static bool OwnerMidTurn(const Enemy* owner) { return owner->facing % 3 != 0; }
 // The trigger of a gun: while the player is dying or a hold condition is
 // true the timer is held against the part frame's +1; otherwise a sequence
 // starts (counter = start) once the timer has reached the interval.
-bool TurretTrigger(EnemyPart* p, bool hold, int interval, int start) {
+bool TurretTrigger(EnemyPart* p, bool hold, int interval, int start, bool ready) {
   if (g_player.death_counter != 0 || hold) {
     p->timer -= 1;
     return false;
   }
-  if (p->timer >= interval) {
+  if (p->timer >= interval && ready) {
     p->timer = 0;
     p->scratch_short = (int16_t)start;
     return true;
@@ -436,12 +442,7 @@ static void BeamCannon(EnemyPart* p, Enemy* owner) {
   const double my = RotateOffsetY(p->y, 82, 0, p->aim_angle);
   const bool held = AimedGunHeld(p, OwnerMidTurn(owner), target, mx, my);
   // it only starts charging while its owner stands still
-  if (g_player.death_counter != 0 || held) {
-    p->timer -= 1;
-  } else if (p->timer >= ScaleByDifficulty(56, 0) && owner->vx == 0.0) {
-    p->timer = 0;
-    p->scratch_short = 203;
-  }
+  TurretTrigger(p, held, ScaleByDifficulty(56, 0), 203, owner->vx == 0.0);
   double rate;
   if (p->scratch_short > 0) {
     if (p->scratch_short == 203 || p->scratch_short == 100) {
@@ -745,13 +746,9 @@ void UpdateArea2PartKind20(EnemyPart* p) {
   const double mx = RotateOffsetX(p->x, 16, 0, p->aim_angle);
   const double my = RotateOffsetY(p->y, 16, 0, p->aim_angle);
   const bool held = IsOffScreen(owner->x, owner->y, 16.0, 1.0) != 0;
-  if (g_player.death_counter != 0 || held) {
-    p->timer -= 1;
-  } else if (p->timer >= ScaleByDifficulty(100, 0) &&
-             std::fabs(AreaAimX() - owner->x) <= 16.0 && AreaAimY() > owner->y) {
-    // only at a player right below its owner
-    p->timer = 0;
-    p->scratch_short = 1;
+  // only at a player right below its owner
+  const bool below = std::fabs(AreaAimX() - owner->x) <= 16.0 && AreaAimY() > owner->y;
+  if (TurretTrigger(p, held, ScaleByDifficulty(100, 0), 1, below)) {
     p->scratch_real[1] = p->scratch_real[2] = 0.0;
   }
   const double base = p->scratch_real[3];

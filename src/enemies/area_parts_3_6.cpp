@@ -54,12 +54,7 @@ void UpdateArea3PartKind17(EnemyPart* p) {
                     IsLineToPlayerBlocked(target, mx, my) != 0;
   int n = 120;
   if (owner->slot % 5 == 4) n = g_difficulty < DIFFICULTY_INSANE ? 60 : 90;
-  if (g_player.death_counter != 0 || hold) {
-    p->timer -= 1;  // the clock is held
-  } else if (p->timer >= ScaleByDifficulty(n, 0)) {
-    p->timer = 0;
-    p->scratch_short = 1;
-  }
+  TurretTrigger(p, hold, ScaleByDifficulty(n, 0), 1);
   if (p->scratch_short > 0) {
     p->timer = 0;
     p->scratch_short += 1;
