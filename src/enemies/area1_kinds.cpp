@@ -25,23 +25,6 @@
 #include "world/stage_map.h"
 #include "world/terrain.h"
 
-// Stands a walker on the floor below it, drop px above the surface. Too far
-// above (limit px or more) it falls (fall) or is refused (state 0); returns
-// false then.
-static bool PlaceOnFloor(Enemy* e, double drop, double limit, bool fall) {
-  const double f = FindFloorBelow(e->x, e->y);
-  if ((f - drop) - (e->y + e->height_down) >= limit) {
-    if (fall) {
-      e->airborne = 1;
-    } else {
-      e->state = ENEMY_STATE_FREE;
-    }
-    return false;
-  }
-  e->y = f - drop;
-  return true;
-}
-
 // The first step of a falling corpse.
 static void StartCorpseFall(Enemy* e) {
   e->vy = 0.0;
@@ -81,7 +64,7 @@ void UpdateArea1EnemyKind16(Enemy* e) {
       SetEnemyCircle(e, 1, 36, 0, 20);
       SetEnemyCircle(e, 2, 36, 0, 84);
       SetEnemyBox(e, 4, 16, 144);
-      if (!PlaceOnFloor(e, 144, 256, false)) return;
+      if (!PlaceBoxOnFloor(e, 144, 256, false)) return;
       InitFacingTowardPlayer(e);
       e->facing = 0;  // the target keeps the player's side: it turns at once
       EnemyPart* b0 = AddBackPart(e, 0, 16, -12, 73, 256, nullptr, 0);
@@ -204,7 +187,7 @@ static void UpdateGunWalker(Enemy* e, const GunWalker& w) {
       e->hp = w.hp;
       for (int i = 0; i < 2; ++i) SetEnemyCircle(e, i, w.circles[i][0], w.circles[i][1], w.circles[i][2]);
       SetEnemyBox(e, 4, 16, w.height_down);
-      PlaceOnFloor(e, w.height_down, 16, true);  // too high up: it falls
+      PlaceBoxOnFloor(e, w.height_down, 16, true);  // too high up: it falls
       InitFacingTowardPlayer(e);
       AddBackPart(e, 0, w.kind, 0, w.leg_y, 256, nullptr, 0);
       AddBackPart(e, 1, PART_KIND_EXHAUST, w.exhaust_x, -11, 160, nullptr, 90);
@@ -263,7 +246,7 @@ void UpdateArea1EnemyKind20(Enemy* e) {
       SetEnemyCircle(e, 0, 38, -12, -24);
       SetEnemyCircle(e, 1, 24, 34, -40);
       SetEnemyBox(e, 4, 16, 144);
-      if (!PlaceOnFloor(e, 144, 256, false)) return;
+      if (!PlaceBoxOnFloor(e, 144, 256, false)) return;
       InitFacingTowardPlayer(e);
       EnemyPart* b0 = AddBackPart(e, 0, 20, 0, 0, 256, nullptr, 0);
       EnemyPart* b1 = AddBackPart(e, 1, 20, 0, 0, 256, b0, 1);

@@ -64,6 +64,20 @@ double Distance(double x0, double y0, double x1, double y1) {
   return std::sqrt(dx * dx + dy * dy);
 }
 
+bool PlaceBoxOnFloor(Enemy* enemy, double drop, double limit, bool fall) {
+  const double f = FindFloorBelow(enemy->x, enemy->y);
+  if ((f - drop) - (enemy->y + enemy->height_down) >= limit) {
+    if (fall) {
+      enemy->airborne = 1;
+    } else {
+      enemy->state = ENEMY_STATE_FREE;
+    }
+    return false;
+  }
+  enemy->y = f - drop;
+  return true;
+}
+
 void FacingStep(Enemy* enemy) {
   if (enemy->age % 2 == 0) enemy->facing = (int16_t)ApproachInt(1, enemy->facing, enemy->target_facing);
 }

@@ -54,6 +54,10 @@ void MoveEnemyBallistic(Enemy* enemy);
 // falls (airborne_if_far 1) or is removed.
 void SnapEnemyToFloor(uint8_t airborne_if_far, double distance, Enemy* enemy);
 void SnapEnemyToCeiling(double distance, Enemy* enemy);
+// Stands the enemy on the floor below it, drop px above the surface. With
+// the gap below its box limit px or more it falls (fall) or is refused
+// (state 0); returns false then.
+bool PlaceBoxOnFloor(Enemy* enemy, double drop, double limit, bool fall);
 
 // --- standoff and walk direction ---------------------------------------------
 double ChooseStandoffX(double x, double old_target, double distance, double reference_x,

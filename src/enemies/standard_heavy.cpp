@@ -38,8 +38,9 @@ int MidTurn(int facing) { return facing == 1 || facing == 2; }
 int IsBackListPart(const EnemyPart* p) { return p->brightness < 255; }
 
 // Stands the body on the floor below it: refused (state 0) when the floor
-// is too far down. Returns 1 when it stands.
-int PlaceOnFloor(Enemy* e, double drop, double limit) {
+// is too far down, the gap measured from drop px below the body's y (not
+// from its box, as PlaceBoxOnFloor does). Returns 1 when it stands.
+int PlaceDropOnFloor(Enemy* e, double drop, double limit) {
   const double f = FindFloorBelow(e->x, e->y);
   if ((f - drop) - (e->y + drop) < limit) {
     e->y = f - drop;
@@ -126,7 +127,7 @@ void UpdateTank(Enemy* e) {
       e->half_width = 4;
       e->height_up = 16;
       e->height_down = 116;
-      if (!PlaceOnFloor(e, 116.0, 256.0)) break;
+      if (!PlaceDropOnFloor(e, 116.0, 256.0)) break;
       InitFacingTowardPlayer(e);
       e->facing = 0;  // never mirrored
       BuildParts(e, 10, kTankParts, (int)(sizeof(kTankParts) / sizeof(kTankParts[0])), 0);
@@ -357,7 +358,7 @@ void UpdateMech(Enemy* e) {
       e->half_width = 4;
       e->height_up = 16;
       e->height_down = 128;
-      if (!PlaceOnFloor(e, 128.0, 256.0)) break;
+      if (!PlaceDropOnFloor(e, 128.0, 256.0)) break;
       InitFacingTowardPlayer(e);
       e->timer_b = e->frame;
       BuildParts(e, 11, kMechParts, (int)(sizeof(kMechParts) / sizeof(kMechParts[0])), v);

@@ -76,14 +76,6 @@ void SetStandardCircles(Enemy* e, const WalkerBody& body) {
 }
 
 // A walker more than 16 px above the floor under it starts falling.
-void PlaceOnFloor(Enemy* e, double drop) {
-  const double f = FindFloorBelow(e->x, e->y);
-  if ((f - drop) - (e->y + e->height_down) < 16.0) {
-    e->y = f - drop;
-  } else {
-    e->airborne = 1;
-  }
-}
 
 // A front part at the given index; no free part record removes the walker.
 void AttachPart(Enemy* e, int16_t index, int16_t kind, int16_t variant) {
@@ -111,7 +103,7 @@ void InitWalker(Enemy* e) {
     e->speed = 1.0;
     e->contact_damage = -1;  // blows up on touching the player
   }
-  PlaceOnFloor(e, body.drop);
+  PlaceBoxOnFloor(e, body.drop, 16.0, true);
   InitFacingTowardPlayer(e);
   if (kind == KIND_BOMB_HOPPER) {
     e->vx = e->walk_dir * 1.6;
