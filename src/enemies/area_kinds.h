@@ -61,3 +61,21 @@ bool AimedGunHeld(const EnemyPart* part, bool mid_turn, double target, double mu
 // more segments loses its far cap); false when a part could not be had and
 // the emitter was freed.
 bool AttachBarrierParts(Enemy* enemy, int n, bool caps);
+
+// --- area 1's pieces that area 6's variants are built from -----------------
+// A gate released by variant (its timer_a): open frame and the offset of the
+// kind it releases for variants 0, 1 and any other. It sits by the tier of
+// its map cell. Area 1's large gate has only variant 0 on EASY.
+struct GateVariants {
+  int16_t open_frame[3], released[3];
+};
+// The large gate: standard kinds 0, 2 or 8.
+extern const GateVariants kLargeGate;
+void UpdateReleasingGate(Enemy* e, int part_kind, int16_t style, const GateVariants& g,
+                         bool easy_first_only);
+// The two jointed legs of a ceiling walker in one part list, the back list
+// (angle 256) or the front list (768).
+void AddCeilingLegs(Enemy* e, bool back, int kind, int hip_x, int hip_y, int foot_x);
+// A ceiling walker's death: it drops from the ceiling, smoking, and blows up
+// where it lands.
+void CeilingWalkerDeath(Enemy* e, bool large);

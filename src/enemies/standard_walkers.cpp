@@ -566,9 +566,6 @@ void UpdateStandardEnemyKind1(Enemy* e) {
   }
 }
 
-// Area 6, kind 25: the gunner with a three-way spread and a quicker clock.
-void UpdateArea6EnemyKind25(Enemy* e) { UpdateStandardEnemyKind1(e); }
-
 void UpdateStandardEnemyKind2(Enemy* e) {
   switch (e->state) {
     case ENEMY_STATE_NEW:
