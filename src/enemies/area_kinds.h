@@ -79,3 +79,11 @@ void AddCeilingLegs(Enemy* e, bool back, int kind, int hip_x, int hip_y, int foo
 // A ceiling walker's death: it drops from the ceiling, smoking, and blows up
 // where it lands.
 void CeilingWalkerDeath(Enemy* e, bool large);
+// A heavy walker's jointed legs, hip (sub-kind 6) and sweeping grenade gun
+// (sub-kind 7) firing every gun_interval frames.
+void HeavyWalkerPart(EnemyPart* p, int gun_interval, double gun_rate);
+// Set-up of one piece of a jointed leg (sub-kinds 0/1 upper, 2/3 lower, 4/5 feet).
+void SetUpJointedLeg(EnemyPart* p, int upper_length, int step_length);
+// One frame of a ceiling walker's jointed leg in states 2 and 3; the back
+// foot raises the body with the stride by up to `rise` px.
+void CeilingLegStep(EnemyPart* p, Enemy* owner, int16_t stride, int16_t lift, int rise);
