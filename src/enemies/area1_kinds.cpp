@@ -436,7 +436,6 @@ void UpdateArea1EnemyKind23(Enemy* e) {
   }
 }
 
-
 // ---------------------------------------------------------------------------
 // Kind 24: wall cannon (neither touched nor shot)
 

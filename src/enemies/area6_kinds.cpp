@@ -23,7 +23,6 @@ constexpr int POD_CODE = 145;  // band 2, kind 17
 
 enum HatchPhase { HATCH_SHUT = 0, HATCH_OPENING = 1, HATCH_RELEASING = 2, HATCH_CLOSING = 3 };
 
-
 }  // namespace
 
 // ---------------------------------------------------------------------------

@@ -507,7 +507,6 @@ void UpdateArea1PartKind23(EnemyPart* p) {
   CeilingLegStep(p, owner, 14, 12, 16);
 }
 
-
 // ---------------------------------------------------------------------------
 // Kind 25: an overlay that runs through its cells with the owner's frame
 

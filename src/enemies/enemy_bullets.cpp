@@ -133,7 +133,6 @@ void DrawBeamQuad(const EnemyBullet* b, int picture) {
                 RotateOffsetX(b->end_x, w, 0.0, m), RotateOffsetY(b->end_y, w, 0.0, m));
 }
 
-
 void RunAreaKind(EnemyBullet* b) {
   switch (b->kind) {
     case BULLET_KIND_AREA_A:

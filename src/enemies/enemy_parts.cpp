@@ -22,7 +22,6 @@
 
 namespace {
 
-
 // The position PlacePartOnOwner gives, with m = the mirror of the x offset.
 void OwnerPlacement(const EnemyPart* p, int m, double* x, double* y) {
   const Enemy* o = p->owner;

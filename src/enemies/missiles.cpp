@@ -28,7 +28,6 @@
 
 namespace {
 
-
 void Spark(double x, double y, short kind) {
   SpawnEffect(x, y, 0, 0.0, 1.0, EFFECT_LAYER_FRONT, kind, 0);
 }

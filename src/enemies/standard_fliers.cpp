@@ -48,7 +48,6 @@ int MoveAndBounce(Enemy* e, double step) {
 
 int IsTurning(const Enemy* e) { return e->facing == 1 || e->facing == 2; }
 
-
 int GunFiring(Enemy* e) {
   const EnemyPart* gun = ListedPart(e, true, 0);
   return gun != nullptr && gun->scratch_short != 0;

@@ -33,7 +33,6 @@ constexpr double NOT_PLANTED = -999999.0;
 
 int MidTurn(int facing) { return facing == 1 || facing == 2; }
 
-
 // A back-list part is drawn darker; the legs tell near from far by it.
 int IsBackListPart(const EnemyPart* p) { return p->brightness < 255; }
 
