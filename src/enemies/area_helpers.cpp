@@ -45,16 +45,9 @@ int PartCounter(const EnemyPart* part) { return part ? part->scratch_short : 0; 
 EnemyPart* AddBackPart(Enemy* enemy, int i, int kind, double ox, double oy, int angle,
                        EnemyPart* parent, int frame) {
   if (i < 0 || i >= ENEMY_MAX_BACK_PARTS) return nullptr;
-  const int slot = SpawnEnemyPart(enemy, (int16_t)i, (int16_t)kind, ox, oy, angle, parent,
+  const int slot = AttachBackPart(enemy, (int16_t)i, (int16_t)kind, ox, oy, angle, parent,
                                   (int16_t)frame);
-  if (slot < 0) {
-    enemy->state = ENEMY_STATE_FREE;  // an enemy without all its parts frees itself
-    return nullptr;
-  }
-  enemy->back_parts[i] = (int16_t)slot;
-  if (enemy->back_part_count < i + 1) enemy->back_part_count = (int16_t)(i + 1);
-  g_enemy_parts[slot].brightness = 192;
-  return &g_enemy_parts[slot];
+  return slot < 0 ? nullptr : &g_enemy_parts[slot];
 }
 
 EnemyPart* AddFrontPart(Enemy* enemy, int i, int kind, double ox, double oy, int angle,
