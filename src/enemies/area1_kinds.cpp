@@ -1,7 +1,8 @@
 // Enemy kinds 16-25 and 29 of area 1 (several also serve later areas):
 // walkers, a hovering pod, gates, a ceiling crawler, a wall cannon, a
-// waterfall and the sky and weather controller of the rain rooms; and the
-// area-6 variants of the pod, the gates and the ceiling walker.
+// waterfall and the sky and weather controller of the rain rooms. Area 6's
+// pod, gates and ceiling walker (area6_kinds.cpp) reuse its gate and ceiling
+// walker pieces.
 #include <cmath>
 
 #include "core/balance.h"
@@ -24,23 +25,6 @@
 #include "world/stage_draw.h"
 #include "world/stage_map.h"
 #include "world/terrain.h"
-
-// Stands a walker on the floor below it, drop px above the surface. Too far
-// above (limit px or more) it falls (fall) or is refused (state 0); returns
-// false then.
-static bool PlaceOnFloor(Enemy* e, double drop, double limit, bool fall) {
-  const double f = FindFloorBelow(e->x, e->y);
-  if ((f - drop) - (e->y + e->height_down) >= limit) {
-    if (fall) {
-      e->airborne = 1;
-    } else {
-      e->state = ENEMY_STATE_FREE;
-    }
-    return false;
-  }
-  e->y = f - drop;
-  return true;
-}
 
 // The first step of a falling corpse.
 static void StartCorpseFall(Enemy* e) {
@@ -81,7 +65,7 @@ void UpdateArea1EnemyKind16(Enemy* e) {
       SetEnemyCircle(e, 1, 36, 0, 20);
       SetEnemyCircle(e, 2, 36, 0, 84);
       SetEnemyBox(e, 4, 16, 144);
-      if (!PlaceOnFloor(e, 144, 256, false)) return;
+      if (!PlaceBoxOnFloor(e, 144, 256, false)) return;
       InitFacingTowardPlayer(e);
       e->facing = 0;  // the target keeps the player's side: it turns at once
       EnemyPart* b0 = AddBackPart(e, 0, 16, -12, 73, 256, nullptr, 0);
@@ -204,7 +188,7 @@ static void UpdateGunWalker(Enemy* e, const GunWalker& w) {
       e->hp = w.hp;
       for (int i = 0; i < 2; ++i) SetEnemyCircle(e, i, w.circles[i][0], w.circles[i][1], w.circles[i][2]);
       SetEnemyBox(e, 4, 16, w.height_down);
-      PlaceOnFloor(e, w.height_down, 16, true);  // too high up: it falls
+      PlaceBoxOnFloor(e, w.height_down, 16, true);  // too high up: it falls
       InitFacingTowardPlayer(e);
       AddBackPart(e, 0, w.kind, 0, w.leg_y, 256, nullptr, 0);
       AddBackPart(e, 1, PART_KIND_EXHAUST, w.exhaust_x, -11, 160, nullptr, 90);
@@ -263,7 +247,7 @@ void UpdateArea1EnemyKind20(Enemy* e) {
       SetEnemyCircle(e, 0, 38, -12, -24);
       SetEnemyCircle(e, 1, 24, 34, -40);
       SetEnemyBox(e, 4, 16, 144);
-      if (!PlaceOnFloor(e, 144, 256, false)) return;
+      if (!PlaceBoxOnFloor(e, 144, 256, false)) return;
       InitFacingTowardPlayer(e);
       EnemyPart* b0 = AddBackPart(e, 0, 20, 0, 0, 256, nullptr, 0);
       EnemyPart* b1 = AddBackPart(e, 1, 20, 0, 0, 256, b0, 1);
@@ -340,13 +324,6 @@ void UpdateArea1EnemyKind20(Enemy* e) {
   }
 }
 
-// Area 6 releases the pod from a hatch: it never sleeps.
-void UpdateArea6EnemyKind17(Enemy* e) {
-  const bool first = e->state == ENEMY_STATE_NEW;
-  UpdateArea1EnemyKind17(e);
-  if (first) e->wake_margin_x = e->wake_margin_y = -1.0;
-}
-
 // ---------------------------------------------------------------------------
 // Kinds 21 and 22: gates that release standard enemies
 
@@ -359,14 +336,7 @@ void UpdateArea1EnemyKind21(Enemy* e) {
   UpdateEnemyGenerator(21, e, 0, 6, 5);
 }
 
-// A gate released by variant (its timer_a): open frame and the offset of the
-// kind it releases for variants 0, 1 and any other. It sits by the tier of
-// its map cell. Area 1's large gate has only variant 0 on EASY.
-struct GateVariants {
-  int16_t open_frame[3], released[3];
-};
-
-static void UpdateReleasingGate(Enemy* e, int part_kind, int16_t style, const GateVariants& g,
+void UpdateReleasingGate(Enemy* e, int part_kind, int16_t style, const GateVariants& g,
                                 bool easy_first_only) {
   if (e->state == ENEMY_STATE_NEW) {
     e->anim_timer = 0;
@@ -385,27 +355,17 @@ static void UpdateReleasingGate(Enemy* e, int part_kind, int16_t style, const Ga
   UpdateEnemyGenerator(part_kind, e, style, g.open_frame[v], g.released[v]);
 }
 
-// The large gate: standard kinds 0, 2 or 8.
-static const GateVariants kLargeGate = {{6, 7, 8}, {0, 2, 8}};
+const GateVariants kLargeGate = {{6, 7, 8}, {0, 2, 8}};
 
 void UpdateArea1EnemyKind22(Enemy* e) { UpdateReleasingGate(e, e->kind, 1, kLargeGate, true); }
 
-void UpdateArea6EnemyKind22(Enemy* e) { UpdateReleasingGate(e, e->kind, 1, kLargeGate, false); }
-
-// Area 6's largest gate: standard kinds 1 and 3, or the area's three-way gunner.
-void UpdateArea6EnemyKind26(Enemy* e) {
-  static const GateVariants kLargestGate = {{6, 7, 8}, {1, 3, 25}};
-  UpdateReleasingGate(e, 26, 2, kLargestGate, false);
-}
-
 // ---------------------------------------------------------------------------
-// Kind 23: ceiling-walking six-legged crawler with a missile pod, and area 6's
-// ceiling walker on two jointed legs
+// Kind 23: ceiling-walking six-legged crawler with a missile pod
 
 // The two jointed legs of a ceiling walker in one part list, the back list
 // (angle 256) or the front list (768): hips at (-/+hip_x, -hip_y), knees
 // hanging on them, feet at -/+foot_x hanging on the knees (frames 0-5).
-static void AddCeilingLegs(Enemy* e, bool back, int kind, int hip_x, int hip_y, int foot_x) {
+void AddCeilingLegs(Enemy* e, bool back, int kind, int hip_x, int hip_y, int foot_x) {
   const int angle = back ? 256 : 768;
   EnemyPart* (*add)(Enemy*, int, int, double, double, int, EnemyPart*, int) =
       back ? AddBackPart : AddFrontPart;
@@ -419,7 +379,7 @@ static void AddCeilingLegs(Enemy* e, bool back, int kind, int hip_x, int hip_y, 
 
 // A ceiling walker's death: it drops from the ceiling, smoking, and blows up
 // where it lands (the large one with a larger blast and more pickups).
-static void CeilingWalkerDeath(Enemy* e, bool large) {
+void CeilingWalkerDeath(Enemy* e, bool large) {
   if (e->state == ENEMY_STATE_KILLED) {
     StartCorpseFall(e);
     e->anim_timer = 0;
@@ -474,65 +434,6 @@ void UpdateArea1EnemyKind23(Enemy* e) {
       CeilingWalkerDeath(e, false);
       return;
   }
-}
-
-// Area 6, kind 28: it walks along the ceiling to the point above the player,
-// stops, opens its gun and sweeps five shots across the space below it.
-void UpdateArea6EnemyKind28(Enemy* e) {
-  if (e->state == ENEMY_STATE_NEW) {
-    e->state = ENEMY_STATE_ACTIVE;
-    e->size = 48.0;
-    e->hp = e->max_hp = 1024;
-    SetEnemyCircle(e, 0, 42, 0, 0);
-    SetEnemyBox(e, 4, 72, 16);
-    SnapEnemyToCeiling(256, e);
-    if (e->state == ENEMY_STATE_FREE) return;
-    InitFacingTowardPlayer(e);
-    e->facing = 0;
-    AddCeilingLegs(e, true, 28, 24, 18, 48);
-    AddCeilingLegs(e, false, 28, 24, 18, 48);
-    return;
-  }
-  if (e->state != ENEMY_STATE_ACTIVE) {
-    CeilingWalkerDeath(e, true);
-    return;
-  }
-  e->ref_x = ChooseStandoffX(e->x, e->ref_x, 0, AreaAimX(), 16, 0);
-  e->walk_dir = ChooseWalkDirection(e, 0, e->ref_x, 4.0);
-  e->facing = 0;  // never mirrored
-  double speed = 4.8;
-  if (g_player.death_counter == 0 && IsOffScreen(e->x, e->y, 32, 1.0) == 0) {
-    if (e->awake_timer >= ScaleByDifficulty(140, BALANCE_INTERVAL_0)) {
-      e->awake_timer = 0;
-      e->phase = 1;
-      e->anim_timer = 0;  // shots of the volley
-      const bool right = AreaSideX() >= e->x;
-      e->timer_a = right ? 64 : -64;    // the sweep's step
-      e->timer_b = right ? 128 : 384;   // the next shot's angle
-    }
-  } else {
-    e->awake_timer -= 1;  // the clock is held
-  }
-  if (e->phase > 0) {
-    e->phase += 1;
-    e->awake_timer = 0;
-    if (e->phase % 3 == 0 && e->frame < 3) e->frame += 1;  // the gun opens
-    if (e->phase >= 16 && e->phase % 3 == 0) {
-      if (e->anim_timer < 5) {
-        SpawnEnemyBullet(BULLET_KIND_AREA_B, 1, 0, 0, (int16_t)e->anim_timer, e->x, e->y + 31, 5.6, e->timer_b,
-                         256.0, 0.0);
-        e->timer_b += e->timer_a;
-      }
-      e->anim_timer += 1;
-      if (e->anim_timer >= 5) e->phase = 0;
-    }
-  }
-  if (e->phase > 0)
-    speed = 0.0;
-  else if (e->frame > 0)
-    e->frame -= 1;  // the gun closes
-  WalkEnemyOnTerrain(64, -1, speed, 0.1, 0, 0, 999, e);
-  ApplyHazardsToEnemy(e);
 }
 
 // ---------------------------------------------------------------------------

@@ -28,12 +28,6 @@ constexpr int FIREBALL_CODE = 149;
 // Variants 0-3 make a nest, 4 and above what it releases.
 constexpr int NEST_VARIANTS = 4;
 
-// True on frames where the age is a non-zero multiple of the period: the
-// caller then restarts the age.
-static bool PeriodDue(const Enemy* e, int period) {
-  return period > 0 && e->age >= period && e->age % period == 0;
-}
-
 // ---------------------------------------------------------------------------
 // Kind 16: volcano vent
 

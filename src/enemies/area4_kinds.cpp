@@ -35,8 +35,6 @@ constexpr int BARRIER_CODE_ACROSS = 76;
 constexpr int BARRIER_CODE_DOWN = 77;
 constexpr int CAPLESS_STAGE = 323;
 
-bool PeriodDue(const Enemy* e, int period) { return period > 0 && e->age >= period && e->age % period == 0; }
-
 // Velocity along the truncated heading at the current speed.
 void VelocityFromHeading(Enemy* e) {
   e->vx = e->speed * CosAt(e->heading);

@@ -1,8 +1,7 @@
-// Enemy kinds of area 6, the base, that are its own: the pod hatch, the
-// hidden emitter and the wall turret that sinks into the wall and comes back.
-// Its pod, gates, three-way gunner and ceiling walker are variants of
-// routines of area 1 and of the standard gunner (area1_kinds.cpp,
-// standard_walkers.cpp).
+// Enemy kinds of area 6, the base: the pod hatch, the hidden emitter and the
+// wall turret that sinks into the wall and comes back; and its pod, gates,
+// three-way gunner and ceiling walker, variants built from the routines of
+// area 1 and of the standard gunner (area1_kinds.cpp, standard_walkers.cpp).
 #include "core/balance.h"
 #include "core/globals.h"
 #include "enemies/area_kinds.h"
@@ -23,8 +22,6 @@ namespace {
 constexpr int POD_CODE = 145;  // band 2, kind 17
 
 enum HatchPhase { HATCH_SHUT = 0, HATCH_OPENING = 1, HATCH_RELEASING = 2, HATCH_CLOSING = 3 };
-
-bool PeriodDue(const Enemy* e, int period) { return period > 0 && e->age >= period && e->age % period == 0; }
 
 }  // namespace
 
@@ -147,4 +144,93 @@ void UpdateArea6EnemyKind27(Enemy* e) {
       return;
     default: return;
   }
+}
+
+// ---------------------------------------------------------------------------
+// Kind 17: the pod of area 1, released by a hatch
+
+// Area 6 releases the pod from a hatch: it never sleeps.
+void UpdateArea6EnemyKind17(Enemy* e) {
+  const bool first = e->state == ENEMY_STATE_NEW;
+  UpdateArea1EnemyKind17(e);
+  if (first) e->wake_margin_x = e->wake_margin_y = -1.0;
+}
+
+// ---------------------------------------------------------------------------
+// Kinds 22 and 26: gates that release standard enemies (area 1's large gate)
+
+void UpdateArea6EnemyKind22(Enemy* e) { UpdateReleasingGate(e, e->kind, 1, kLargeGate, false); }
+
+// Area 6's largest gate: standard kinds 1 and 3, or the area's three-way gunner.
+void UpdateArea6EnemyKind26(Enemy* e) {
+  static const GateVariants kLargestGate = {{6, 7, 8}, {1, 3, 25}};
+  UpdateReleasingGate(e, 26, 2, kLargestGate, false);
+}
+
+// ---------------------------------------------------------------------------
+// Kind 25: the standard gunner
+
+// The gunner with a three-way spread and a quicker clock.
+void UpdateArea6EnemyKind25(Enemy* e) { UpdateStandardEnemyKind1(e); }
+
+// ---------------------------------------------------------------------------
+// Kind 28: a ceiling walker on two jointed legs
+
+// Area 6, kind 28: it walks along the ceiling to the point above the player,
+// stops, opens its gun and sweeps five shots across the space below it.
+void UpdateArea6EnemyKind28(Enemy* e) {
+  if (e->state == ENEMY_STATE_NEW) {
+    e->state = ENEMY_STATE_ACTIVE;
+    e->size = 48.0;
+    e->hp = e->max_hp = 1024;
+    SetEnemyCircle(e, 0, 42, 0, 0);
+    SetEnemyBox(e, 4, 72, 16);
+    SnapEnemyToCeiling(256, e);
+    if (e->state == ENEMY_STATE_FREE) return;
+    InitFacingTowardPlayer(e);
+    e->facing = 0;
+    AddCeilingLegs(e, true, 28, 24, 18, 48);
+    AddCeilingLegs(e, false, 28, 24, 18, 48);
+    return;
+  }
+  if (e->state != ENEMY_STATE_ACTIVE) {
+    CeilingWalkerDeath(e, true);
+    return;
+  }
+  e->ref_x = ChooseStandoffX(e->x, e->ref_x, 0, AreaAimX(), 16, 0);
+  e->walk_dir = ChooseWalkDirection(e, 0, e->ref_x, 4.0);
+  e->facing = 0;  // never mirrored
+  double speed = 4.8;
+  if (g_player.death_counter == 0 && IsOffScreen(e->x, e->y, 32, 1.0) == 0) {
+    if (e->awake_timer >= ScaleByDifficulty(140, BALANCE_INTERVAL_0)) {
+      e->awake_timer = 0;
+      e->phase = 1;
+      e->anim_timer = 0;  // shots of the volley
+      const bool right = AreaSideX() >= e->x;
+      e->timer_a = right ? 64 : -64;    // the sweep's step
+      e->timer_b = right ? 128 : 384;   // the next shot's angle
+    }
+  } else {
+    e->awake_timer -= 1;  // the clock is held
+  }
+  if (e->phase > 0) {
+    e->phase += 1;
+    e->awake_timer = 0;
+    if (e->phase % 3 == 0 && e->frame < 3) e->frame += 1;  // the gun opens
+    if (e->phase >= 16 && e->phase % 3 == 0) {
+      if (e->anim_timer < 5) {
+        SpawnEnemyBullet(BULLET_KIND_AREA_B, 1, 0, 0, (int16_t)e->anim_timer, e->x, e->y + 31, 5.6, e->timer_b,
+                         256.0, 0.0);
+        e->timer_b += e->timer_a;
+      }
+      e->anim_timer += 1;
+      if (e->anim_timer >= 5) e->phase = 0;
+    }
+  }
+  if (e->phase > 0)
+    speed = 0.0;
+  else if (e->frame > 0)
+    e->frame -= 1;  // the gun closes
+  WalkEnemyOnTerrain(64, -1, speed, 0.1, 0, 0, 999, e);
+  ApplyHazardsToEnemy(e);
 }

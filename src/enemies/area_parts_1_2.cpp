@@ -1,7 +1,7 @@
 // Part kinds 16-29 whose home is area 1 or 2 (several also serve other
-// areas), and the area-6 walkers' legs and grenade gun built from the same
-// pieces: guns that aim at the player and fire in bursts, and the legs that
-// walk their owner and bob its body.
+// areas): guns that aim at the player and fire in bursts, and the legs that
+// walk their owner and bob its body. Area 6's walkers (area_parts_3_6.cpp)
+// are built from the same leg and gun pieces.
 #include <cmath>
 #include <cstdlib>
 
@@ -23,109 +23,9 @@
 #include "world/sweep.h"
 
 // ---------------------------------------------------------------------------
-// Shared pieces of the area routines (declared in area_kinds.h)
-
-double AreaAimX() { return g_player.x + g_player.hit_offset_x[2]; }
-double AreaAimY() { return GetPlayerHitPointY(2); }
-double AreaSideX() { return g_player.x + g_player.hit_offset_x[0]; }
-
-static EnemyPart* PartBySlot(int slot) {
-  if (slot < 0 || slot >= ENEMY_PART_POOL_SIZE) return nullptr;
-  return &g_enemy_parts[slot];
-}
-
-EnemyPart* BackPart(const Enemy* enemy, int i) {
-  if (i < 0 || i >= ENEMY_MAX_BACK_PARTS) return nullptr;
-  return PartBySlot(enemy->back_parts[i]);
-}
-
-EnemyPart* FrontPart(const Enemy* enemy, int i) {
-  if (i < 0 || i >= ENEMY_MAX_FRONT_PARTS) return nullptr;
-  return PartBySlot(enemy->front_parts[i]);
-}
-
-int PartCounter(const EnemyPart* part) { return part ? part->scratch_short : 0; }
-
-EnemyPart* AddBackPart(Enemy* enemy, int i, int kind, double ox, double oy, int angle,
-                       EnemyPart* parent, int frame) {
-  if (i < 0 || i >= ENEMY_MAX_BACK_PARTS) return nullptr;
-  const int slot = SpawnEnemyPart(enemy, (int16_t)i, (int16_t)kind, ox, oy, angle, parent,
-                                  (int16_t)frame);
-  if (slot < 0) {
-    enemy->state = ENEMY_STATE_FREE;  // an enemy without all its parts frees itself
-    return nullptr;
-  }
-  enemy->back_parts[i] = (int16_t)slot;
-  if (enemy->back_part_count < i + 1) enemy->back_part_count = (int16_t)(i + 1);
-  g_enemy_parts[slot].brightness = 192;
-  return &g_enemy_parts[slot];
-}
-
-EnemyPart* AddFrontPart(Enemy* enemy, int i, int kind, double ox, double oy, int angle,
-                        EnemyPart* parent, int frame) {
-  if (i < 0 || i >= ENEMY_MAX_FRONT_PARTS) return nullptr;
-  const int slot = SpawnEnemyPart(enemy, (int16_t)i, (int16_t)kind, ox, oy, angle, parent,
-                                  (int16_t)frame);
-  if (slot < 0) {
-    enemy->state = ENEMY_STATE_FREE;
-    return nullptr;
-  }
-  enemy->front_parts[i] = (int16_t)slot;
-  if (enemy->front_part_count < i + 1) enemy->front_part_count = (int16_t)(i + 1);
-  return &g_enemy_parts[slot];
-}
-
-double SlotSpreadDistance(double base, int slot) {
-  return base - 48 + 48 * (slot % 4) + 24 * ((slot / 3) % 3 - 1);
-}
-
-void SetEnemyCircle(Enemy* enemy, int i, int radius, int dx, int dy) {
-  enemy->hit_radius[i] = (int16_t)radius;
-  enemy->hit_dx[i] = (int16_t)dx;
-  enemy->hit_dy[i] = (int16_t)dy;
-}
-
-void SetEnemyBox(Enemy* enemy, int half_width, int up, int down) {
-  enemy->half_width = (int16_t)half_width;
-  enemy->height_up = (int16_t)up;
-  enemy->height_down = (int16_t)down;
-}
-
-void SetPartCircle(EnemyPart* part, int i, int radius, int dx, int dy) {
-  part->hit_radius[i] = (int16_t)radius;
-  part->hit_dx[i] = (int16_t)dx;
-  part->hit_dy[i] = (int16_t)dy;
-}
-
-// ---------------------------------------------------------------------------
 // Turret pieces
 
 static bool OwnerMidTurn(const Enemy* owner) { return owner->facing % 3 != 0; }
-
-// The trigger of a gun: while the player is dying or a hold condition is
-// true the timer is held against the part frame's +1; otherwise a sequence
-// starts (counter = start) once the timer has reached the interval.
-bool TurretTrigger(EnemyPart* p, bool hold, int interval, int start) {
-  if (g_player.death_counter != 0 || hold) {
-    p->timer -= 1;
-    return false;
-  }
-  if (p->timer >= interval) {
-    p->timer = 0;
-    p->scratch_short = (int16_t)start;
-    return true;
-  }
-  return false;
-}
-
-// The usual hold conditions of an aimed gun.
-bool AimedGunHeld(const EnemyPart* p, bool mid_turn, double target, double mx,
-                         double my) {
-  if (mid_turn) return true;
-  if (std::fabs(SubtractAnglesReal(target, p->aim_angle)) > 64.0) return true;
-  if (IsOffScreen(mx, my, 16.0, 1.0)) return true;
-  return IsLineToPlayerBlocked(target, mx, my) != 0;
-}
 
 // Draw angle of a mirrored gun: the aim, turned half a circle while facing left.
 static double MirroredDrawAngle(const EnemyPart* p) {
@@ -141,7 +41,7 @@ static void SpawnPartExplosion(double x, double y) {
 // Leg pieces
 
 // Set-up of one piece of a jointed leg (sub-kinds 0/1 upper, 2/3 lower, 4/5 feet).
-static void SetUpJointedLeg(EnemyPart* p, int upper_length, int step_length) {
+void SetUpJointedLeg(EnemyPart* p, int upper_length, int step_length) {
   const int sub = p->frame;
   if (sub == 0 || sub == 1) {
     p->scratch_real[0] = p->scratch_real[1] = 0.0;
@@ -220,7 +120,7 @@ static void GrenadeGun(EnemyPart* p, Enemy* owner, int interval, double rate_bas
   p->draw_angle = MirroredDrawAngle(p);
 }
 
-static void HeavyWalkerPart(EnemyPart* p, int gun_interval, double gun_rate) {
+void HeavyWalkerPart(EnemyPart* p, int gun_interval, double gun_rate) {
   Enemy* owner = p->owner;
   if (!owner) return;
   const int sub = p->frame;
@@ -268,7 +168,6 @@ static void HeavyWalkerPart(EnemyPart* p, int gun_interval, double gun_rate) {
 void UpdateArea1PartKind16(EnemyPart* p) { HeavyWalkerPart(p, 128, 3.6); }
 
 // Area 6 has the same walker with a quicker, wider-sweeping grenade gun.
-void UpdateArea6PartKind16(EnemyPart* p) { HeavyWalkerPart(p, 96, 4.8); }
 
 // ---------------------------------------------------------------------------
 // Kinds 18 and 19: two-legged walkers with a rifle or a machine gun
@@ -436,12 +335,7 @@ static void BeamCannon(EnemyPart* p, Enemy* owner) {
   const double my = RotateOffsetY(p->y, 82, 0, p->aim_angle);
   const bool held = AimedGunHeld(p, OwnerMidTurn(owner), target, mx, my);
   // it only starts charging while its owner stands still
-  if (g_player.death_counter != 0 || held) {
-    p->timer -= 1;
-  } else if (p->timer >= ScaleByDifficulty(56, 0) && owner->vx == 0.0) {
-    p->timer = 0;
-    p->scratch_short = 203;
-  }
+  TurretTrigger(p, held, ScaleByDifficulty(56, 0), 203, owner->vx == 0.0);
   double rate;
   if (p->scratch_short > 0) {
     if (p->scratch_short == 203 || p->scratch_short == 100) {
@@ -557,7 +451,7 @@ void UpdateArea1PartKind22(EnemyPart* p) {
 // One frame of a ceiling walker's jointed leg (kind 23, and kind 28 of area
 // 6) in states 2 and 3: the leg step; the back foot raises the body with the
 // stride by up to `rise` px; a dying leg takes its last step, then explodes.
-static void CeilingLegStep(EnemyPart* p, Enemy* owner, int16_t stride, int16_t lift, int rise) {
+void CeilingLegStep(EnemyPart* p, Enemy* owner, int16_t stride, int16_t lift, int rise) {
   if (p->state != PART_STATE_ACTIVE && p->state != PART_STATE_DYING) return;
   UpdateJointedLegPart(stride, p, owner, 64.0, lift, 0, -1, 4.0);
   if (p->frame == 4 && p->brightness < 255)
@@ -611,21 +505,6 @@ void UpdateArea1PartKind23(EnemyPart* p) {
     return;
   }
   CeilingLegStep(p, owner, 14, 12, 16);
-}
-
-// Kind 28 of area 6: a walker's jointed legs; the back foot lifts the body
-// with the stride.
-void UpdateArea6PartKind28(EnemyPart* p) {
-  Enemy* owner = p->owner;
-  if (!owner) return;
-  if (p->state == PART_STATE_NEW) {
-    p->size = 48.0;
-    SetUpJointedLeg(p, 27, 48);
-    p->state = PART_STATE_ACTIVE;
-    return;
-  }
-  p->size = 48.0;
-  CeilingLegStep(p, owner, 21, 18, 24);
 }
 
 // ---------------------------------------------------------------------------
@@ -745,13 +624,9 @@ void UpdateArea2PartKind20(EnemyPart* p) {
   const double mx = RotateOffsetX(p->x, 16, 0, p->aim_angle);
   const double my = RotateOffsetY(p->y, 16, 0, p->aim_angle);
   const bool held = IsOffScreen(owner->x, owner->y, 16.0, 1.0) != 0;
-  if (g_player.death_counter != 0 || held) {
-    p->timer -= 1;
-  } else if (p->timer >= ScaleByDifficulty(100, 0) &&
-             std::fabs(AreaAimX() - owner->x) <= 16.0 && AreaAimY() > owner->y) {
-    // only at a player right below its owner
-    p->timer = 0;
-    p->scratch_short = 1;
+  // only at a player right below its owner
+  const bool below = std::fabs(AreaAimX() - owner->x) <= 16.0 && AreaAimY() > owner->y;
+  if (TurretTrigger(p, held, ScaleByDifficulty(100, 0), 1, below)) {
     p->scratch_real[1] = p->scratch_real[2] = 0.0;
   }
   const double base = p->scratch_real[3];

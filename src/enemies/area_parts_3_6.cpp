@@ -1,7 +1,8 @@
 // Part kinds whose home is area 3 to 6: the small gun of the area-3 flier
 // (kind 17 of areas 3 and 5), the guns, alarm emitters, turret, barrier cells
 // and lamps of area 4, the drops, glows and fatal band cells of area 5, and
-// the pod and turret pieces of area 6.
+// the pod, turret and walker pieces of area 6 (the walkers' legs and grenade
+// gun are area 1's, area_parts_1_2.cpp).
 #include <cmath>
 
 #include "core/balance.h"
@@ -54,12 +55,7 @@ void UpdateArea3PartKind17(EnemyPart* p) {
                     IsLineToPlayerBlocked(target, mx, my) != 0;
   int n = 120;
   if (owner->slot % 5 == 4) n = g_difficulty < DIFFICULTY_INSANE ? 60 : 90;
-  if (g_player.death_counter != 0 || hold) {
-    p->timer -= 1;  // the clock is held
-  } else if (p->timer >= ScaleByDifficulty(n, 0)) {
-    p->timer = 0;
-    p->scratch_short = 1;
-  }
+  TurretTrigger(p, hold, ScaleByDifficulty(n, 0), 1);
   if (p->scratch_short > 0) {
     p->timer = 0;
     p->scratch_short += 1;
@@ -568,4 +564,25 @@ void UpdateArea6PartKind27(EnemyPart* p) {
   else
     TurretGun(p, owner);
   if (owner->state >= ENEMY_STATE_ACTIVE) p->state = owner->state;
+}
+
+// ---------------------------------------------------------------------------
+// Kind 16 of area 6: the heavy walker of area 1 with a quicker grenade gun
+
+void UpdateArea6PartKind16(EnemyPart* p) { HeavyWalkerPart(p, 96, 4.8); }
+
+// ---------------------------------------------------------------------------
+// Kind 28 of area 6: a walker's jointed legs; the back foot lifts the body
+// with the stride.
+void UpdateArea6PartKind28(EnemyPart* p) {
+  Enemy* owner = p->owner;
+  if (!owner) return;
+  if (p->state == PART_STATE_NEW) {
+    p->size = 48.0;
+    SetUpJointedLeg(p, 27, 48);
+    p->state = PART_STATE_ACTIVE;
+    return;
+  }
+  p->size = 48.0;
+  CeilingLegStep(p, owner, 21, 18, 24);
 }

@@ -1,4 +1,5 @@
 // The enemy bullet pass, its drawing and the shared laser step.
+#include "enemies/enemy_helpers.h"
 #include "enemies/enemy_bullets.h"
 
 #include <cmath>
@@ -130,11 +131,6 @@ void DrawBeamQuad(const EnemyBullet* b, int picture) {
                 RotateOffsetX(b->origin_x, w, 0.0, p), RotateOffsetY(b->origin_y, w, 0.0, p),
                 RotateOffsetX(b->origin_x, w, 0.0, m), RotateOffsetY(b->origin_y, w, 0.0, m),
                 RotateOffsetX(b->end_x, w, 0.0, m), RotateOffsetY(b->end_y, w, 0.0, m));
-}
-
-double Distance(double x0, double y0, double x1, double y1) {
-  const double dx = x1 - x0, dy = y1 - y0;
-  return std::sqrt(dx * dx + dy * dy);
 }
 
 void RunAreaKind(EnemyBullet* b) {

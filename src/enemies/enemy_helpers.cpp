@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "core/balance.h"
+#include "core/globals.h"
+#include "enemies/area_kinds.h"
 #include "enemies/enemy_system.h"
 #include "player/pickups.h"
 #include "player/player.h"
@@ -22,10 +25,6 @@ const double kFallSpeed = (double)6.4f;
 const double kLightGravity = (double)0.08f;
 const double kGravity = (double)0.16f;
 
-// The player's x through the head circle, and the head point's y.
-double PlayerHeadX() { return g_player.x + g_player.hit_offset_x[2]; }
-double PlayerHeadY() { return GetPlayerHitPointY(2); }
-
 short SideFacing(short facing) { return facing <= 1 ? FACING_LEFT : FACING_RIGHT; }
 
 // The terrain step of the gravity routines: a point-like box that falls and
@@ -42,11 +41,53 @@ void FallOnTerrain(Enemy& e, double target_x, double target_y) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
+// The player, the difficulty and the clock
+
+bool PlayerAlive() { return g_player.death_counter == 0; }
+
+int Interval(int frames) { return ScaleByDifficulty(frames, BALANCE_INTERVAL_0); }
+
+bool QuickSlot(const Enemy* enemy) { return enemy->slot % 5 == 4; }
+
+bool PeriodDue(const Enemy* enemy, int period) {
+  return period > 0 && enemy->age >= period && enemy->age % period == 0;
+}
+
+int16_t FadeFlash(int16_t flash) {
+  if (flash > 0) return (int16_t)(flash > 16 ? flash - 16 : 0);
+  if (flash < 0) return (int16_t)(flash < -16 ? flash + 16 : 0);
+  return 0;
+}
+
+double Distance(double x0, double y0, double x1, double y1) {
+  const double dx = x1 - x0, dy = y1 - y0;
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+bool PlaceBoxOnFloor(Enemy* enemy, double drop, double limit, bool fall) {
+  const double f = FindFloorBelow(enemy->x, enemy->y);
+  if ((f - drop) - (enemy->y + enemy->height_down) >= limit) {
+    if (fall) {
+      enemy->airborne = 1;
+    } else {
+      enemy->state = ENEMY_STATE_FREE;
+    }
+    return false;
+  }
+  enemy->y = f - drop;
+  return true;
+}
+
+void FacingStep(Enemy* enemy) {
+  if (enemy->age % 2 == 0) enemy->facing = (int16_t)ApproachInt(1, enemy->facing, enemy->target_facing);
+}
+
+// ---------------------------------------------------------------------------
 // Facing and turning
 
 void InitFacingTowardPlayer(Enemy* enemy) {
   Enemy& e = *enemy;
-  if (e.walk_dir != -1 && e.walk_dir != 1) e.walk_dir = PlayerHeadX() < e.x ? -1 : 1;
+  if (e.walk_dir != -1 && e.walk_dir != 1) e.walk_dir = AreaAimX() < e.x ? -1 : 1;
   const short f = e.walk_dir < 0 ? FACING_LEFT : FACING_RIGHT;
   e.facing = f;
   e.target_facing = f;
@@ -54,14 +95,14 @@ void InitFacingTowardPlayer(Enemy* enemy) {
 }
 
 uint8_t IsFacingPlayer(Enemy* enemy) {
-  const double px = PlayerHeadX();
+  const double px = AreaAimX();
   if (px > enemy->x && enemy->facing == FACING_RIGHT) return 1;
   if (px < enemy->x && enemy->facing == FACING_LEFT) return 1;
   return 0;
 }
 
 void SetTurnTargetTowardPlayer(Enemy* enemy) {
-  const double px = PlayerHeadX();
+  const double px = AreaAimX();
   if (px < enemy->x && enemy->facing == FACING_RIGHT) enemy->target_facing = FACING_LEFT;
   else if (px > enemy->x && enemy->facing == FACING_LEFT) enemy->target_facing = FACING_RIGHT;
 }
@@ -72,7 +113,7 @@ void SetTurnTargetAlongMotion(Enemy* enemy) {
 }
 
 void SetTurnTargetTowardPlayer6(Enemy* enemy) {
-  const double px = PlayerHeadX();
+  const double px = AreaAimX();
   if (px < enemy->x && enemy->facing6 == 5) enemy->target_facing = FACING_LEFT;
   else if (px > enemy->x && enemy->facing6 == 0) enemy->target_facing = FACING_RIGHT;
 }
@@ -144,7 +185,7 @@ void AnimateEnemyWalk(Enemy* enemy, int16_t period, int16_t first_frame, int16_t
 
 void AnimateEnemyIdle(Enemy* enemy, uint8_t face_player) {
   Enemy& e = *enemy;
-  if (face_player == 1) e.target_facing = PlayerHeadX() < e.x ? FACING_LEFT : FACING_RIGHT;
+  if (face_player == 1) e.target_facing = AreaAimX() < e.x ? FACING_LEFT : FACING_RIGHT;
   else e.target_facing = SideFacing(e.facing);
   if (e.frame < 0 || e.frame > 3) {
     e.frame = 0;
@@ -450,7 +491,7 @@ void WalkEnemyOnTerrain(int16_t probe, int16_t orientation, double speed, double
   // 8. is the player ahead?
   bool ahead = false;
   if (jump_speed > 0) {
-    const short angle = GetAngleTo(e.x, e.y, PlayerHeadX(), PlayerHeadY());
+    const short angle = GetAngleTo(e.x, e.y, AreaAimX(), AreaAimY());
     if (AsksForPlayer(code) || code == 15) {
       ahead = (v < 0 && AngleLeftward(angle)) || (v > 0 && AngleRightward(angle));
     }

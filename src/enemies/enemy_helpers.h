@@ -9,7 +9,24 @@
 
 struct Enemy;
 
+// --- the player, the difficulty and the clock --------------------------------
+// The player is not in its death sequence.
+bool PlayerAlive();
+// A firing interval in frames, scaled by the difficulty.
+int Interval(int frames);
+// One enemy in five (slot 4, 9, 14...) attacks more often.
+bool QuickSlot(const Enemy* enemy);
+// True on frames where the age is a non-zero multiple of the period (the
+// caller then restarts the age).
+bool PeriodDue(const Enemy* enemy, int period);
+// A hit flash fades 16 per frame toward 0.
+int16_t FadeFlash(int16_t flash);
+double Distance(double x0, double y0, double x1, double y1);
+
 // --- facing and turning ------------------------------------------------------
+// Every second frame of its age the enemy's facing steps once toward its
+// target facing.
+void FacingStep(Enemy* enemy);
 // Faces the enemy toward the player unless walk_dir is already -1 or +1.
 void InitFacingTowardPlayer(Enemy* enemy);
 // 1 when the enemy faces (fully, not mid-turn) the side the player is on.
@@ -37,6 +54,10 @@ void MoveEnemyBallistic(Enemy* enemy);
 // falls (airborne_if_far 1) or is removed.
 void SnapEnemyToFloor(uint8_t airborne_if_far, double distance, Enemy* enemy);
 void SnapEnemyToCeiling(double distance, Enemy* enemy);
+// Stands the enemy on the floor below it, drop px above the surface. With
+// the gap below its box limit px or more it falls (fall) or is refused
+// (state 0); returns false then.
+bool PlaceBoxOnFloor(Enemy* enemy, double drop, double limit, bool fall);
 
 // --- standoff and walk direction ---------------------------------------------
 double ChooseStandoffX(double x, double old_target, double distance, double reference_x,

@@ -1,6 +1,7 @@
 // Enemy parts: the part frame, the player's shots and damage against a part,
 // placement on the owner or a parent part, sway, recoil and mirroring, and
 // the generic part kinds (follower, anchored, jet flame, glow).
+#include "enemies/enemy_helpers.h"
 #include "enemies/enemy_parts.h"
 
 #include <cmath>
@@ -20,12 +21,6 @@
 #include "world/records.h"
 
 namespace {
-
-int16_t FadeFlash(int16_t flash) {
-  if (flash > 0) return (int16_t)(flash > 16 ? flash - 16 : 0);
-  if (flash < 0) return (int16_t)(flash < -16 ? flash + 16 : 0);
-  return 0;
-}
 
 // The position PlacePartOnOwner gives, with m = the mirror of the x offset.
 void OwnerPlacement(const EnemyPart* p, int m, double* x, double* y) {

@@ -1,6 +1,8 @@
 // The frame of every enemy of the room: the band pass with body contact,
 // one enemy's frame, the player's shots against it, waking and sleeping,
 // removal of map enemies off screen and the drawing of an enemy.
+#include "enemies/area_kinds.h"
+#include "enemies/enemy_helpers.h"
 #include "enemies/enemy_system.h"
 
 #include <cmath>
@@ -25,22 +27,9 @@
 
 namespace {
 
-// Hit flashes fade 16 per frame toward 0.
-int16_t FadeFlash(int16_t flash) {
-  if (flash > 0) return (int16_t)(flash > 16 ? flash - 16 : 0);
-  if (flash < 0) return (int16_t)(flash < -16 ? flash + 16 : 0);
-  return 0;
-}
-
 bool CellInsideMap(int col, int row) {
   return col >= 0 && row >= 0 && col < g_stage_map.width && row < g_stage_map.height &&
          col < MAP_MAX_WIDTH && row < MAP_MAX_HEIGHT;
-}
-
-// The part of list entry `slot`, or null for an empty or broken entry.
-EnemyPart* ListedPart(int slot) {
-  if (slot < 0 || slot >= ENEMY_PART_POOL_SIZE) return nullptr;
-  return &g_enemy_parts[slot];
 }
 
 int BackCount(const Enemy* e) {
@@ -68,20 +57,20 @@ void FreeEnemy(Enemy* e) {
   if (e->late_slot >= 0 && e->late_slot < LATE_UPDATE_LIST_SIZE)
     g_late_update_list[e->late_slot] = -1;
   for (int i = 0; i < BackCount(e); ++i)
-    if (EnemyPart* p = ListedPart(e->back_parts[i])) ResetEnemyPart(p);
+    if (EnemyPart* p = PartOfSlot(e->back_parts[i])) ResetEnemyPart(p);
   for (int i = 0; i < FrontCount(e); ++i)
-    if (EnemyPart* p = ListedPart(e->front_parts[i])) ResetEnemyPart(p);
+    if (EnemyPart* p = PartOfSlot(e->front_parts[i])) ResetEnemyPart(p);
   ResetEnemy(e);
 }
 
 void RunListedParts(Enemy* e) {
   // The kind routine may have added parts: the counts are read every step.
   for (int i = 0; i < BackCount(e); ++i) {
-    EnemyPart* p = ListedPart(e->back_parts[i]);
+    EnemyPart* p = PartOfSlot(e->back_parts[i]);
     if (p && OwnedBy(p, e)) UpdateEnemyPart(p);
   }
   for (int i = 0; i < FrontCount(e); ++i) {
-    EnemyPart* p = ListedPart(e->front_parts[i]);
+    EnemyPart* p = PartOfSlot(e->front_parts[i]);
     if (p && OwnedBy(p, e)) UpdateEnemyPart(p);
   }
 }
@@ -104,7 +93,7 @@ int BodyPicture(const Enemy* e) {
   }
   const int entry = e->frame / 16 - 1;
   if (entry < 0 || entry >= ENEMY_MAX_FRONT_PARTS) return 0;
-  const EnemyPart* p = ListedPart(e->front_parts[entry]);
+  const EnemyPart* p = PartOfSlot(e->front_parts[entry]);
   if (!p || p->kind < 0 || p->kind >= ENEMY_ROWS) return 0;
   return g_images.part_pictures[p->kind][e->frame % 16];
 }
@@ -123,7 +112,7 @@ void DrawBodyPicture(const Enemy* e, int picture) {
 
 void DrawListedParts(Enemy* e, const int16_t* list, int count, int32_t default_brightness) {
   for (int i = 0; i < count; ++i) {
-    EnemyPart* p = ListedPart(list[i]);
+    EnemyPart* p = PartOfSlot(list[i]);
     if (!p || p->frame < 0 || p->facing % 3 != 0) continue;
     p->brightness = p->brightness_override >= 0 ? p->brightness_override : default_brightness;
     DrawEnemyPart(e, p);
@@ -359,7 +348,7 @@ int DespawnEnemyIfOffScreen(Enemy* e) {
     const int16_t* entries = list == 0 ? e->back_parts : e->front_parts;
     const int count = list == 0 ? BackCount(e) : FrontCount(e);
     for (int i = 0; i < count; ++i) {
-      const EnemyPart* p = ListedPart(entries[i]);
+      const EnemyPart* p = PartOfSlot(entries[i]);
       if (!p || !p->owner || p->state == 0 || p->frame < 0 || p->alpha <= 0) continue;
       if (IsOffScreen(p->x, p->y, p->size < 0.0 ? 0.0 : p->size, 1.0) != 1) return 0;
     }

@@ -1,5 +1,6 @@
 // Shootable missiles: the pass, one missile's frame, the damage of a shot,
 // the steering toward the player, the drawing and the standard kinds.
+#include "enemies/enemy_helpers.h"
 #include "enemies/missiles.h"
 
 #include <cmath>
@@ -26,11 +27,6 @@
 #include "world/sweep.h"
 
 namespace {
-
-double Distance(double x0, double y0, double x1, double y1) {
-  const double dx = x1 - x0, dy = y1 - y0;
-  return std::sqrt(dx * dx + dy * dy);
-}
 
 void Spark(double x, double y, short kind) {
   SpawnEffect(x, y, 0, 0.0, 1.0, EFFECT_LAYER_FRONT, kind, 0);

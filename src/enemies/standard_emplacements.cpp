@@ -21,26 +21,6 @@
 
 namespace {
 
-int PlayerAlive() { return g_player.death_counter == 0; }
-
-// One owner in five fires sooner.
-int QuickSlot(const Enemy* e) { return e->slot % 5 == 4; }
-
-int IntervalT(int v) { return ScaleByDifficulty(v, BALANCE_INTERVAL_0); }
-
-void SetBox(Enemy* e, int half_width, int up, int down) {
-  e->half_width = (int16_t)half_width;
-  e->height_up = (int16_t)up;
-  e->height_down = (int16_t)down;
-}
-
-EnemyPart* FrontPart(Enemy* e, int i) {
-  if (i >= e->front_part_count) return nullptr;
-  const int slot = e->front_parts[i];
-  if (slot < 0 || slot >= ENEMY_PART_POOL_SIZE) return nullptr;
-  return &g_enemy_parts[slot];
-}
-
 // ---------------------------------------------------------------------------
 // Gun mount (kind 6, variant 0): a base whose gun aims and fires by itself.
 
@@ -51,7 +31,7 @@ void UpdateGunMount(Enemy* e) {
       e->hp = e->max_hp = 90;
       SetEnemyCircle(e, 0, 14, -2, 0);
       e->size = 16.0;
-      SetBox(e, 8, 16, 16);
+      SetEnemyBox(e, 8, 16, 16);
       AttachBackPart(e, 0, 6, 0.0, 0.0, e->draw_angle, nullptr, 0);
       break;
     case ENEMY_STATE_KILLED:
@@ -82,7 +62,7 @@ void UpdateMissilePod(Enemy* e) {
       e->size = 64.0;
       e->x += 16.0;
       e->y -= 32.0;
-      SetBox(e, 8, 16, 16);
+      SetEnemyBox(e, 8, 16, 16);
       AttachFrontPart(e, 0, 6, -32.0, -41.0, 0, nullptr, 3);
       AttachFrontPart(e, 1, 6, 32.0, -41.0, 0, nullptr, 3);
       e->anim_timer = 0;
@@ -107,7 +87,7 @@ void UpdateMissilePod(Enemy* e) {
       if (PlayerAlive() && !IsOffScreen(e->x, e->y, e->size, 1.0)) {
         const int base =
             QuickSlot(e) ? (g_difficulty < DIFFICULTY_INSANE ? 48 : 64) : 96;
-        if (e->awake_timer >= IntervalT(base)) {
+        if (e->awake_timer >= Interval(base)) {
           e->scratch_real[0] = 168.0;
           e->awake_timer = 0;
           e->phase = POD_OPENING;
@@ -131,12 +111,12 @@ void UpdateMissilePod(Enemy* e) {
           break;
         case POD_FIRING:
           e->anim_timer += 1;
-          if (e->anim_timer > 8 && e->anim_timer % IntervalT(16) != 0) {
+          if (e->anim_timer > 8 && e->anim_timer % Interval(16) != 0) {
             // on EASY and NORMAL only the odd steps throw
             if (!(g_difficulty <= DIFFICULTY_NORMAL && e->timer_b % 2 == 0)) {
               const int spread = TruncToIntWrap(e->scratch_real[0]);
-              const EnemyPart* l0 = FrontPart(e, 0);
-              const EnemyPart* l1 = FrontPart(e, 1);
+              const EnemyPart* l0 = ListedPart(e, true, 0);
+              const EnemyPart* l1 = ListedPart(e, true, 1);
               const double x0 = l0 ? l0->x : e->x, y0 = l0 ? l0->y : e->y;
               const double x1 = l1 ? l1->x : e->x, y1 = l1 ? l1->y : e->y;
               SpawnMissile(MISSILE_KIND_GRENADE, 0, x0, y0, (double)(768 - spread));
@@ -159,7 +139,7 @@ void UpdateMissilePod(Enemy* e) {
           break;
       }
       for (int i = 0; i < 2; ++i) {
-        EnemyPart* lid = FrontPart(e, i);
+        EnemyPart* lid = ListedPart(e, true, i);
         if (lid != nullptr) lid->frame = e->timer_a + 3;
       }
       break;
@@ -193,7 +173,7 @@ void UpdateWallEmitter(Enemy* e) {
         SetEnemyCircle(e, 0, 19, -13, 0);
       else
         SetEnemyCircle(e, 0, 14, -2, 0);
-      SetBox(e, 8, 16, 16);
+      SetEnemyBox(e, 8, 16, 16);
       e->size = large ? 32.0 : 16.0;
       const int a = e->draw_angle;
       if (large) {
@@ -220,7 +200,7 @@ void UpdateWallEmitter(Enemy* e) {
         e->anim_timer = 0;
         const int base =
             QuickSlot(e) ? (g_difficulty == DIFFICULTY_INSANE ? 24 : 16) : 32;
-        if (ok && e->awake_timer >= IntervalT(base)) {
+        if (ok && e->awake_timer >= Interval(base)) {
           e->anim_timer = 1;  // the guns fire in this frame
           e->awake_timer = 0;
         }

@@ -23,20 +23,6 @@
 
 namespace {
 
-// The player's head circle: what every flier flies toward or around.
-double AimX() { return g_player.x + g_player.hit_offset_x[2]; }
-double AimY() { return GetPlayerHitPointY(2); }
-
-double Distance(double x0, double y0, double x1, double y1) {
-  return std::sqrt((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0));
-}
-
-void SetBox(Enemy* e, int half_width, int up, int down) {
-  e->half_width = (int16_t)half_width;
-  e->height_up = (int16_t)up;
-  e->height_down = (int16_t)down;
-}
-
 // Velocity along the truncated heading with the speed of the previous frame.
 void SetVelocityFromHeading(Enemy* e) {
   e->vx = CosAt(e->heading) * e->speed;
@@ -59,22 +45,11 @@ int MoveAndBounce(Enemy* e, double step) {
 }
 
 // On even frames the facing moves one step toward its target.
-void FacingStep(Enemy* e) {
-  if (e->age % 2 == 0) e->facing = (int16_t)ApproachInt(1, e->facing, e->target_facing);
-}
 
 int IsTurning(const Enemy* e) { return e->facing == 1 || e->facing == 2; }
 
-// The part in front-list entry 0 (the gun or the bomb), or none.
-EnemyPart* FrontPart0(Enemy* e) {
-  if (e->front_part_count < 1) return nullptr;
-  const int slot = e->front_parts[0];
-  if (slot < 0 || slot >= ENEMY_PART_POOL_SIZE) return nullptr;
-  return &g_enemy_parts[slot];
-}
-
 int GunFiring(Enemy* e) {
-  const EnemyPart* gun = FrontPart0(e);
+  const EnemyPart* gun = ListedPart(e, true, 0);
   return gun != nullptr && gun->scratch_short != 0;
 }
 
@@ -101,10 +76,10 @@ void UpdateSwooper(Enemy* e) {
       e->hp = e->max_hp = 32;
       SetEnemyCircle(e, 0, 15, 0, 0);
       e->speed = 2.4;
-      SetBox(e, 12, 12, 12);
+      SetEnemyBox(e, 12, 12, 12);
       e->airborne = 1;
       InitFacingTowardPlayer(e);
-      StartLeg(e, 0, e->facing <= 1 ? AimX() + 128.0 : AimX() - 128.0, AimY() - 160.0);
+      StartLeg(e, 0, e->facing <= 1 ? AreaAimX() + 128.0 : AreaAimX() - 128.0, AreaAimY() - 160.0);
       e->contact_damage = -1;
       e->draw_angle = 0;
       break;
@@ -122,7 +97,7 @@ void UpdateSwooper(Enemy* e) {
         }
         case 1:  // brake, then dive at where the head is now
           e->speed = Approach(e->speed, 0.05, 0.0);
-          if (e->speed == 0.0) StartLeg(e, 2, AimX(), AimY());
+          if (e->speed == 0.0) StartLeg(e, 2, AreaAimX(), AreaAimY());
           break;
         case 2: {  // dive
           e->scratch_real[1] += e->speed;
@@ -134,7 +109,7 @@ void UpdateSwooper(Enemy* e) {
         case 3:  // brake, then set up beside and above the player
           e->speed = Approach(e->speed, 0.05, 0.0);
           if (e->speed == 0.0)
-            StartLeg(e, 0, e->facing > 1 ? AimX() + 64.0 : AimX() - 64.0, AimY() - 160.0);
+            StartLeg(e, 0, e->facing > 1 ? AreaAimX() + 64.0 : AreaAimX() - 64.0, AreaAimY() - 160.0);
           break;
         default:
           break;
@@ -176,7 +151,7 @@ void UpdateBombCarrier(Enemy* e) {
       SetEnemyCircle(e, 0, 17, -14, -4);
       SetEnemyCircle(e, 1, 17, 14, -4);
       e->speed = 0.0;
-      SetBox(e, 16, 16, 16);
+      SetEnemyBox(e, 16, 16, 16);
       e->airborne = 1;
       const int slot = SpawnEnemyPart(e, 0, 6, 0.0, 26.0, 0, nullptr, 7);
       if (slot < 0) {
@@ -185,7 +160,7 @@ void UpdateBombCarrier(Enemy* e) {
         e->front_parts[0] = (int16_t)slot;
         if (e->front_part_count < 1) e->front_part_count = 1;
       }
-      e->heading = GetAngleTo(e->x, e->y, AimX(), AimY() - 192.0);
+      e->heading = GetAngleTo(e->x, e->y, AreaAimX(), AreaAimY() - 192.0);
       e->anim_timer = 0;
       e->timer_a = 0;
       e->timer_b = 0;
@@ -206,8 +181,8 @@ void UpdateBombCarrier(Enemy* e) {
         e->phase = (int16_t)(e->phase - 1);
       } else {
         if (e->timer_a < 2) {
-          e->ref_x = AimX();
-          e->ref_y = AimY() - 192.0;
+          e->ref_x = AreaAimX();
+          e->ref_y = AreaAimY() - 192.0;
           t = c;
         } else if (e->timer_a == 2) {
           t = 0.0;
@@ -294,7 +269,7 @@ void UpdateOrbiter(Enemy* e) {
       e->hp = e->max_hp = 16;
       SetEnemyCircle(e, 0, 12, 0, 0);
       e->speed = 0.0;
-      SetBox(e, 18, 12, 12);
+      SetEnemyBox(e, 18, 12, 12);
       e->airborne = 1;
       InitFacingTowardPlayer(e);
       e->heading = e->facing > 1 ? 0.0 : 512.0;
@@ -314,8 +289,8 @@ void UpdateOrbiter(Enemy* e) {
       } else {
         // a point 288 px from the player's head along the orbit angle
         const double orbit = (double)e->anim_timer;
-        t = SteerToward(e, RotateOffsetX(AimX(), 288.0, 0.0, orbit),
-                        RotateOffsetY(AimY(), 288.0, 0.0, orbit), firing);
+        t = SteerToward(e, RotateOffsetX(AreaAimX(), 288.0, 0.0, orbit),
+                        RotateOffsetY(AreaAimY(), 288.0, 0.0, orbit), firing);
         if (e->age % 320 == 0) DrawOrbitAngle(e);
       }
       e->speed = Approach(e->speed, c / 20.0, t);
@@ -346,7 +321,7 @@ void UpdateDiver(Enemy* e) {
       e->hp = e->max_hp = 24;
       SetEnemyCircle(e, 0, 13, 0, 0);
       e->speed = 0.0;
-      SetBox(e, 16, 16, 16);
+      SetEnemyBox(e, 16, 16, 16);
       e->airborne = 1;
       const int slot = SpawnEnemyPart(e, 0, 7, 0.0, 0.0, 256, nullptr, 2);
       if (slot < 0) {
@@ -355,7 +330,7 @@ void UpdateDiver(Enemy* e) {
         e->front_parts[0] = (int16_t)slot;
         if (e->front_part_count < 1) e->front_part_count = 1;
       }
-      e->heading = GetAngleTo(e->x, e->y, AimX(), AimY() - 192.0);
+      e->heading = GetAngleTo(e->x, e->y, AreaAimX(), AreaAimY() - 192.0);
       e->scratch_real[0] = 4.4;
       break;
     }
@@ -369,8 +344,8 @@ void UpdateDiver(Enemy* e) {
         e->phase = (int16_t)(e->phase - 1);
         t = firing ? 0.0 : c / 4.0;
       } else {
-        e->ref_x = AimX();
-        e->ref_y = AimY() - 192.0;
+        e->ref_x = AreaAimX();
+        e->ref_y = AreaAimY() - 192.0;
         const short a = GetAngleTo(e->x, e->y, e->ref_x, e->ref_y);
         e->heading = TurnToward(a, e->heading, 6.4);
         double cc = c;
@@ -397,7 +372,7 @@ void UpdateDiver(Enemy* e) {
 }
 
 // Level with the player, 192 px out on its own side.
-double HeavyStandoffX(const Enemy* e) { return e->facing > 1 ? AimX() - 192.0 : AimX() + 192.0; }
+double HeavyStandoffX(const Enemy* e) { return e->facing > 1 ? AreaAimX() - 192.0 : AreaAimX() + 192.0; }
 
 void UpdateHeavyFlier(Enemy* e) {
   switch (e->state) {
@@ -411,11 +386,11 @@ void UpdateHeavyFlier(Enemy* e) {
       SetEnemyCircle(e, 3, 12, 2, 26);
       SetEnemyCircle(e, 4, 12, 26, 26);
       e->speed = 0.0;
-      SetBox(e, 16, 24, 24);
+      SetEnemyBox(e, 16, 24, 24);
       e->airborne = 1;
       InitFacingTowardPlayer(e);
       AttachFrontPart(e, 0, 7, -11.0, 26.0, e->facing > 1 ? 0 : 512, nullptr, 3);
-      e->heading = GetAngleTo(e->x, e->y, HeavyStandoffX(e), AimY());
+      e->heading = GetAngleTo(e->x, e->y, HeavyStandoffX(e), AreaAimY());
       e->scratch_real[0] = 3.2;
       break;
     case ENEMY_STATE_ACTIVE: {
@@ -428,7 +403,7 @@ void UpdateHeavyFlier(Enemy* e) {
         e->phase = (int16_t)(e->phase - 1);
         t = firing ? 0.0 : c / 4.0;
       } else {
-        t = SteerToward(e, HeavyStandoffX(e), AimY(), firing);
+        t = SteerToward(e, HeavyStandoffX(e), AreaAimY(), firing);
       }
       e->speed = Approach(e->speed, c / 20.0, t);
       if (MoveAndBounce(e, 33.0)) e->phase = 64;

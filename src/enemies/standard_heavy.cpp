@@ -31,26 +31,15 @@ namespace {
 
 constexpr double NOT_PLANTED = -999999.0;
 
-double AimX() { return g_player.x + g_player.hit_offset_x[2]; }
-double AimY() { return GetPlayerHitPointY(2); }
-int PlayerAlive() { return g_player.death_counter == 0; }
-int IntervalT(int v) { return ScaleByDifficulty(v, BALANCE_INTERVAL_0); }
 int MidTurn(int facing) { return facing == 1 || facing == 2; }
-
-EnemyPart* ListedPart(Enemy* e, int front, int i) {
-  const int count = front ? e->front_part_count : e->back_part_count;
-  if (i < 0 || i >= count) return nullptr;
-  const int slot = front ? e->front_parts[i] : e->back_parts[i];
-  if (slot < 0 || slot >= ENEMY_PART_POOL_SIZE) return nullptr;
-  return &g_enemy_parts[slot];
-}
 
 // A back-list part is drawn darker; the legs tell near from far by it.
 int IsBackListPart(const EnemyPart* p) { return p->brightness < 255; }
 
 // Stands the body on the floor below it: refused (state 0) when the floor
-// is too far down. Returns 1 when it stands.
-int PlaceOnFloor(Enemy* e, double drop, double limit) {
+// is too far down, the gap measured from drop px below the body's y (not
+// from its box, as PlaceBoxOnFloor does). Returns 1 when it stands.
+int PlaceDropOnFloor(Enemy* e, double drop, double limit) {
   const double f = FindFloorBelow(e->x, e->y);
   if ((f - drop) - (e->y + drop) < limit) {
     e->y = f - drop;
@@ -137,7 +126,7 @@ void UpdateTank(Enemy* e) {
       e->half_width = 4;
       e->height_up = 16;
       e->height_down = 116;
-      if (!PlaceOnFloor(e, 116.0, 256.0)) break;
+      if (!PlaceDropOnFloor(e, 116.0, 256.0)) break;
       InitFacingTowardPlayer(e);
       e->facing = 0;  // never mirrored
       BuildParts(e, 10, kTankParts, (int)(sizeof(kTankParts) / sizeof(kTankParts[0])), 0);
@@ -147,10 +136,10 @@ void UpdateTank(Enemy* e) {
       // the view; small player movements are ignored
       double target;
       if (e->x <= g_player.x + g_player.hit_offset_x[0]) {
-        target = AimX() - 352.0;
+        target = AreaAimX() - 352.0;
         if (target < 16.0 - g_camera.x) target = 16.0 - g_camera.x;
       } else {
-        target = AimX() + 352.0;
+        target = AreaAimX() + 352.0;
         if (target > 880.0 - g_camera.x) target = 880.0 - g_camera.x;
       }
       if (std::fabs(target - e->ref_x) >= 64.0) e->ref_x = target;
@@ -202,7 +191,7 @@ void UpdateTankTurret(EnemyPart* p) {
       PlacePartOnOwner(p);
       ApplyPartSwayAndRecoil(0, p);
       if (PlayerAlive() && !IsOffScreen(p->x, p->y, 32.0, 1.0)) {
-        if (p->timer >= IntervalT(80)) {
+        if (p->timer >= Interval(80)) {
           p->timer = 0;
           p->scratch_short = 1;
           p->scratch_int[0] = 0;
@@ -355,12 +344,6 @@ const PartRecipe kMechParts[] = {
 constexpr int MECH_FOOT_INDEX = 2;  // in both lists
 constexpr int MECH_GUN_INDEX = 3;   // in the front list
 
-// The standoff distance of one slot: mechs of neighbouring slots spread out.
-double MechStandoffDistance(const Enemy* e, double b) {
-  const int s = e->slot;
-  return b - 48.0 + 48.0 * (s % 4) + 24.0 * ((s / 3) % 3 - 1);
-}
-
 void UpdateMech(Enemy* e) {
   switch (e->state) {
     case ENEMY_STATE_NEW: {
@@ -374,7 +357,7 @@ void UpdateMech(Enemy* e) {
       e->half_width = 4;
       e->height_up = 16;
       e->height_down = 128;
-      if (!PlaceOnFloor(e, 128.0, 256.0)) break;
+      if (!PlaceDropOnFloor(e, 128.0, 256.0)) break;
       InitFacingTowardPlayer(e);
       e->timer_b = e->frame;
       BuildParts(e, 11, kMechParts, (int)(sizeof(kMechParts) / sizeof(kMechParts[0])), v);
@@ -384,7 +367,7 @@ void UpdateMech(Enemy* e) {
     }
     case ENEMY_STATE_ACTIVE: {
       if (e->timer_b > 0) e->frame = (int16_t)(e->frame - e->timer_b);
-      e->ref_x = ChooseStandoffX(e->x, e->ref_x, MechStandoffDistance(e, 416.0), AimX(), 64, 0);
+      e->ref_x = ChooseStandoffX(e->x, e->ref_x, SlotSpreadDistance(416.0, e->slot), AreaAimX(), 64, 0);
 
       EnemyPart* rear_foot = ListedPart(e, 0, MECH_FOOT_INDEX);
       EnemyPart* front_foot = ListedPart(e, 1, MECH_FOOT_INDEX);
@@ -398,8 +381,8 @@ void UpdateMech(Enemy* e) {
         if (std::fabs(e->ref_x - e->x) < 64.0) e->ref_x = e->x;
         int dir = ChooseWalkDirection(e, 1, e->ref_x, 4.0);
         // with the player behind it, it keeps walking the way it faces
-        if (e->facing <= 1 && AimX() > e->x) dir = -1;
-        if (e->facing >= 2 && AimX() < e->x) dir = 1;
+        if (e->facing <= 1 && AreaAimX() > e->x) dir = -1;
+        if (e->facing >= 2 && AreaAimX() < e->x) dir = 1;
         if (e->backoff * dir > 0) dir = -dir;
         e->walk_dir = (int16_t)dir;
         rear_foot->scratch_int[1] = dir;
@@ -487,7 +470,7 @@ void UpdateMechSweepGun(EnemyPart* p) {
       p->size = 96.0;
       p->state = PART_STATE_ACTIVE;
       p->aim_angle = owner->facing > 1 ? 0.0 : 512.0;
-      p->timer = IntervalT(56) / 2;  // the first sweep after half an interval
+      p->timer = Interval(56) / 2;  // the first sweep after half an interval
       p->scratch_real[0] = DivideByDifficulty(3.2, BALANCE_INTERVAL_1);  // step
       p->scratch_real[1] = 0.0;  // offset
       p->scratch_real[2] = 0.0;  // next firing offset
@@ -496,12 +479,12 @@ void UpdateMechSweepGun(EnemyPart* p) {
       PlaceMechGun(p);
       const double base = LevelAngle(p);
       const double pivot_y = p->y + p->center_dy;
-      const short a = GetAngleTo(p->x, pivot_y, AimX(), AimY());
+      const short a = GetAngleTo(p->x, pivot_y, AreaAimX(), AreaAimY());
       const double mx = RotateOffsetX(p->x, 38.0, 0.0, p->aim_angle);
       const double my = RotateOffsetY(pivot_y, 38.0, 0.0, p->aim_angle);
       if (PlayerAlive() && owner->vx == 0.0 && !MidTurn(p->facing) &&
           !IsOffScreen(mx, my, 16.0, 1.0) && !IsLineToPlayerBlocked(a, mx, my)) {
-        if (p->timer >= IntervalT(56)) {
+        if (p->timer >= Interval(56)) {
           p->scratch_real[1] = 0.0;
           p->scratch_real[2] = 0.0;
           p->timer = 0;
@@ -544,29 +527,29 @@ void UpdateMechLaser(EnemyPart* p) {
       p->size = 96.0;
       p->state = PART_STATE_ACTIVE;
       p->aim_angle = owner->facing > 1 ? 0.0 : 512.0;
-      p->timer = IntervalT(56) / 2;
+      p->timer = Interval(56) / 2;
       break;
     case PART_STATE_ACTIVE: {
       PlaceMechGun(p);
       const double pivot_y = p->y + p->center_dy;
-      const double a0 = GetAngleTo(p->x, pivot_y, AimX(), AimY());
+      const double a0 = GetAngleTo(p->x, pivot_y, AreaAimX(), AreaAimY());
       const short b = owner->draw_angle;
       double a;
       // with the player behind it the gun levels instead of aiming over its
       // shoulder
       if (owner->facing <= 1) {
         a = ClampAngleToArc(a0, b, 384, 640);
-        if (p->x < AimX()) a = 512.0;
+        if (p->x < AreaAimX()) a = 512.0;
       } else {
         a = ClampAngleToArc(a0, b, 896, 128);
-        if (p->x > AimX()) a = 0.0;
+        if (p->x > AreaAimX()) a = 0.0;
       }
       if (PlayerAlive()) {
         const double mx = RotateOffsetX(p->x, 82.0, 0.0, p->aim_angle);
         const double my = RotateOffsetY(pivot_y, 82.0, 0.0, p->aim_angle);
         if (!MidTurn(p->facing) && std::fabs(SubtractAnglesReal(a, p->aim_angle)) <= 64.0 &&
             !IsOffScreen(mx, my, 16.0, 1.0) && !IsLineToPlayerBlocked(a, mx, my)) {
-          if (p->timer >= IntervalT(56) && owner->vx == 0.0) {
+          if (p->timer >= Interval(56) && owner->vx == 0.0) {
             p->scratch_short = 190;
             p->timer = 0;
           }

@@ -2,6 +2,7 @@
 // its own kind number and tells them apart by the spawn variant kept in
 // EnemyPart.frame. The owner's update ages the part, eases its recoil,
 // tests the player's shots and ties its state to the owner afterwards.
+#include "enemies/enemy_helpers.h"
 #include "enemies/standard_parts.h"
 
 #include <cmath>
@@ -22,10 +23,6 @@
 
 namespace {
 
-double AimX() { return g_player.x + g_player.hit_offset_x[2]; }
-double AimY() { return GetPlayerHitPointY(2); }
-bool PlayerAlive() { return g_player.death_counter == 0; }
-int Interval(int frames) { return ScaleByDifficulty(frames, BALANCE_INTERVAL_0); }
 bool QuickOwner(const EnemyPart* part) { return part->owner->slot % 5 == 4; }
 bool Insane() { return g_difficulty == DIFFICULTY_INSANE; }
 bool MidTurn(const EnemyPart* part) { return part->facing % 3 != 0; }
@@ -82,7 +79,7 @@ void AimingGunFrame(EnemyPart* part, AimingGun gun) {
   const double pivot_x = part->x;
   const double pivot_y = orbiter ? part->y + part->center_dy : part->y;
   const short b = owner->draw_angle;
-  const double to_player = GetAngleTo(pivot_x, pivot_y, AimX(), AimY());
+  const double to_player = GetAngleTo(pivot_x, pivot_y, AreaAimX(), AreaAimY());
   double a;
   if (!orbiter) {
     a = ClampAngleToArc(to_player, b, 768, 256);  // the half turn facing out of the mount
@@ -168,7 +165,7 @@ void UpdateBomb(EnemyPart* part) {
       Place(part);
       const bool ok = PlayerAlive() && IsOffScreen(part->x, part->y + 26.0, 16.0, 1.0) == 0;
       if (part->scratch_short == 0) {
-        if (ok && std::fabs(part->x - AimX()) <= 16.0 && GetPlayerHitPointY(2) > part->y + 26.0) {
+        if (ok && std::fabs(part->x - AreaAimX()) <= 16.0 && GetPlayerHitPointY(2) > part->y + 26.0) {
           part->scratch_short = 1;
           owner->timer_a = 1;  // the carrier halts
         }
@@ -222,7 +219,7 @@ void UpdateBellyGun(EnemyPart* part) {
   const double my = part->y + 13.0;
   if (PlayerAlive() && IsOffScreen(mx, my, 16.0, 1.0) == 0) {
     const int threshold = Interval(QuickOwner(part) ? (Insane() ? 24 : 16) : 32);
-    if (part->timer >= threshold && std::fabs(part->x - AimX()) <= 16.0 &&
+    if (part->timer >= threshold && std::fabs(part->x - AreaAimX()) <= 16.0 &&
         my < GetPlayerHitPointY(2)) {
       part->timer = 0;
       part->scratch_short = 1;
@@ -263,7 +260,7 @@ void UpdateSpreadGun(EnemyPart* part) {
   const bool right = part->facing > 1;
   const double mx = right ? part->x + 20.0 : part->x - 20.0;
   const double my = part->y;
-  const double a = GetAngleTo(mx, my, AimX(), AimY());
+  const double a = GetAngleTo(mx, my, AreaAimX(), AreaAimY());
   part->aim_angle = right ? 0.0 : 512.0;
 
   if (PlayerAlive() && !MidTurn(part) && IsOffScreen(mx, my, 16.0, 1.0) == 0 &&

@@ -34,24 +34,13 @@ enum WalkerKind {
   KIND_THREE_WAY_GUNNER = 25,  // area 6's gunner
 };
 
-double AimX() { return g_player.x + g_player.hit_offset_x[2]; }
-double AimY() { return GetPlayerHitPointY(2); }
-bool PlayerAlive() { return g_player.death_counter == 0; }
-int Interval(int frames) { return ScaleByDifficulty(frames, BALANCE_INTERVAL_0); }
 bool Insane() { return g_difficulty == DIFFICULTY_INSANE; }
-// One walker in five attacks more often.
-bool QuickSlot(const Enemy* e) { return e->slot % 5 == 4; }
 // The attack clock stands still in this frame (the dispatcher adds 1).
 void HoldClock(Enemy* e) { e->awake_timer -= 1; }
 bool Turning(const Enemy* e) { return e->facing == 1 || e->facing == 2; }
 // The facing of the side the player is on, and its direction.
-int16_t PlayerSide(const Enemy* e) { return AimX() >= e->x ? FACING_RIGHT : FACING_LEFT; }
+int16_t PlayerSide(const Enemy* e) { return AreaAimX() >= e->x ? FACING_RIGHT : FACING_LEFT; }
 int16_t SideDirection(int16_t side) { return side == FACING_RIGHT ? 0 : 512; }
-
-// Walkers of neighbouring slots keep different distances from the player.
-double SlotSpreadDistance(int base, int s) {
-  return base - 48 + 48 * (s % 4) + 24 * ((s / 3) % 3 - 1);
-}
 
 // Body values of the first frame, by kind.
 struct WalkerBody {
@@ -87,14 +76,6 @@ void SetStandardCircles(Enemy* e, const WalkerBody& body) {
 }
 
 // A walker more than 16 px above the floor under it starts falling.
-void PlaceOnFloor(Enemy* e, double drop) {
-  const double f = FindFloorBelow(e->x, e->y);
-  if ((f - drop) - (e->y + e->height_down) < 16.0) {
-    e->y = f - drop;
-  } else {
-    e->airborne = 1;
-  }
-}
 
 // A front part at the given index; no free part record removes the walker.
 void AttachPart(Enemy* e, int16_t index, int16_t kind, int16_t variant) {
@@ -122,7 +103,7 @@ void InitWalker(Enemy* e) {
     e->speed = 1.0;
     e->contact_damage = -1;  // blows up on touching the player
   }
-  PlaceOnFloor(e, body.drop);
+  PlaceBoxOnFloor(e, body.drop, 16.0, true);
   InitFacingTowardPlayer(e);
   if (kind == KIND_BOMB_HOPPER) {
     e->vx = e->walk_dir * 1.6;
@@ -138,7 +119,7 @@ void WalkStep(Enemy* e, double speed) {
 
 // Keeps the walker at its slot's distance from the player, on the side it is on.
 void StandoffDirection(Enemy* e, int base) {
-  e->ref_x = ChooseStandoffX(e->x, e->ref_x, SlotSpreadDistance(base, e->slot), AimX(), 16,
+  e->ref_x = ChooseStandoffX(e->x, e->ref_x, SlotSpreadDistance(base, e->slot), AreaAimX(), 16,
                              e->side_lock);
   int16_t dir = 0;
   if (std::fabs(e->x - e->ref_x) > 4.0) dir = e->ref_x < e->x ? -1 : 1;
@@ -151,10 +132,6 @@ void StandoffDirection(Enemy* e, int base) {
 
 void SteerInAir(Enemy* e) {
   if (e->airborne == 1) e->air_vx = e->air_vx >= 0 ? 2.8 : -2.8;
-}
-
-void FacingStep(Enemy* e) {
-  if (e->age % 2 == 0) e->facing = (int16_t)ApproachInt(1, e->facing, e->target_facing);
 }
 
 void Pose(Enemy* e, int16_t period, uint8_t face_player) {
@@ -210,15 +187,15 @@ void ClawWalkerFrame(Enemy* e) {
   WalkStep(e, speed);
 
   // Within 128 px it keeps its direction.
-  if (std::fabs(AimX() - e->x) > 128.0 && !e->airborne) {
-    e->walk_dir = ChooseWalkDirection(e, 0, AimX(), 4.0);
+  if (std::fabs(AreaAimX() - e->x) > 128.0 && !e->airborne) {
+    e->walk_dir = ChooseWalkDirection(e, 0, AreaAimX(), 4.0);
   }
   FacingStep(e);
 
   if (Turning(e)) {
     e->frame = 3;
   } else if (e->phase == 1) {
-    e->target_facing = AimX() < e->x ? FACING_LEFT : FACING_RIGHT;
+    e->target_facing = AreaAimX() < e->x ? FACING_LEFT : FACING_RIGHT;
     e->phase = 2;
   } else if (e->phase == 2) {
     if (e->facing == e->target_facing) e->phase = 3;
@@ -368,7 +345,7 @@ void GunnerFrame(Enemy* e) {
   }
 
   if (PlayerAlive()) {
-    const short a = GetAngleTo(mx, my, AimX(), AimY());
+    const short a = GetAngleTo(mx, my, AreaAimX(), AreaAimY());
     if (std::abs(SubtractAngles(a, SideDirection(side))) > 64 || e->airborne ||
         IsOffScreen(mx, my, 0.0, 1.0) || IsLineToPlayerBlocked(a, mx, my)) {
       HoldClock(e);
@@ -460,15 +437,15 @@ void ChargerFrame(Enemy* e) {
   }
 
   if (PlayerAlive()) {
-    const short a = GetAngleTo(e->x, e->y, AimX(), AimY());
+    const short a = GetAngleTo(e->x, e->y, AreaAimX(), AreaAimY());
     if (std::abs(SubtractAngles(a, SideDirection(PlayerSide(e)))) > 64 || e->airborne ||
-        ChooseWalkDirection(e, 0, AimX(), 4.0) == 0 || IsOffScreen(e->x, e->y, 128.0, 1.0) ||
+        ChooseWalkDirection(e, 0, AreaAimX(), 4.0) == 0 || IsOffScreen(e->x, e->y, 128.0, 1.0) ||
         IsLineToPlayerBlocked(a, e->x, e->y)) {
       HoldClock(e);
     } else if (e->awake_timer >= Interval(QuickSlot(e) ? (Insane() ? 32 : 24) : 48)) {
       e->awake_timer = 0;
       e->phase = 1;
-      e->ref_x = AimX();  // the dash aims through where the player stands now
+      e->ref_x = AreaAimX();  // the dash aims through where the player stands now
     }
   } else {
     HoldClock(e);
@@ -482,7 +459,7 @@ void ChargerFrame(Enemy* e) {
 void BombHopperFrame(Enemy* e) {
   const int d = std::min<int>(g_difficulty, 2);
   double run = 2.4 + 0.4 * d;
-  const double px = AimX();
+  const double px = AreaAimX();
   const double dx = std::fabs(e->x - px);
 
   // It leaps only in the frame the player comes within 80 px from farther away.
@@ -502,7 +479,7 @@ void BombHopperFrame(Enemy* e) {
   e->scratch_real[0] = dx;
 
   WalkStep(e, (e->phase > 0 || Turning(e)) ? 0.0 : run);
-  if (dx > 128.0 && !e->airborne) e->walk_dir = ChooseWalkDirection(e, 0, AimX(), 4.0);
+  if (dx > 128.0 && !e->airborne) e->walk_dir = ChooseWalkDirection(e, 0, AreaAimX(), 4.0);
   FacingStep(e);
   if (Turning(e)) {
     e->frame = 3;
@@ -529,7 +506,7 @@ void GrenadierFrame(Enemy* e) {
     e->frame = 3;
   } else if (e->phase == 1) {
     e->target_facing = side;
-    e->scratch_real[0] = AimX();
+    e->scratch_real[0] = AreaAimX();
     e->scratch_real[1] = GetPlayerHitPointY(2);
     e->phase = 2;
     e->timer_a = GetLobAngle(e->scratch_real[0], e->scratch_real[1], mx, my, 0.16, 7.2);
@@ -555,7 +532,7 @@ void GrenadierFrame(Enemy* e) {
   }
 
   // No line-of-sight test: the bomb is lobbed.
-  const short a = GetAngleTo(mx, my, AimX(), AimY());
+  const short a = GetAngleTo(mx, my, AreaAimX(), AreaAimY());
   if (!PlayerAlive() || e->airborne || std::abs(SubtractAngles(a, SideDirection(side))) > 224 ||
       IsOffScreen(mx, my, 0.0, 1.0)) {
     HoldClock(e);
@@ -588,9 +565,6 @@ void UpdateStandardEnemyKind1(Enemy* e) {
       break;
   }
 }
-
-// Area 6, kind 25: the gunner with a three-way spread and a quicker clock.
-void UpdateArea6EnemyKind25(Enemy* e) { UpdateStandardEnemyKind1(e); }
 
 void UpdateStandardEnemyKind2(Enemy* e) {
   switch (e->state) {

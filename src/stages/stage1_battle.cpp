@@ -38,11 +38,6 @@ constexpr int kFootIndex = 2;    // third segment of each leg
 constexpr int kGunnersToWake = 3;
 
 
-EnemyPart* ListedPart(const int16_t* list, int16_t count, int index) {
-  if (index >= count || list[index] < 0 || list[index] >= ENEMY_PART_POOL_SIZE) return nullptr;
-  return &g_enemy_parts[list[index]];
-}
-
 void SetCircle(Enemy* e, int i, int16_t radius, int16_t dx, int16_t dy) {
   e->hit_radius[i] = radius;
   e->hit_dx[i] = dx;
@@ -159,9 +154,9 @@ void RunWalker(Enemy* e) {
   const double distance = 368 + 48 * (slot % 4) + 24 * ((slot / 3) % 3 - 1);
   e->ref_x = ChooseStandoffX(e->x, e->ref_x, distance, AreaAimX(), 64, 0);
 
-  EnemyPart* back_foot = ListedPart(e->back_parts, e->back_part_count, kFootIndex);
-  EnemyPart* front_foot = ListedPart(e->front_parts, e->front_part_count, kFootIndex);
-  EnemyPart* turret = ListedPart(e->front_parts, e->front_part_count, kTurretIndex);
+  EnemyPart* back_foot = ListedPart(e, false, kFootIndex);
+  EnemyPart* front_foot = ListedPart(e, true, kFootIndex);
+  EnemyPart* turret = ListedPart(e, true, kTurretIndex);
   const bool firing = turret && turret->scratch_short > 0;
 
   // The walking direction changes only while the back foot rests at the

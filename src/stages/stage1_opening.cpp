@@ -14,6 +14,7 @@
 #include "core/globals.h"
 #include "core/input.h"
 #include "core/sound.h"
+#include "enemies/area_kinds.h"
 #include "enemies/enemy_parts.h"
 #include "enemies/enemy_helpers.h"
 #include "enemies/enemy_system.h"
@@ -78,11 +79,6 @@ EnemyPart* EnterPart(Enemy* e, bool back, int16_t index, int slot) {
     if (e->front_part_count < index + 1) e->front_part_count = (int16_t)(index + 1);
   }
   return &g_enemy_parts[slot];
-}
-
-EnemyPart* ListedPart(const int16_t* list, int16_t count, int index) {
-  if (index >= count || list[index] < 0 || list[index] >= ENEMY_PART_POOL_SIZE) return nullptr;
-  return &g_enemy_parts[list[index]];
 }
 
 bool EngineLoopPlaying() { return IsSoundEffectPlaying(SE_STAGE_1) == 1; }
@@ -171,7 +167,7 @@ void DriveTransport(Enemy* e) {
   double& target_speed = e->scratch_real[2];
   const int16_t old_dir = e->walk_dir;
   e->walk_dir = 1;
-  EnemyPart* body = ListedPart(e->back_parts, e->back_part_count, 2);
+  EnemyPart* body = ListedPart(e, false, 2);
   if (e->phase == STAGE1_TRANSPORT_BRAKING) {
     target_speed = Approach(target_speed, 1.6, 0.0);
     if (e->vx > 0.0) target_tilt = tilt + 16.0 < 8.0 ? tilt + 16.0 : 8.0;
@@ -181,7 +177,7 @@ void DriveTransport(Enemy* e) {
     if (old_dir < 1 && std::fabs(e->vx) <= 0.05 * target_speed) target_tilt = -16.0;
   }
   WalkEnemyOnTerrain(160, 1, target_speed, 0.04, 0.0, 0.0, 999.0, e);
-  EnemyPart* wheel = ListedPart(e->front_parts, e->front_part_count, 0);
+  EnemyPart* wheel = ListedPart(e, true, 0);
   const int half_turn = wheel ? wheel->swing_angle / 2 : 0;
   e->center_dy = (int16_t)(int)std::fabs(RotateOffsetX(0.0, 8.0, 0.0, half_turn));
   g_player.x = e->x + e->timer_b;
@@ -196,7 +192,7 @@ void DriveTransport(Enemy* e) {
   const int16_t angle = WrapAngle((int16_t)((int)tilt + e->anim_timer));
   const int order[3] = {2, 1, 0};  // body piece 1, the arm, body piece 2
   for (int i : order) {
-    EnemyPart* p = ListedPart(e->back_parts, e->back_part_count, i);
+    EnemyPart* p = ListedPart(e, false, i);
     if (p) p->draw_angle = angle;
   }
   if (e->age % 5 == 0 && std::fabs(e->vx) > 3.0) {
@@ -309,7 +305,7 @@ void UpdateStage1EnemyKind30(Enemy* e) {
       }
       break;
     default: {
-      const EnemyPart* nacelle = ListedPart(e->front_parts, e->front_part_count, 1);
+      const EnemyPart* nacelle = ListedPart(e, true, 1);
       if (nacelle && nacelle->draw_angle == 320.0) {
         e->phase = 3;
         e->speed = Approach(e->speed, 0.1, 6.4);

@@ -8,6 +8,7 @@
 #include "core/sound.h"
 #include "enemies/area_kinds.h"
 #include "enemies/enemy_bullets.h"
+#include "enemies/enemy_helpers.h"
 #include "enemies/enemy_parts.h"
 #include "platform/crt.h"
 #include "player/pickups.h"
@@ -54,11 +55,6 @@ int PodBarrage(const Enemy* e, int i) {
 }
 
 bool PodsBusy(const Enemy* e) { return PodStep(e, 0) > 0 || PodStep(e, 1) > 0; }
-
-double Distance(double x0, double y0, double x1, double y1) {
-  const double dx = x1 - x0, dy = y1 - y0;
-  return std::sqrt(dx * dx + dy * dy);
-}
 
 void InitBody(Enemy* e) {
   if (FreeIfFlagSet(e, AREA_FLAG)) return;

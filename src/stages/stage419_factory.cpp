@@ -62,12 +62,6 @@ Enemy* FindPress() {
   return p->state == ENEMY_STATE_FREE ? nullptr : p;
 }
 
-void SetBox(Enemy* e, int half_width, int up, int down) {
-  e->half_width = (int16_t)half_width;
-  e->height_up = (int16_t)up;
-  e->height_down = (int16_t)down;
-}
-
 // --- guard -------------------------------------------------------------------
 
 void SetGuardCircles(Enemy* e) {
@@ -177,7 +171,7 @@ void UpdateStage419EnemyKind30(Enemy* e) {
       e->size = 48.0;
       e->wake_margin_x = -1.0;
       e->wake_margin_y = -1.0;
-      SetBox(e, 4, 16, 32);
+      SetEnemyBox(e, 4, 16, 32);
       e->hp = 32;
       e->max_hp = 32;
       e->contact_damage = 0;
@@ -291,7 +285,7 @@ void UpdateStage419EnemyKind33(Enemy* e) {
   if (e->state == ENEMY_STATE_NEW) {
     InitSceneObject(e, 48.0);
     if (!column) {
-      SetBox(e, 64, 16, 16);
+      SetEnemyBox(e, 64, 16, 16);
       PressSlot() = e->slot;
       e->x += 16.0;
       e->ref_x = e->x;
@@ -309,7 +303,7 @@ void UpdateStage419EnemyKind33(Enemy* e) {
         e->state = ENEMY_STATE_FREE;
         return;
       }
-      SetBox(e, 16, 128, 128);
+      SetEnemyBox(e, 16, 128, 128);
       e->x = press->x;
       e->y = press->y - 144.0;
       e->ref_x = e->x;
@@ -334,7 +328,7 @@ void UpdateStage419EnemyKind33(Enemy* e) {
       e->x = press->x;
       e->y = press->y - 144.0;
     }
-    SetBox(e, 16, 128, 128);
+    SetEnemyBox(e, 16, 128, 128);
     return;
   }
   e->x += e->vx;
@@ -381,7 +375,7 @@ void UpdateStage419EnemyKind34(Enemy* e) {
     e->size = 16.0;
     e->wake_margin_x = -1.0;
     e->wake_margin_y = -1.0;
-    SetBox(e, 13, 13, 13);
+    SetEnemyBox(e, 13, 13, 13);
     e->hp = 9999;
     e->max_hp = 9999;
     e->collision_mode = COLLISION_SHOTS;
@@ -451,7 +445,7 @@ void UpdateStage419EnemyKind35(Enemy* e) {
       return;
     }
     InitSceneObject(e, 48.0);
-    SetBox(e, 16, 4, 4);
+    SetEnemyBox(e, 16, 4, 4);
     e->state = ENEMY_STATE_ACTIVE;
     return;
   }

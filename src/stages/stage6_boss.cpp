@@ -57,12 +57,6 @@ const PartSpec kParts[6] = {
     {false, 0, 0.0, 10.0, 256, 2},    // main gun
 };
 
-EnemyPart* ListedPart(const int16_t* list, int16_t count, int index) {
-  if (index >= count || list[index] < 0 || list[index] >= ENEMY_PART_POOL_SIZE) return nullptr;
-  return &g_enemy_parts[list[index]];
-}
-
-bool PlayerAlive() { return g_player.death_counter == 0; }
 bool HardOrAbove() { return g_difficulty >= DIFFICULTY_HARD; }
 
 void StartBody(Enemy* e) {
@@ -104,8 +98,8 @@ void MoveBody(Enemy* e) {
   double t = AreaAimX();
   if (t < g_camera.limit_left + 192.0) t = g_camera.limit_left + 192.0;
   if (t > g_camera.limit_right - 192.0) t = g_camera.limit_right - 192.0;
-  const EnemyPart* gun = ListedPart(e->front_parts, e->front_part_count, kMainGunIndex);
-  const EnemyPart* hatch = ListedPart(e->back_parts, e->back_part_count, kHatchIndex);
+  const EnemyPart* gun = ListedPart(e, true, kMainGunIndex);
+  const EnemyPart* hatch = ListedPart(e, false, kHatchIndex);
   const int busy = (gun ? gun->scratch_short : 0) + (hatch ? hatch->scratch_short : 0);
   double v = 0.0;
   if (busy == 0) {

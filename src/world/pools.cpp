@@ -160,19 +160,20 @@ int SpawnEnemyPart(Enemy* owner, int16_t list_index, int16_t kind, double offset
   return -1;
 }
 
-void AttachBackPart(Enemy* owner, int16_t list_index, int16_t kind, double offset_x,
-                    double offset_y, int angle, EnemyPart* parent, int16_t variant) {
+int AttachBackPart(Enemy* owner, int16_t list_index, int16_t kind, double offset_x,
+                   double offset_y, int angle, EnemyPart* parent, int16_t variant) {
   // An index outside the list (negative too) does nothing.
-  if (list_index < 0 || list_index >= ENEMY_MAX_BACK_PARTS) return;
+  if (list_index < 0 || list_index >= ENEMY_MAX_BACK_PARTS) return -1;
   const int slot =
       SpawnEnemyPart(owner, list_index, kind, offset_x, offset_y, angle, parent, variant);
   if (slot < 0) {
     owner->state = ENEMY_STATE_FREE;  // no enemy runs with missing parts
-    return;
+    return -1;
   }
   owner->back_parts[list_index] = (int16_t)slot;
   if (owner->back_part_count < list_index + 1) owner->back_part_count = (int16_t)(list_index + 1);
   g_enemy_parts[slot].brightness = 192;
+  return slot;
 }
 
 int AttachFrontPart(Enemy* owner, int16_t list_index, int16_t kind, double offset_x,

@@ -49,8 +49,9 @@ Enemy* SpawnEnemy(int code, int16_t variant, double x, double y, int angle, int 
 Enemy* FindFreeEnemySlot(int code, int16_t variant, int16_t start_offset);
 int SpawnEnemyPart(Enemy* owner, int16_t list_index, int16_t kind, double offset_x,
                    double offset_y, int angle, EnemyPart* parent, int16_t variant);
-void AttachBackPart(Enemy* owner, int16_t list_index, int16_t kind, double offset_x,
-                    double offset_y, int angle, EnemyPart* parent, int16_t variant);
+// Returns the part's slot, or -1 when none was made.
+int AttachBackPart(Enemy* owner, int16_t list_index, int16_t kind, double offset_x,
+                   double offset_y, int angle, EnemyPart* parent, int16_t variant);
 int AttachFrontPart(Enemy* owner, int16_t list_index, int16_t kind, double offset_x,
                     double offset_y, int angle, EnemyPart* parent, int16_t variant);
 EnemyBullet* SpawnEnemyBullet(int kind, int16_t half, uint8_t no_scaling, int16_t speed_index,
