@@ -54,7 +54,7 @@ class AreaParts36 : public ::testing::Test {
 TEST_F(AreaParts36, AlarmEmittersHoldTwoBeamsFlashOnAWordChangeAndStopWithTheAlarm) {
   g_stage_vars[0] = 1;
   Enemy* owner = Owner(4, 21, 300, 100);
-  EnemyPart* spin = AddFrontPart(owner, 0, 21, 0, 0, 0, nullptr, 1);
+  EnemyPart* spin = AddFrontPartUnwrapped(owner, 0, 21, 0, 0, 0, nullptr, 1);
   ASSERT_NE(spin, nullptr);
   UpdateEnemyPart(spin);  // set-up
   UpdateEnemyPart(spin);
@@ -96,7 +96,7 @@ TEST_F(AreaParts36, AlarmEmittersHoldTwoBeamsFlashOnAWordChangeAndStopWithTheAla
 
 TEST_F(AreaParts36, OpeningTurretTurnsAnEighthBeforeEveryShot) {
   Enemy* owner = Owner(4, 28, 500, 150);
-  EnemyPart* t = AddFrontPart(owner, 0, 28, 0, 0, 256, nullptr, 0);
+  EnemyPart* t = AddFrontPartUnwrapped(owner, 0, 28, 0, 0, 256, nullptr, 0);
   ASSERT_NE(t, nullptr);
   double homes[3];
   int shots = 0;
@@ -126,8 +126,8 @@ TEST_F(AreaParts36, DropsFallFromTheStreamToItsFootAndTheGlowFades) {
   Enemy* owner = Owner(5, 16, 300, 100);
   owner->vy = 4.0;
   owner->contact_damage = 90;
-  EnemyPart* drop = AddFrontPart(owner, 0, 16, 0, 0, 0, nullptr, 0);
-  EnemyPart* glow = AddFrontPart(owner, 16, 16, 0, 0, 0, nullptr, 1);
+  EnemyPart* drop = AddFrontPartUnwrapped(owner, 0, 16, 0, 0, 0, nullptr, 0);
+  EnemyPart* glow = AddFrontPartUnwrapped(owner, 16, 16, 0, 0, 0, nullptr, 1);
   UpdateEnemyPart(drop);
   UpdateEnemyPart(glow);
   EXPECT_EQ(drop->frame, -1);
@@ -162,7 +162,7 @@ TEST_F(AreaParts36, DropsFallFromTheStreamToItsFootAndTheGlowFades) {
 
 TEST_F(AreaParts36, PodFiresFourShotsAlongTheDirectionOfItsFirst) {
   Enemy* owner = Owner(6, 17, 400, 100);
-  EnemyPart* pod = AddFrontPart(owner, 2, 17, 0, 0, 0, nullptr, 0);
+  EnemyPart* pod = AddFrontPartUnwrapped(owner, 2, 17, 0, 0, 0, nullptr, 0);
   UpdateEnemyPart(pod);
   EXPECT_EQ(pod->hp, 400);
   EXPECT_EQ(pod->separate_target, 1);
@@ -197,9 +197,9 @@ TEST_F(AreaParts36, PodFiresFourShotsAlongTheDirectionOfItsFirst) {
 TEST_F(AreaParts36, TurretEnemyGunFiresEightAndItsLauncherAHomingMissile) {
   Enemy* owner = Owner(6, 27, 700, 200);  // the player stands to its left
   owner->draw_angle = 512;
-  EnemyPart* gun = AddFrontPart(owner, 0, 27, 0, 0, 512, nullptr, 0);
-  EnemyPart* launcher = AddFrontPart(owner, 2, 27, 0, 0, 512, nullptr, 2);
-  EnemyPart* cover = AddFrontPart(owner, 1, 27, 0, 0, 0, nullptr, 1);
+  EnemyPart* gun = AddFrontPartUnwrapped(owner, 0, 27, 0, 0, 512, nullptr, 0);
+  EnemyPart* launcher = AddFrontPartUnwrapped(owner, 2, 27, 0, 0, 512, nullptr, 2);
+  EnemyPart* cover = AddFrontPartUnwrapped(owner, 1, 27, 0, 0, 0, nullptr, 1);
   UpdateEnemyPart(cover);
   EXPECT_DOUBLE_EQ(cover->x, 708.0);
   EXPECT_EQ(cover->placed, 1);
@@ -224,7 +224,7 @@ TEST_F(AreaParts36, AreaSixGrenadeWalkerFiresSoonerThanAreaOnes) {
     ResetWorld();
     Enemy* owner = Owner(i == 0 ? 1 : 6, 16, 400, 150);
     owner->facing = owner->target_facing = 0;
-    EnemyPart* gun = AddFrontPart(owner, 7, 16, 0, -40, 0, nullptr, 7);
+    EnemyPart* gun = AddFrontPartUnwrapped(owner, 7, 16, 0, -40, 0, nullptr, 7);
     first[i] = -1;
     for (int f = 1; f <= 400 && first[i] < 0; ++f) {
       UpdateEnemyPart(gun);

@@ -98,7 +98,7 @@ TEST_F(AreaParts, RifleHoldsWhileThePlayerDiesOrItsOwnerTurns) {
   auto rifle = [](int facing) {
     ResetWorld();
     Enemy* owner = Owner(18, 300, 200, facing);
-    return AddFrontPart(owner, 1, 18, 3, -19, 0, nullptr, 8);
+    return AddFrontPartUnwrapped(owner, 1, 18, 3, -19, 0, nullptr, 8);
   };
   const int t0 = FramesToBullet(rifle(3), BULLET_KIND_STRAIGHT_LARGE);
   ASSERT_GT(t0, 16);
@@ -290,7 +290,7 @@ TEST_F(AreaParts, EachAreaPartGunFiresItsOwnBulletKind) {
     owner->draw_angle = (int16_t)c.owner_angle;
     owner->phase = (int16_t)c.owner_phase;
     EnemyPart* gun = c.back ? AddBackPart(owner, c.index, c.kind, c.ox, c.oy, c.part_angle, nullptr, c.sub)
-                            : AddFrontPart(owner, c.index, c.kind, c.ox, c.oy, c.part_angle, nullptr, c.sub);
+                            : AddFrontPartUnwrapped(owner, c.index, c.kind, c.ox, c.oy, c.part_angle, nullptr, c.sub);
     ASSERT_NE(gun, nullptr);
     UpdateEnemyPart(gun);  // set-up
     if (c.start) gun->scratch_short = (int16_t)c.start;

@@ -76,12 +76,12 @@ void UpdateArea1EnemyKind16(Enemy* e) {
       AddBackPart(e, 5, 16, 64, 0, 512, b4, 5);
       AddBackPart(e, 6, 16, 0, 63, 0, nullptr, 6);
       AddBackPart(e, 7, 16, 0, -10, 512, nullptr, 7);
-      EnemyPart* f0 = AddFrontPart(e, 0, 16, -12, 73, 768, nullptr, 0);
-      EnemyPart* f1 = AddFrontPart(e, 1, 16, 0, 0, 768, f0, 2);
-      AddFrontPart(e, 2, 16, -64, 0, 768, f1, 4);
-      EnemyPart* f3 = AddFrontPart(e, 3, 16, 12, 73, 0, nullptr, 1);
-      EnemyPart* f4 = AddFrontPart(e, 4, 16, 0, 0, 0, f3, 3);
-      AddFrontPart(e, 5, 16, 64, 0, 0, f4, 5);
+      EnemyPart* f0 = AddFrontPartUnwrapped(e, 0, 16, -12, 73, 768, nullptr, 0);
+      EnemyPart* f1 = AddFrontPartUnwrapped(e, 1, 16, 0, 0, 768, f0, 2);
+      AddFrontPartUnwrapped(e, 2, 16, -64, 0, 768, f1, 4);
+      EnemyPart* f3 = AddFrontPartUnwrapped(e, 3, 16, 12, 73, 0, nullptr, 1);
+      EnemyPart* f4 = AddFrontPartUnwrapped(e, 4, 16, 0, 0, 0, f3, 3);
+      AddFrontPartUnwrapped(e, 5, 16, 64, 0, 0, f4, 5);
       return;
     }
     case ENEMY_STATE_ACTIVE: {
@@ -127,7 +127,7 @@ void UpdateArea1EnemyKind17(Enemy* e) {
       static const int kTurrets[6][2] = {{-43, -25}, {-62, 17}, {-37, 59},
                                          {43, -25},  {62, 17},  {37, 59}};
       for (int i = 0; i < 6; ++i) {
-        AddFrontPart(e, i, 17, kTurrets[i][0], kTurrets[i][1], 0, nullptr, 0);
+        AddFrontPartUnwrapped(e, i, 17, kTurrets[i][0], kTurrets[i][1], 0, nullptr, 0);
       }
       e->scratch_real[0] = 32.0;  // bob amplitude
       e->scratch_real[1] = 0.0;   // bob phase
@@ -192,8 +192,8 @@ static void UpdateGunWalker(Enemy* e, const GunWalker& w) {
       InitFacingTowardPlayer(e);
       AddBackPart(e, 0, w.kind, 0, w.leg_y, 256, nullptr, 0);
       AddBackPart(e, 1, PART_KIND_EXHAUST, w.exhaust_x, -11, 160, nullptr, 90);
-      AddFrontPart(e, 0, w.kind, 0, w.leg_y, 768, nullptr, 0);
-      AddFrontPart(e, 1, w.kind, w.gun_x, w.gun_y, 0, nullptr, 8);
+      AddFrontPartUnwrapped(e, 0, w.kind, 0, w.leg_y, 768, nullptr, 0);
+      AddFrontPartUnwrapped(e, 1, w.kind, w.gun_x, w.gun_y, 0, nullptr, 8);
       return;
     }
     case ENEMY_STATE_ACTIVE: {
@@ -253,9 +253,9 @@ void UpdateArea1EnemyKind20(Enemy* e) {
       EnemyPart* b1 = AddBackPart(e, 1, 20, 0, 0, 256, b0, 1);
       AddBackPart(e, 2, 20, 0, 0, 256, b1, 2);
       AddBackPart(e, 3, 20, -40, -20, 0, nullptr, 3);
-      EnemyPart* f0 = AddFrontPart(e, 0, 20, 0, 0, 768, nullptr, 0);
-      EnemyPart* f1 = AddFrontPart(e, 1, 20, 0, 0, 768, f0, 1);
-      AddFrontPart(e, 2, 20, 0, 0, 768, f1, 2);
+      EnemyPart* f0 = AddFrontPartUnwrapped(e, 0, 20, 0, 0, 768, nullptr, 0);
+      EnemyPart* f1 = AddFrontPartUnwrapped(e, 1, 20, 0, 0, 768, f0, 1);
+      AddFrontPartUnwrapped(e, 2, 20, 0, 0, 768, f1, 2);
       e->anim_timer = 1;
       e->timer_a = 0;
       return;
@@ -368,7 +368,7 @@ void UpdateArea1EnemyKind22(Enemy* e) { UpdateReleasingGate(e, e->kind, 1, kLarg
 void AddCeilingLegs(Enemy* e, bool back, int kind, int hip_x, int hip_y, int foot_x) {
   const int angle = back ? 256 : 768;
   EnemyPart* (*add)(Enemy*, int, int, double, double, int, EnemyPart*, int) =
-      back ? AddBackPart : AddFrontPart;
+      back ? AddBackPart : AddFrontPartUnwrapped;
   EnemyPart* p0 = add(e, 0, kind, -hip_x, -hip_y, angle, nullptr, 0);
   EnemyPart* p1 = add(e, 1, kind, 0, 0, angle, p0, 2);
   add(e, 2, kind, -foot_x, 0, angle, p1, 4);
@@ -504,7 +504,7 @@ void UpdateArea1EnemyKind25(Enemy* e) {
     e->y += 16;
     const int n = e->frame;
     for (int i = 0; i <= n - 2 && i < 40; ++i) {
-      AddFrontPart(e, i, 25, 0, 64.0 * (i + 1), 0, nullptr, i == n - 2 ? 4 : 0);
+      AddFrontPartUnwrapped(e, i, 25, 0, 64.0 * (i + 1), 0, nullptr, i == n - 2 ? 4 : 0);
     }
     e->frame = 0;
     return;

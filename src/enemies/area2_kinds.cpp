@@ -50,7 +50,7 @@ void UpdateArea2EnemyKind16(Enemy* e) {
       InitFacingTowardPlayer(e);
       AddBackPart(e, 0, 16, 12, 0, 256, nullptr, 0);
       AddBackPart(e, 1, 16, -23, 3, 0, nullptr, 12);  // the blade
-      AddFrontPart(e, 0, 16, 12, 0, 768, nullptr, 0);
+      AddFrontPartUnwrapped(e, 0, 16, 12, 0, 768, nullptr, 0);
       e->timer_c = 0;
       return;
     }

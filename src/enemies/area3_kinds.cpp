@@ -134,7 +134,7 @@ static void UpdateFlier(Enemy* e) {
       SetEnemyBox(e, 18, 12, 12);
       e->airborne = 1;
       InitFacingTowardPlayer(e);
-      if (!AddFrontPart(e, 0, 17, 5, 8, e->facing > 1 ? 0 : 512, nullptr, 0)) return;
+      if (!AddFrontPartUnwrapped(e, 0, 17, 5, 8, e->facing > 1 ? 0 : 512, nullptr, 0)) return;
       e->scratch_real[0] = 3.8;  // top speed
       e->scratch_real[1] = 0.0;  // distance flown out of the nest
       e->phase = -1;

@@ -131,7 +131,7 @@ void UpdateArea4EnemyKind17(Enemy* e) {
     e->wake_margin_x = e->wake_margin_y = -1.0;
     SetEnemyCircle(e, 0, 14, 0, 0);
     SetEnemyBox(e, 16, 16, 16);
-    AddFrontPart(e, 0, 17, 0, 0, GetAngleTo(e->x, e->y, AreaAimX(), AreaAimY()), nullptr, 0);
+    AddFrontPartUnwrapped(e, 0, 17, 0, 0, GetAngleTo(e->x, e->y, AreaAimX(), AreaAimY()), nullptr, 0);
     e->scratch_real[0] = 2.8;    // cruise speed
     e->frame = 0;
     e->scratch_real[1] = 0.175;  // acceleration
@@ -222,7 +222,7 @@ void UpdateArea4EnemyKind21(Enemy* e) {
     }
     if (!AddBackPart(e, 0, 21, v < 2 ? 32 : 8, 0, v < 2 ? TruncToIntSaturated(e->heading) : e->draw_angle, nullptr, v))
       return;
-    AddFrontPart(e, 0, 21, 32, 0, e->draw_angle, nullptr, 4);
+    AddFrontPartUnwrapped(e, 0, 21, 32, 0, e->draw_angle, nullptr, 4);
     return;
   }
   if (e->state != ENEMY_STATE_ACTIVE) return;
@@ -322,7 +322,7 @@ void UpdateArea4EnemyKind22(Enemy* e) {
     e->scratch_real[3] = e->y - 8 * SinAt(e->draw_angle);
     e->phase = 0;
     e->air_vx = 0;  // distance travelled in this move
-    if (!AddFrontPart(e, 0, 22, 0, 0, e->draw_angle, nullptr, 0)) return;
+    if (!AddFrontPartUnwrapped(e, 0, 22, 0, 0, e->draw_angle, nullptr, 0)) return;
     g_stage_vars[0] = -1;
     return;
   }
@@ -384,11 +384,11 @@ void UpdateArea4EnemyKind22(Enemy* e) {
 
 bool AttachBarrierParts(Enemy* e, int n, bool caps) {
   for (int i = 1; i <= n; ++i)
-    if (!AddFrontPart(e, i - 1, 24, 32 * i, 0, e->draw_angle, nullptr, 0) && e->state == ENEMY_STATE_FREE)
+    if (!AddFrontPartUnwrapped(e, i - 1, 24, 32 * i, 0, e->draw_angle, nullptr, 0) && e->state == ENEMY_STATE_FREE)
       return false;
   if (!caps) return true;
-  if (!AddFrontPart(e, n, 24, 0, 0, e->draw_angle, nullptr, 4) && e->state == ENEMY_STATE_FREE) return false;
-  AddFrontPart(e, n + 1, 24, 32 * n, 0, WrapAngle((short)(e->draw_angle + 512)), nullptr, 4);
+  if (!AddFrontPartUnwrapped(e, n, 24, 0, 0, e->draw_angle, nullptr, 4) && e->state == ENEMY_STATE_FREE) return false;
+  AddFrontPartUnwrapped(e, n + 1, 24, 32 * n, 0, WrapAngle((short)(e->draw_angle + 512)), nullptr, 4);
   return e->state != ENEMY_STATE_FREE;
 }
 

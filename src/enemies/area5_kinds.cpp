@@ -95,7 +95,7 @@ void Stream(Enemy* e) {
     e->hp = e->max_hp = -1;
     SetEnemyBox(e, 18, 12, 12);
     e->airborne = 1;
-    for (int i = 0; i <= STREAM_DROPS; ++i) AddFrontPart(e, i, 16, 0, 0, 0, nullptr, i == STREAM_DROPS ? 1 : 0);
+    for (int i = 0; i <= STREAM_DROPS; ++i) AddFrontPartUnwrapped(e, i, 16, 0, 0, 0, nullptr, i == STREAM_DROPS ? 1 : 0);
     if (e->state == ENEMY_STATE_FREE) return;
     e->awake_timer = 0;
     e->scratch_real[0] = 0;  // distance fallen

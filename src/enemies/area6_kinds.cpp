@@ -122,7 +122,7 @@ void UpdateArea6EnemyKind27(Enemy* e) {
       SetEnemyCircle(e, 0, 16, -3, 0);
     e->size = large ? 32.0 : 16.0;
     AddBackPart(e, 0, 27, 0, 0, e->draw_angle, nullptr, large ? 2 : 0);
-    AddFrontPart(e, 0, 27, 0, 0, e->draw_angle, nullptr, large ? 3 : 1);
+    AddFrontPartUnwrapped(e, 0, 27, 0, 0, e->draw_angle, nullptr, large ? 3 : 1);
     SetEnemyBox(e, 8, 16, 16);
     PlaceWallMountedBody(e, large ? 24 : 8);
     return;

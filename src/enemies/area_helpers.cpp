@@ -50,7 +50,7 @@ EnemyPart* AddBackPart(Enemy* enemy, int i, int kind, double ox, double oy, int 
   return slot < 0 ? nullptr : &g_enemy_parts[slot];
 }
 
-EnemyPart* AddFrontPart(Enemy* enemy, int i, int kind, double ox, double oy, int angle,
+EnemyPart* AddFrontPartUnwrapped(Enemy* enemy, int i, int kind, double ox, double oy, int angle,
                         EnemyPart* parent, int frame) {
   if (i < 0 || i >= ENEMY_MAX_FRONT_PARTS) return nullptr;
   const int slot = SpawnEnemyPart(enemy, (int16_t)i, (int16_t)kind, ox, oy, angle, parent,

@@ -28,12 +28,12 @@ int PartCounter(const EnemyPart* part);
 // Creates a part for the back (front) list at index i and stores its slot
 // there; without a free part record the owner is freed (state 0) and none is
 // returned. Back parts are the far pieces (brightness 192). AddBackPart is
-// AttachBackPart returning the part; AddFrontPart, unlike AttachFrontPart,
-// keeps the angle as given (not wrapped into 0-1023) and returns none, not
-// slot 0, when no part could be had.
+// AttachBackPart returning the part; AddFrontPartUnwrapped, unlike
+// AttachFrontPart, keeps the angle as given (not wrapped into 0-1023) and
+// returns none, not slot 0, when no part could be had.
 EnemyPart* AddBackPart(Enemy* enemy, int i, int kind, double ox, double oy, int angle,
                        EnemyPart* parent, int frame);
-EnemyPart* AddFrontPart(Enemy* enemy, int i, int kind, double ox, double oy, int angle,
+EnemyPart* AddFrontPartUnwrapped(Enemy* enemy, int i, int kind, double ox, double oy, int angle,
                         EnemyPart* parent, int frame);
 
 // The standoff distance of walkers spread out by their slot number.

@@ -133,7 +133,7 @@ void StartBody(Enemy* e) {
   // A part that cannot be had frees the body; the rest of this frame runs.
   for (const PartSpec& s : kParts) {
     EnemyPart* parent = s.parent >= 0 ? BackPart(e, s.parent) : nullptr;
-    if (s.front) AddFrontPart(e, s.index, s.kind, s.ox, s.oy, s.angle, parent, s.frame);
+    if (s.front) AddFrontPartUnwrapped(e, s.index, s.kind, s.ox, s.oy, s.angle, parent, s.frame);
     else AddBackPart(e, s.index, s.kind, s.ox, s.oy, s.angle, parent, s.frame);
   }
 

@@ -59,10 +59,10 @@ void InitBody(Enemy* e) {
   // A part that finds no free record frees the body; the init goes on.
   AddBackPart(e, kStage111RearLeg, 35, 0, 16, 256, nullptr, 0);
   AddBackPart(e, kStage111GrenadeArm, 31, 13, -37, 0, nullptr, 0);
-  AddFrontPart(e, kStage111FrontLeg, 30, 0, 16, 768, nullptr, 0);
-  AddFrontPart(e, kStage111GroundGun, 32, 13, -37, 0, nullptr, 0);
-  AddFrontPart(e, kStage111Saw, 33, 13, -37, 0, nullptr, 0);
-  AddFrontPart(e, kStage111Launcher, 34, 13, -37, 0, nullptr, 0);
+  AddFrontPartUnwrapped(e, kStage111FrontLeg, 30, 0, 16, 768, nullptr, 0);
+  AddFrontPartUnwrapped(e, kStage111GroundGun, 32, 13, -37, 0, nullptr, 0);
+  AddFrontPartUnwrapped(e, kStage111Saw, 33, 13, -37, 0, nullptr, 0);
+  AddFrontPartUnwrapped(e, kStage111Launcher, 34, 13, -37, 0, nullptr, 0);
 
   e->scratch_real[0] = 100.0;
   g_boss_hp_total += kBossHp;

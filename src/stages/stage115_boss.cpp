@@ -85,8 +85,8 @@ void InitBody(Enemy* e) {
   AddBackPart(e, 1, 30, -32, 0, 256, nullptr, VARIANT_LEFT_GUN);
   AddBackPart(e, 2, 30, 32, 0, 256, nullptr, VARIANT_RIGHT_GUN);
   AddBackPart(e, kSawSlot, 30, 0, 0, 0, nullptr, VARIANT_SAW);
-  AddFrontPart(e, kLeftArmSlot, 30, -12, -37, 256, nullptr, VARIANT_LEFT_ARM);
-  AddFrontPart(e, kRightArmSlot, 30, 12, -37, 256, nullptr, VARIANT_RIGHT_ARM);
+  AddFrontPartUnwrapped(e, kLeftArmSlot, 30, -12, -37, 256, nullptr, VARIANT_LEFT_ARM);
+  AddFrontPartUnwrapped(e, kRightArmSlot, 30, 12, -37, 256, nullptr, VARIANT_RIGHT_ARM);
 
   g_boss_hp_total += kBossHp;
   e->scratch_real[0] = 0.0;

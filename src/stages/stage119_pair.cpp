@@ -96,10 +96,10 @@ void InitDasher(Enemy* e) {
   e->walk_dir = -1;
   InitFacingTowardPlayer(e);
   AddBackPart(e, 0, 30, 0, 16, 512, nullptr, 0);
-  AddFrontPart(e, 0, 30, 0, 16, 0, nullptr, 0);
-  AddFrontPart(e, 1, 30, 0, 0, 0, nullptr, 8);
-  AddFrontPart(e, 2, 30, 0, 0, 0, nullptr, 9);
-  AddFrontPart(e, kDasherFlash, 33, 0, 0, 0, nullptr, 0);
+  AddFrontPartUnwrapped(e, 0, 30, 0, 16, 0, nullptr, 0);
+  AddFrontPartUnwrapped(e, 1, 30, 0, 0, 0, nullptr, 8);
+  AddFrontPartUnwrapped(e, 2, 30, 0, 0, 0, nullptr, 9);
+  AddFrontPartUnwrapped(e, kDasherFlash, 33, 0, 0, 0, nullptr, 0);
   e->scratch_real[0] = e->scratch_real[1] = e->scratch_real[2] = 0.0;
   e->anim_timer = 0;
   e->phase = -1;
@@ -264,8 +264,8 @@ void InitGunner(Enemy* e) {
   // A missing part frees the gunner, but the scene is still set.
   AddBackPart(e, 0, 31, 0, 0, 256, nullptr, 0);
   AddBackPart(e, 1, PART_KIND_EXHAUST, 16, -11, 160, nullptr, 90);
-  AddFrontPart(e, 0, 31, 0, 0, 768, nullptr, 0);
-  AddFrontPart(e, 1, 32, 3, -12, 0, nullptr, 0);
+  AddFrontPartUnwrapped(e, 0, 31, 0, 0, 768, nullptr, 0);
+  AddFrontPartUnwrapped(e, 1, 32, 3, -12, 0, nullptr, 0);
   SnapEnemyToFloor(1, 16.0, e);
   e->walk_dir = 1;
   InitFacingTowardPlayer(e);

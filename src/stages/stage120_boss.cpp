@@ -74,10 +74,10 @@ void InitBody(Enemy* e) {
   AddBackPart(e, 12, 31, 109, -36, 64, r3, 6);
   AddBackPart(e, 13, 31, 109, 36, 960, r3, 7);
   AddBackPart(e, 14, 31, 0, 0, 0, r3, 10);
-  AddFrontPart(e, 0, 30, 0, 64, 0, nullptr, 0);
-  AddFrontPart(e, 1, 30, 0, 64, 0, nullptr, 9);
-  AddFrontPart(e, 2, 30, -107, 49, 0, nullptr, 4);
-  AddFrontPart(e, 3, 30, 107, 49, 0, nullptr, 4);
+  AddFrontPartUnwrapped(e, 0, 30, 0, 64, 0, nullptr, 0);
+  AddFrontPartUnwrapped(e, 1, 30, 0, 64, 0, nullptr, 9);
+  AddFrontPartUnwrapped(e, 2, 30, -107, 49, 0, nullptr, 4);
+  AddFrontPartUnwrapped(e, 3, 30, 107, 49, 0, nullptr, 4);
 
   e->heading = 0.0;
   e->draw_angle = 0;

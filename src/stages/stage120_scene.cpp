@@ -215,8 +215,8 @@ void UpdateStage120EnemyKind31(Enemy* e) {
     InitFacingTowardPlayer(e);
     AddBackPart(e, 0, 32, 0, 0, 256, nullptr, 0);
     AddBackPart(e, 1, PART_KIND_EXHAUST, 16, -11, 160, nullptr, 90);
-    AddFrontPart(e, 0, 32, 0, 0, 768, nullptr, 0);
-    AddFrontPart(e, 1, 33, 3, -12, 0, nullptr, 0);
+    AddFrontPartUnwrapped(e, 0, 32, 0, 0, 768, nullptr, 0);
+    AddFrontPartUnwrapped(e, 1, 33, 3, -12, 0, nullptr, 0);
     g_stage_reals[0] = 736.0;
     e->phase = 0;
     e->scratch_real[0] = 0.0;

@@ -77,7 +77,7 @@ bool SpawnParts(Enemy* e) {
       if (!prev) return false;
     }
   }
-  return AddFrontPart(e, TURRET, 30, 0, 10, 256, nullptr, 2) != nullptr;
+  return AddFrontPartUnwrapped(e, TURRET, 30, 0, 10, 256, nullptr, 2) != nullptr;
 }
 
 void StartBody(Enemy* e) {

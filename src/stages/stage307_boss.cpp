@@ -90,7 +90,7 @@ void SpawnRig(Enemy* e) {
     EnemyPart* parent = nullptr;
     if (r.parent >= 0) parent = r.front ? FrontPart(e, r.parent) : BackPart(e, r.parent);
     // a part that cannot be spawned frees the body; the rest are still made
-    if (r.front) AddFrontPart(e, r.index, r.kind, r.ox, r.oy, r.angle, parent, r.sub);
+    if (r.front) AddFrontPartUnwrapped(e, r.index, r.kind, r.ox, r.oy, r.angle, parent, r.sub);
     else AddBackPart(e, r.index, r.kind, r.ox, r.oy, r.angle, parent, r.sub);
   }
 }

@@ -122,7 +122,7 @@ void SpawnRig(Enemy* e) {
   for (const RigEntry& r : kRig) {
     EnemyPart* parent = r.parent >= 0 ? FrontPart(e, r.parent) : nullptr;
     // a part that cannot be spawned frees the body; the rest are still made
-    if (r.front) AddFrontPart(e, r.index, r.kind, r.ox, r.oy, r.angle, parent, r.sub);
+    if (r.front) AddFrontPartUnwrapped(e, r.index, r.kind, r.ox, r.oy, r.angle, parent, r.sub);
     else AddBackPart(e, r.index, r.kind, r.ox, r.oy, r.angle, parent, r.sub);
   }
 }

@@ -174,11 +174,11 @@ void InitBody(Enemy* e) {
 
   // A missing part frees the body, but the rest are still made.
   AddBackPart(e, 0, 30, 0, 16, 512, nullptr, 0);
-  AddFrontPart(e, 0, 30, 0, 16, 0, nullptr, 0);
-  AddFrontPart(e, kFrontArm, 30, 0, 0, 0, nullptr, 8);
-  AddFrontPart(e, kFrontGlow, 30, 0, 0, 0, nullptr, 9);
-  AddFrontPart(e, 3, 30, 12, 16, 0, nullptr, 10);
-  AddFrontPart(e, kFrontFlash, 31, 0, 0, 0, nullptr, 0);
+  AddFrontPartUnwrapped(e, 0, 30, 0, 16, 0, nullptr, 0);
+  AddFrontPartUnwrapped(e, kFrontArm, 30, 0, 0, 0, nullptr, 8);
+  AddFrontPartUnwrapped(e, kFrontGlow, 30, 0, 0, 0, nullptr, 9);
+  AddFrontPartUnwrapped(e, 3, 30, 12, 16, 0, nullptr, 10);
+  AddFrontPartUnwrapped(e, kFrontFlash, 31, 0, 0, 0, nullptr, 0);
 
   e->scratch_real[0] = e->scratch_real[1] = e->scratch_real[2] = 0.0;
   g_boss_hp_total += e->max_hp;

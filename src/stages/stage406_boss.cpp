@@ -71,8 +71,8 @@ void InitBody(Enemy* e) {
   AddBackPart(e, 1, 30, -32, 0, 256, nullptr, GUN_LEFT);
   AddBackPart(e, 2, 30, 32, 0, 256, nullptr, GUN_RIGHT);
   AddBackPart(e, 3, 30, 0, 0, 0, nullptr, TURRET);
-  AddFrontPart(e, 0, 30, -12, -37, 256, nullptr, POD_LEFT);
-  AddFrontPart(e, 1, 30, 12, -37, 256, nullptr, POD_RIGHT);
+  AddFrontPartUnwrapped(e, 0, 30, -12, -37, 256, nullptr, POD_LEFT);
+  AddFrontPartUnwrapped(e, 1, 30, 12, -37, 256, nullptr, POD_RIGHT);
   g_boss_hp_total += BOSS_HP;
   e->scratch_real[0] = 0.0;
   StartBossFight(e);

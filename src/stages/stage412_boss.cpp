@@ -68,7 +68,7 @@ void InitBody(Enemy* e) {
   j = AddBackPart(e, 10, 32, 64, 0, 192, j, 2);
   j = AddBackPart(e, 11, 32, 64, 0, 320, j, 2);
   AddBackPart(e, 12, 32, 64, 0, 448, j, 3);
-  AddFrontPart(e, 0, 30, 0, 10, 256, nullptr, CANNON);
+  AddFrontPartUnwrapped(e, 0, 30, 0, 10, 256, nullptr, CANNON);
   g_boss_hp_total += BOSS_HP;
   e->anim_timer = 1;  // toggled before each attack: the launchers go first
   StartBossFight(e);

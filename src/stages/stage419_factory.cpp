@@ -180,7 +180,7 @@ void UpdateStage419EnemyKind30(Enemy* e) {
       e->state = ENEMY_STATE_ACTIVE;
       SnapEnemyToFloor(1, 16.0, e);
       InitFacingTowardPlayer(e);
-      AddFrontPart(e, 0, 30, 0, 0, 0, nullptr, 0);
+      AddFrontPartUnwrapped(e, 0, 30, 0, 0, 0, nullptr, 0);
       e->walk_dir = 0;
       e->timer_b = 0;
       return;
@@ -202,7 +202,7 @@ void UpdateStage419EnemyKind31(Enemy* e) {
   if (e->state == ENEMY_STATE_NEW) {
     InitSceneObject(e, 32.0);
     e->state = ENEMY_STATE_ACTIVE;
-    for (int i = 0; i < 20; ++i) AddFrontPart(e, i, 31, 64.0 * (i + 1), 0, 0, nullptr, 0);
+    for (int i = 0; i < 20; ++i) AddFrontPartUnwrapped(e, i, 31, 64.0 * (i + 1), 0, 0, nullptr, 0);
     e->vx = BELT_SPEED;
     e->anim_timer = 0;
     e->phase = 0;
@@ -498,9 +498,9 @@ void UpdateStage419EnemyKind37(Enemy* e) {
   e->state = ENEMY_STATE_ACTIVE;
   e->x += 16.0;
   e->y += 16.0;
-  AddFrontPart(e, 0, 33, -20, -16, 0, nullptr, 1);
-  AddFrontPart(e, 1, 33, -16, 20, 0, nullptr, 1);
-  AddFrontPart(e, 2, 33, 10, 0, 0, nullptr, 0);
+  AddFrontPartUnwrapped(e, 0, 33, -20, -16, 0, nullptr, 1);
+  AddFrontPartUnwrapped(e, 1, 33, -16, 20, 0, nullptr, 1);
+  AddFrontPartUnwrapped(e, 2, 33, 10, 0, 0, nullptr, 0);
 }
 
 // A gear: spins while the machinery runs; when the switch is hit it spins

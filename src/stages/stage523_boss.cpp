@@ -137,7 +137,7 @@ void FirstBodyFirstFrame(Enemy* e) {
   }
   g_sounds.music_request = 2;  // the last-boss track, once the fight flag is up
   AddBackPart(e, 1, 30, 0.0, 224.0, 0, nullptr, 2);
-  for (int i = 0; i < 32; ++i) AddFrontPart(e, i, 30, 320.0, 0.0, 0, nullptr, 6);
+  for (int i = 0; i < 32; ++i) AddFrontPartUnwrapped(e, i, 30, 320.0, 0.0, 0, nullptr, 6);
   if (Stage523ExtendedFight()) {
     AddBackPart(e, 2, 31, 0.0, 0.0, 0, nullptr, 8);
     AddBackPart(e, 3, 31, 0.0, -32.0, 0, nullptr, 0);

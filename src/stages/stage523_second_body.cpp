@@ -55,7 +55,7 @@ void SecondBodyFirstFrame(Enemy* e) {
   AddBackPart(e, 0, 35, 0.0, 0.0, 0, nullptr, 0);
   static const double kFront[4][3] = {{-36, 6, 0}, {36, 6, 0}, {-36, 6, 4}, {36, 6, 4}};
   for (int i = 0; i < 4; ++i)
-    AddFrontPart(e, i, 36, kFront[i][0], kFront[i][1], 0, nullptr, (int)kFront[i][2]);
+    AddFrontPartUnwrapped(e, i, 36, kFront[i][0], kFront[i][1], 0, nullptr, (int)kFront[i][2]);
   e->is_boss = 1;
   g_boss_hp_total = 45000;  // the gauge fills anew
 }

@@ -42,8 +42,8 @@ void UpdateStage524EnemyKind30(Enemy* e) {
     e->max_hp = -1;
     e->draw_angle = 0;
     if (!AddBackPart(e, 0, 30, 180, 80, 512, nullptr, 0)) return;
-    EnemyPart* tilt = AddFrontPart(e, 1, 30, 62, 15, 256, nullptr, 4);
-    if (!tilt || !AddFrontPart(e, 0, 30, 48, 0, 256, tilt, 5)) return;
+    EnemyPart* tilt = AddFrontPartUnwrapped(e, 1, 30, 62, 15, 256, nullptr, 4);
+    if (!tilt || !AddFrontPartUnwrapped(e, 0, 30, 48, 0, 256, tilt, 5)) return;
     e->facing = 3;
     e->x -= 37;
     e->phase = 0;

@@ -252,7 +252,7 @@ void UpdateStage526EnemyKind34(Enemy* e) {
       e->heading = GetAngleTo(e->x, e->y, kCraftGoalX, kCraftGoalY);
       e->scratch_real[0] = 0.0;
       e->scratch_real[1] = 0.0;
-      if (!AddFrontPart(e, 0, 30, 0.0, 0.0, 0, nullptr, 0)) return;
+      if (!AddFrontPartUnwrapped(e, 0, 30, 0.0, 0.0, 0, nullptr, 0)) return;
       e->ref_x = 0.0;
       e->phase = 0;
       e->anim_timer = 0;
