@@ -124,7 +124,7 @@ std::vector<PlayedRoom> SetPieceRows() {
   drained.area_flag = 4;
   return Expand({
       {1, kNH, 1, 2, 8000, ""},
-      {8, kNH, 1, 9, 4000, "open: dies at frame 57 on NORMAL since the faithfulness fixes", true},
+      {8, kNH, 1, 9, 4000, ""},
       {15, kNH, 1, 16, 4000, ""},
       {30, kNH, 1, 32, 4000, ""},
       {119, kNH, 1, 120, 4000, ""},
