@@ -95,7 +95,7 @@ std::vector<PlayedRoom> BossRows() {
   last_insane.area_flag = 6;
   return Expand({
       {6, kNH, 1, 7, 6000, ""},
-      {10, kNH, -1, 9, 8000, "open: beaten, but the bot does not find the way out of the rebuilt shaft", true},
+      {10, kNH, 1, 11, 8000, "the way on is the corridor at the foot of the shaft"},
       {111, kNH, 1, 112, 6000, ""},
       {115, kNH, 1, 116, 6000, ""},
       dead_end,
