@@ -27,6 +27,7 @@ struct PlayedRoom {
   int area_flag;      // an event flag of the room's area set first, or -1
   int start_hp;       // the save's hit points (9000 but for a fight lost for the story)
   bool lost;          // the fight ends in the story's defeat, not in a win
+  bool under_core;    // the bot stands under the boss's core and fires up
 };
 
 std::string Name(const PlayedRoom& r) {
@@ -56,6 +57,7 @@ struct Row {
   int area_flag = -1;
   int start_hp = 9000;
   bool lost = false;
+  bool under_core = false;
 };
 
 std::vector<PlayedRoom> Expand(const std::vector<Row>& table) {
@@ -64,7 +66,8 @@ std::vector<PlayedRoom> Expand(const std::vector<Row>& table) {
     for (int d = 1; d <= 3; ++d)
       if ((b.difficulties & 1 << d) && !(kSanitized && d != 1))
         rows.push_back({b.stage, d, b.exit_dir, b.next, b.cap, b.note, b.pending,
-                        {b.waypoints[0], b.waypoints[1]}, b.dash, b.area_flag, b.start_hp, b.lost});
+                        {b.waypoints[0], b.waypoints[1]}, b.dash, b.area_flag, b.start_hp, b.lost,
+                        b.under_core});
   return rows;
 }
 
@@ -93,6 +96,9 @@ std::vector<PlayedRoom> BossRows() {
   last_insane.cap = 12000;
   last_insane.note = "INSANE after the 520 boss (the second body follows); open as above";
   last_insane.area_flag = 6;
+  Row core{504, kNH, 1, 505, 8000,
+           "the body takes no damage: the bot stands under the core (over the body) and fires up"};
+  core.under_core = true;
   return Expand({
       {6, kNH, 1, 7, 6000, ""},
       {10, kNH, 1, 11, 8000, "the way on is the corridor at the foot of the shaft"},
@@ -107,7 +113,7 @@ std::vector<PlayedRoom> BossRows() {
       {406, kNH, 1, 407, 6000, ""},
       {412, kNH, 1, 413, 6000, ""},
       {417, kNH, 1, 418, 8000, ""},
-      {504, kNH, 1, 505, 8000, "open: the bot does not beat the boss in the rebuilt corridors", true},
+      core,
       roll,
       last,
       last_insane,
@@ -167,6 +173,7 @@ void PlayRow(const PlayedRoom& row, bool walk_away = false) {
   plan.dash_at_boss = row.dash_at_boss;
   plan.death_allowed = row.lost;
   plan.walk_away = walk_away;
+  plan.under_core = row.under_core;
   StartBot(plan);
   RunStageLoop();
   const BotLog& log = g_bot_log;
