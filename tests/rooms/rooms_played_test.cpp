@@ -4,7 +4,9 @@
 // out by the way on. The bot must not die where the room leaves no way out.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 
@@ -238,5 +240,91 @@ TEST_P(PlayedSetPieces, TheBotCrossesTheRoomToItsWayOn) {
 
 INSTANTIATE_TEST_SUITE_P(Each, PlayedSetPieces, testing::ValuesIn(SetPieceRows()),
                          [](const testing::TestParamInfo<PlayedRoom>& i) { return Name(i.param); });
+
+}  // namespace
+
+namespace {
+
+// The long run: a new game (the strong save in the first room) played by the
+// bot room after room, each room with the plan of its row in the tables above
+// (the way on to the right where a room has no row), until GAME END, a room
+// that holds the bot too long, or the frame cap. It takes minutes: it runs
+// only with GLIMSPARK_LONG_RUN set (`make long-run`).
+struct LongRun {
+  int room = 0;              // the room being played
+  int room_frames = 0;       // frames spent in it
+  int rooms = 0;             // rooms entered
+  int deaths = 0;
+  std::string route;         // the rooms in the order entered
+  bool stuck = false;
+};
+LongRun g_long;
+constexpr int kRoomFrameLimit = 20000;
+
+BotPlan RoutePlan(int stage) {
+  BotPlan plan;
+  std::vector<PlayedRoom> rows = BossRows();
+  const std::vector<PlayedRoom> set_pieces = SetPieceRows();
+  rows.insert(rows.end(), set_pieces.begin(), set_pieces.end());
+  for (const PlayedRoom& r : rows) {
+    if (r.stage != stage || r.difficulty != 1) continue;
+    plan.exit_dir = r.exit_dir;
+    plan.waypoints[0] = r.waypoints[0];
+    plan.waypoints[1] = r.waypoints[1];
+    plan.dash_at_boss = r.dash_at_boss;
+    plan.death_allowed = true;
+    plan.under_core = r.under_core;
+    break;
+  }
+  plan.death_allowed = true;  // a death restores the checkpoint and the run goes on
+  return plan;
+}
+
+void LongRunWatch(const char* step, int a, int b) {
+  if (std::string(step) == "stage_load") {
+    if (g_stage_code != g_long.room) {
+      g_long.room = g_stage_code;
+      g_long.room_frames = 0;
+      ++g_long.rooms;
+      g_long.route += " " + std::to_string(g_stage_code);
+    }
+    const int deaths = g_long.deaths;
+    StartBot(RoutePlan(g_stage_code));
+    g_long.deaths = deaths;
+    g_stage_step_hook = LongRunWatch;
+    g_done = [] {
+      if (g_bot_log.died) {
+        ++g_long.deaths;
+        g_bot_log.died = false;
+      }
+      if (++g_long.room_frames > kRoomFrameLimit) g_long.stuck = true;
+      return g_long.stuck;
+    };
+    return;
+  }
+  BotWatch(step, a, b);
+}
+
+TEST_F(RoomPlayTest, LongRunFromTheFirstRoomToGameEnd) {
+  if (!std::getenv("GLIMSPARK_LONG_RUN")) GTEST_SKIP() << "set GLIMSPARK_LONG_RUN (make long-run)";
+  LoadStrongSave(1, 0, 1);
+  g_stage_code = 1;
+  g_progress.checkpoint_index = 0;
+  g_keep_checkpoint = 1;
+  g_frame_cap = 2000000;
+  g_long = LongRun();
+  StartBot(RoutePlan(1));
+  g_stage_step_hook = LongRunWatch;
+  const auto start = std::chrono::steady_clock::now();
+  RunStageLoop();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("long run: %d frames, %.1f s, %d rooms, %d deaths, %s in room %d after %d frames; "
+              "route:%s\n",
+              g_frames, seconds, g_long.rooms, g_long.deaths, g_long.stuck ? "held" : "ended",
+              g_long.room, g_long.room_frames, g_long.route.c_str());
+  EXPECT_FALSE(g_long.stuck) << "held in room " << g_long.room;
+  EXPECT_EQ(g_leave_reason, LEAVE_GAME_COMPLETE);
+}
 
 }  // namespace
