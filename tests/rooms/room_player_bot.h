@@ -48,6 +48,7 @@ struct BotPlan {
   bool death_allowed = false; // the room kills the player for the story: play on
   bool walk_away = false;      // ignore the boss: only try to get out by the way on
   bool under_core = false;     // stand under the boss's core and fire up (a body that takes no damage)
+  bool stuck_on_ground = false;  // stuck only counts on the ground (the long run's plain rooms)
 };
 
 inline BotLog g_bot_log;
@@ -215,7 +216,10 @@ inline void BotFrame() {
     if (!run_up_done) dir = -dir;
   }
   // (measured from where it last got 4 px further: a wall may push back a little)
-  if (dir != 0 && !carried && std::fabs(p.x - g_bot_last_x) < 4) {
+  // (a plain room's bot counts it only on the ground: against a wall in the air
+  // it falls on, into the exit opening under the wall)
+  if (dir != 0 && !carried && (!g_bot_plan.stuck_on_ground || p.air_state == AIR_GROUNDED) &&
+      std::fabs(p.x - g_bot_last_x) < 4) {
     ++g_bot_stuck;
   } else {
     g_bot_stuck = 0;

@@ -263,6 +263,7 @@ constexpr int kRoomFrameLimit = 20000;
 
 BotPlan RoutePlan(int stage) {
   BotPlan plan;
+  plan.stuck_on_ground = true;  // a room without a row: walk on to the right
   std::vector<PlayedRoom> rows = BossRows();
   const std::vector<PlayedRoom> set_pieces = SetPieceRows();
   rows.insert(rows.end(), set_pieces.begin(), set_pieces.end());
@@ -274,6 +275,7 @@ BotPlan RoutePlan(int stage) {
     plan.dash_at_boss = r.dash_at_boss;
     plan.death_allowed = true;
     plan.under_core = r.under_core;
+    plan.stuck_on_ground = false;
     break;
   }
   plan.death_allowed = true;  // a death restores the checkpoint and the run goes on
