@@ -5,7 +5,7 @@ ASAN   ?= build-asan
 FUZZ   ?= build-fuzz
 HOME_DIR ?= $(BUILD)/game
 
-.PHONY: all deps build run test test-main test-asan test-fuzz bench clean
+.PHONY: all deps build run test test-main test-asan test-fuzz bench long-run clean
 
 all: build
 
@@ -43,6 +43,12 @@ test-fuzz: deps
 	  cmake --build $(FUZZ) -j $(JOBS) && \
 	  cd $(FUZZ) && ctest --output-on-failure -j $(JOBS); \
 	else echo "clang++ not found: fuzz targets skipped"; fi
+
+# The long run: a new game played by the room bot from the first room along
+# the route toward GAME END (see the README for how far it gets).
+long-run: build
+	@cd $(BUILD) && GLIMSPARK_HEADLESS=1 GLIMSPARK_LONG_RUN=1 ./glimspark_tests \
+	  --gtest_filter='RoomPlayTest.LongRunFromTheFirstRoomToGameEnd'
 
 bench: build
 	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks

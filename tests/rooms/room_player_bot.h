@@ -47,6 +47,8 @@ struct BotPlan {
   bool dash_at_boss = false;  // roll into the boss when the energy is full
   bool death_allowed = false; // the room kills the player for the story: play on
   bool walk_away = false;      // ignore the boss: only try to get out by the way on
+  bool under_core = false;     // stand under the boss's core and fire up (a body that takes no damage)
+  bool stuck_on_ground = false;  // stuck only counts on the ground (the long run's plain rooms)
 };
 
 inline BotLog g_bot_log;
@@ -98,6 +100,21 @@ inline const Enemy* BotTarget() {
         (!best || std::fabs(e.x - g_player.x) < std::fabs(best->x - g_player.x)))
       best = &e;
   return best;
+}
+
+// The boss's shootable part with the most hit points left (the core of a
+// body that takes no damage itself), or the body when it has none.
+inline void BotCorePoint(const Enemy* boss, double* x, double* y) {
+  *x = boss->x;
+  *y = boss->y;
+  int best = 0;
+  for (const EnemyPart& part : g_enemy_parts)
+    if (part.state != 0 && part.owner == boss && part.collision_mode >= COLLISION_CONTACT_AND_SHOTS &&
+        part.hp > best) {
+      best = part.hp;
+      *x = part.x;
+      *y = part.y;
+    }
 }
 
 // An enemy bullet that will reach the player's feet within about 20 frames.
@@ -155,7 +172,9 @@ inline void BotFrame() {
     const double dx = g_bot_plan.waypoints[g_bot_waypoint] - p.x;
     if (std::fabs(dx) > 8) dir = dx > 0 ? 1 : -1;
   } else if (boss) {
-    const double dx = boss->x - p.x, dy = boss->y - p.y;
+    double aim_x = boss->x, aim_y = boss->y;
+    if (g_bot_plan.under_core) BotCorePoint(boss, &aim_x, &aim_y);
+    const double dx = aim_x - p.x, dy = aim_y - p.y;
     if (std::fabs(dx) > g_bot_plan.stand_off + 64) dir = dx > 0 ? 1 : -1;
     else if (std::fabs(dx) < g_bot_plan.stand_off / 3 && (g_frames / 90) % 2 == 0) dir = dx > 0 ? -1 : 1;
     const bool facing_right = p.facing >= 2;
@@ -163,6 +182,7 @@ inline void BotFrame() {
     up = dy < -64 && -dy > std::fabs(dx) * 0.4;
     down = dy > 96 && p.air_state != AIR_GROUNDED;
     if (std::fabs(dx) < 48 && up) dir = 0;  // straight up
+    if (g_bot_plan.under_core && up) dir = std::fabs(dx) > 12 ? (dx > 0 ? 1 : -1) : 0;
   } else {
     dir = g_bot_plan.exit_dir;
   }
@@ -196,16 +216,19 @@ inline void BotFrame() {
     if (!run_up_done) dir = -dir;
   }
   // (measured from where it last got 4 px further: a wall may push back a little)
-  if (dir != 0 && !carried && std::fabs(p.x - g_bot_last_x) < 4) {
+  // (a plain room's bot counts it only on the ground: against a wall in the air
+  // it falls on, into the exit opening under the wall)
+  if (dir != 0 && !carried && (!g_bot_plan.stuck_on_ground || p.air_state == AIR_GROUNDED) &&
+      std::fabs(p.x - g_bot_last_x) < 4) {
     ++g_bot_stuck;
   } else {
     g_bot_stuck = 0;
     g_bot_last_x = p.x;
   }
   if (g_bot_trace && g_frames % 30 == 0)
-    std::printf("bot %5d (%6.1f, %6.1f) air %d ride %d dir %+d stuck %d boss %s counter %d\n", g_frames,
+    std::printf("bot %5d (%6.1f, %6.1f) air %d ride %d dir %+d stuck %d boss %s counter %d gauge %d\n", g_frames,
                 p.x, p.y, p.air_state, p.riding_enemy, dir, g_bot_stuck, boss ? "yes" : "no",
-                g_boss_counter);
+                g_boss_counter, g_bot_log.gauge);
   if (g_bot_stuck > 60) {
     g_bot_stuck = 0;
     g_bot_back_off = 60;

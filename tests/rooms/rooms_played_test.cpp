@@ -4,7 +4,9 @@
 // out by the way on. The bot must not die where the room leaves no way out.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 
@@ -27,6 +29,7 @@ struct PlayedRoom {
   int area_flag;      // an event flag of the room's area set first, or -1
   int start_hp;       // the save's hit points (9000 but for a fight lost for the story)
   bool lost;          // the fight ends in the story's defeat, not in a win
+  bool under_core;    // the bot stands under the boss's core and fires up
 };
 
 std::string Name(const PlayedRoom& r) {
@@ -56,6 +59,7 @@ struct Row {
   int area_flag = -1;
   int start_hp = 9000;
   bool lost = false;
+  bool under_core = false;
 };
 
 std::vector<PlayedRoom> Expand(const std::vector<Row>& table) {
@@ -64,7 +68,8 @@ std::vector<PlayedRoom> Expand(const std::vector<Row>& table) {
     for (int d = 1; d <= 3; ++d)
       if ((b.difficulties & 1 << d) && !(kSanitized && d != 1))
         rows.push_back({b.stage, d, b.exit_dir, b.next, b.cap, b.note, b.pending,
-                        {b.waypoints[0], b.waypoints[1]}, b.dash, b.area_flag, b.start_hp, b.lost});
+                        {b.waypoints[0], b.waypoints[1]}, b.dash, b.area_flag, b.start_hp, b.lost,
+                        b.under_core});
   return rows;
 }
 
@@ -93,9 +98,12 @@ std::vector<PlayedRoom> BossRows() {
   last_insane.cap = 12000;
   last_insane.note = "INSANE after the 520 boss (the second body follows); open as above";
   last_insane.area_flag = 6;
+  Row core{504, kNH, 1, 505, 8000,
+           "the body takes no damage: the bot stands under the core (over the body) and fires up"};
+  core.under_core = true;
   return Expand({
       {6, kNH, 1, 7, 6000, ""},
-      {10, kNH, -1, 9, 8000, "open: beaten, but the bot does not find the way out of the rebuilt shaft", true},
+      {10, kNH, 1, 11, 8000, "the way on is the corridor at the foot of the shaft"},
       {111, kNH, 1, 112, 6000, ""},
       {115, kNH, 1, 116, 6000, ""},
       dead_end,
@@ -107,7 +115,7 @@ std::vector<PlayedRoom> BossRows() {
       {406, kNH, 1, 407, 6000, ""},
       {412, kNH, 1, 413, 6000, ""},
       {417, kNH, 1, 418, 8000, ""},
-      {504, kNH, 1, 505, 8000, "open: the bot does not beat the boss in the rebuilt corridors", true},
+      core,
       roll,
       last,
       last_insane,
@@ -124,7 +132,7 @@ std::vector<PlayedRoom> SetPieceRows() {
   drained.area_flag = 4;
   return Expand({
       {1, kNH, 1, 2, 8000, ""},
-      {8, kNH, 1, 9, 4000, "open: dies at frame 57 on NORMAL since the faithfulness fixes", true},
+      {8, kNH, 1, 9, 4000, ""},
       {15, kNH, 1, 16, 4000, ""},
       {30, kNH, 1, 32, 4000, ""},
       {119, kNH, 1, 120, 4000, ""},
@@ -167,6 +175,7 @@ void PlayRow(const PlayedRoom& row, bool walk_away = false) {
   plan.dash_at_boss = row.dash_at_boss;
   plan.death_allowed = row.lost;
   plan.walk_away = walk_away;
+  plan.under_core = row.under_core;
   StartBot(plan);
   RunStageLoop();
   const BotLog& log = g_bot_log;
@@ -231,5 +240,93 @@ TEST_P(PlayedSetPieces, TheBotCrossesTheRoomToItsWayOn) {
 
 INSTANTIATE_TEST_SUITE_P(Each, PlayedSetPieces, testing::ValuesIn(SetPieceRows()),
                          [](const testing::TestParamInfo<PlayedRoom>& i) { return Name(i.param); });
+
+}  // namespace
+
+namespace {
+
+// The long run: a new game (the strong save in the first room) played by the
+// bot room after room, each room with the plan of its row in the tables above
+// (the way on to the right where a room has no row), until GAME END, a room
+// that holds the bot too long, or the frame cap. It takes minutes: it runs
+// only with GLIMSPARK_LONG_RUN set (`make long-run`).
+struct LongRun {
+  int room = 0;              // the room being played
+  int room_frames = 0;       // frames spent in it
+  int rooms = 0;             // rooms entered
+  int deaths = 0;
+  std::string route;         // the rooms in the order entered
+  bool stuck = false;
+};
+LongRun g_long;
+constexpr int kRoomFrameLimit = 20000;
+
+BotPlan RoutePlan(int stage) {
+  BotPlan plan;
+  plan.stuck_on_ground = true;  // a room without a row: walk on to the right
+  std::vector<PlayedRoom> rows = BossRows();
+  const std::vector<PlayedRoom> set_pieces = SetPieceRows();
+  rows.insert(rows.end(), set_pieces.begin(), set_pieces.end());
+  for (const PlayedRoom& r : rows) {
+    if (r.stage != stage || r.difficulty != 1) continue;
+    plan.exit_dir = r.exit_dir;
+    plan.waypoints[0] = r.waypoints[0];
+    plan.waypoints[1] = r.waypoints[1];
+    plan.dash_at_boss = r.dash_at_boss;
+    plan.death_allowed = true;
+    plan.under_core = r.under_core;
+    plan.stuck_on_ground = false;
+    break;
+  }
+  plan.death_allowed = true;  // a death restores the checkpoint and the run goes on
+  return plan;
+}
+
+void LongRunWatch(const char* step, int a, int b) {
+  if (std::string(step) == "stage_load") {
+    if (g_stage_code != g_long.room) {
+      g_long.room = g_stage_code;
+      g_long.room_frames = 0;
+      ++g_long.rooms;
+      g_long.route += " " + std::to_string(g_stage_code);
+    }
+    const int deaths = g_long.deaths;
+    StartBot(RoutePlan(g_stage_code));
+    g_long.deaths = deaths;
+    g_stage_step_hook = LongRunWatch;
+    g_done = [] {
+      if (g_bot_log.died) {
+        ++g_long.deaths;
+        g_bot_log.died = false;
+      }
+      if (++g_long.room_frames > kRoomFrameLimit) g_long.stuck = true;
+      return g_long.stuck;
+    };
+    return;
+  }
+  BotWatch(step, a, b);
+}
+
+TEST_F(RoomPlayTest, LongRunFromTheFirstRoomToGameEnd) {
+  if (!std::getenv("GLIMSPARK_LONG_RUN")) GTEST_SKIP() << "set GLIMSPARK_LONG_RUN (make long-run)";
+  LoadStrongSave(1, 0, 1);
+  g_stage_code = 1;
+  g_progress.checkpoint_index = 0;
+  g_keep_checkpoint = 1;
+  g_frame_cap = 2000000;
+  g_long = LongRun();
+  StartBot(RoutePlan(1));
+  g_stage_step_hook = LongRunWatch;
+  const auto start = std::chrono::steady_clock::now();
+  RunStageLoop();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("long run: %d frames, %.1f s, %d rooms, %d deaths, %s in room %d after %d frames; "
+              "route:%s\n",
+              g_frames, seconds, g_long.rooms, g_long.deaths, g_long.stuck ? "held" : "ended",
+              g_long.room, g_long.room_frames, g_long.route.c_str());
+  EXPECT_FALSE(g_long.stuck) << "held in room " << g_long.room;
+  EXPECT_EQ(g_leave_reason, LEAVE_GAME_COMPLETE);
+}
 
 }  // namespace
