@@ -400,6 +400,18 @@ FmfBuilder CompileRoom(const RoomRecipe& r) {
     FmfSetChip(&b, ROOM_LAYER_EVENT, r.scroll[2], r.scroll[3], 13);
   }
   for (const RecipeCell& c : r.cells) FmfSetChip(&b, c.layer, c.col, c.row, c.chip);
+  // A cell that spawns an enemy (the enemy layer, or a save terminal or item
+  // chip of the attribute layer) and holds no event of its own gets direction
+  // 0, facing right: the game spawns a map enemy in a cell without a direction
+  // at angle -64, which turns its picture and sends a platform off at a slant.
+  const size_t layer_cells = static_cast<size_t>(r.width) * r.height;
+  for (size_t i = 0; i < layer_cells; ++i) {
+    const uint16_t enemy = b.cells[ROOM_LAYER_ENEMY * layer_cells + i];
+    const uint16_t attr = b.cells[ROOM_LAYER_ATTR * layer_cells + i];
+    const bool spawns = enemy != 0 || (attr >= 144 && attr <= 152) || (attr >= 176 && attr <= 239);
+    uint16_t& event = b.cells[ROOM_LAYER_EVENT * layer_cells + i];
+    if (spawns && event == 0) event = 48;
+  }
   return b;
 }
 
