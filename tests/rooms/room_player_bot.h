@@ -15,6 +15,8 @@
 #include "player/weapons.h"
 #include "rooms/room_play_rig.h"
 #include "world/pools.h"
+#include "world/rooms.h"
+#include "world/stage_map.h"
 #include "world/terrain.h"
 
 namespace room_play {
@@ -49,6 +51,7 @@ struct BotPlan {
   bool walk_away = false;      // ignore the boss: only try to get out by the way on
   bool under_core = false;     // stand under the boss's core and fire up (a body that takes no damage)
   bool stuck_on_ground = false;  // stuck only counts on the ground (the long run's plain rooms)
+  int exit_to = -1;  // the room to leave for: the bot makes for the nearest exit that leads there
 };
 
 inline BotLog g_bot_log;
@@ -61,6 +64,8 @@ inline bool g_bot_trace = std::getenv("GLIMSPARK_BOT_TRACE") != nullptr;  // a l
 inline int g_bot_back_off = 0;
 inline int g_bot_waypoint = 0;    // the next of the plan's waypoints
 inline int g_bot_wait = 0;        // frames stood at it    // frames left of walking back for a run-up
+inline int g_bot_exit_room = -1;  // the room the exit below was looked up in
+inline int g_bot_exit_col = -1, g_bot_exit_row = -1, g_bot_exit_kind = -1;  // the exit the plan makes for
 
 // Every weapon at its top level and full, 9000 hit points, a big energy
 // tank and the roll: written into save slot 0 as the given room's save and
@@ -138,6 +143,34 @@ inline bool GateAhead(int dir) {
   return false;
 }
 
+// The exit cell of this room that leads to the plan's room, the nearest to
+// the player: its column, row and kind (0 right, 256 down, 512 left, 768 up).
+inline bool BotExitCell(int* col, int* row, int* kind) {
+  if (g_bot_exit_room != g_stage_code) {
+    g_bot_exit_room = g_stage_code;
+    g_bot_exit_col = g_bot_exit_row = g_bot_exit_kind = -1;
+    double best = 1e18;
+    const int w = static_cast<int>(g_stage_map.width), h = static_cast<int>(g_stage_map.height);
+    for (int r = 0; r < h && r < MAP_MAX_HEIGHT; ++r)
+      for (int c = 0; c < w && c < MAP_MAX_WIDTH; ++c) {
+        const int e = g_stage_map.events[r][c];
+        if (e != 0 && e != 256 && e != 512 && e != 768) continue;
+        if (ExitDestinationFrom(g_stage_code, g_stage_map.door_codes[r][c]) != g_bot_plan.exit_to) continue;
+        const double dx = c * 32 + 16 - g_player.x, dy = r * 32 + 16 - g_player.y;
+        if (dx * dx + dy * dy < best) {
+          best = dx * dx + dy * dy;
+          g_bot_exit_col = c;
+          g_bot_exit_row = r;
+          g_bot_exit_kind = e;
+        }
+      }
+  }
+  *col = g_bot_exit_col;
+  *row = g_bot_exit_row;
+  *kind = g_bot_exit_kind;
+  return g_bot_exit_kind >= 0;
+}
+
 inline void BotKey(int control, int now) { ScriptHoldKey(now + 1, now + 1, g_settings.key_code[control]); }
 
 // One frame of the bot: reads the room and scripts the next frame's input.
@@ -167,6 +200,8 @@ inline void BotFrame() {
   const Enemy* boss = g_boss_counter >= 2 && !g_bot_plan.walk_away ? BotTarget() : nullptr;
   int dir = 0;       // walking: -1 left, +1 right
   bool up = false, down = false;
+  bool climb = false;  // making for an exit overhead
+  bool descend = false;  // making for an exit further down
   const bool on_route = g_bot_waypoint < 4 && g_bot_plan.waypoints[g_bot_waypoint] >= 0;
   if (on_route) {
     const double dx = g_bot_plan.waypoints[g_bot_waypoint] - p.x;
@@ -183,6 +218,16 @@ inline void BotFrame() {
     down = dy > 96 && p.air_state != AIR_GROUNDED;
     if (std::fabs(dx) < 48 && up) dir = 0;  // straight up
     if (g_bot_plan.under_core && up) dir = std::fabs(dx) > 12 ? (dx > 0 ? 1 : -1) : 0;
+  } else if (int col, row, kind; g_bot_plan.exit_to >= 0 && BotExitCell(&col, &row, &kind)) {
+    const double dx = col * 32 + 16 - p.x, dy = row * 32 + 16 - p.y;
+    if (kind == 0 || kind == 512) {
+      dir = kind == 0 ? 1 : -1;
+      descend = dy > 64;  // an exit below: drops on the way are taken, not jumped
+    } else {
+      if (std::fabs(dx) > 6) dir = dx > 0 ? 1 : -1;
+      // an exit overhead: once near, jump and boost up toward it
+      climb = kind == 768 && dy < 0 && std::fabs(dx) < 96;
+    }
   } else {
     dir = g_bot_plan.exit_dir;
   }
@@ -226,8 +271,8 @@ inline void BotFrame() {
     g_bot_last_x = p.x;
   }
   if (g_bot_trace && g_frames % 30 == 0)
-    std::printf("bot %5d (%6.1f, %6.1f) air %d ride %d dir %+d stuck %d boss %s counter %d gauge %d\n", g_frames,
-                p.x, p.y, p.air_state, p.riding_enemy, dir, g_bot_stuck, boss ? "yes" : "no",
+    std::printf("bot %5d (%6.1f, %6.1f) hp %d air %d ride %d dir %+d stuck %d boss %s counter %d gauge %d\n", g_frames,
+                p.x, p.y, g_progress.hp, p.air_state, p.riding_enemy, dir, g_bot_stuck, boss ? "yes" : "no",
                 g_boss_counter, g_bot_log.gauge);
   if (g_bot_stuck > 60) {
     g_bot_stuck = 0;
@@ -235,12 +280,14 @@ inline void BotFrame() {
   }
   const bool grounded = p.air_state == AIR_GROUNDED;
   if (grounded && !carried && g_bot_jump_hold == 0 &&
-      (g_bot_stuck > 6 || run_up_done || BulletComing() || (boss && g_frames % 150 == 75))) {
+      (g_bot_stuck > 6 || run_up_done || climb || BulletComing() || (boss && g_frames % 150 == 75))) {
     g_bot_jump_hold = 16;
-    if (g_bot_stuck > 6 || run_up_done) g_bot_rocket_hold = 40;
+    // (a step up to a waypoint close by is jumped, not boosted past)
+    const bool near_waypoint = on_route && std::fabs(g_bot_plan.waypoints[g_bot_waypoint] - p.x) < 64;
+    if ((g_bot_stuck > 6 || run_up_done || climb) && !near_waypoint) g_bot_rocket_hold = 40;
   }
   // a drop ahead on the way on (a gap, a basin): jump it
-  if (grounded && !carried && !boss && dir != 0 && g_bot_jump_hold == 0) {
+  if (grounded && !carried && !boss && !descend && dir != 0 && g_bot_jump_hold == 0) {
     const double feet = p.y + p.box_down;
     if (FindFloorBelow(p.x + dir * 20, feet - 8) > feet + 48) {
       g_bot_jump_hold = 16;
@@ -298,6 +345,7 @@ inline void StartBot(const BotPlan& plan) {
   g_bot_stuck = 0;
   g_bot_last_x = 0;
   g_bot_jump_hold = g_bot_rocket_hold = g_bot_back_off = g_bot_waypoint = g_bot_wait = 0;
+  g_bot_exit_room = -1;
   g_stage_step_hook = BotWatch;
   g_done = [] {
     BotLog& log = g_bot_log;

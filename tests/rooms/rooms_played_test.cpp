@@ -246,34 +246,54 @@ INSTANTIATE_TEST_SUITE_P(Each, PlayedSetPieces, testing::ValuesIn(SetPieceRows()
 namespace {
 
 // The long run: a new game (the strong save in the first room) played by the
-// bot room after room, each room with the plan of its row in the tables above
-// (the way on to the right where a room has no row), until GAME END, a room
-// that holds the bot too long, or the frame cap. It takes minutes: it runs
-// only with GLIMSPARK_LONG_RUN set (`make long-run`).
+// bot along a route through every area to the ending, until GAME END, a room
+// that holds the bot too long, a room off the route, or the frame cap. Where
+// a room has a row in the tables above that leads on along the route, the bot
+// plays it with that row's plan; elsewhere it makes for the exit that leads to
+// the next room of the route.
+const int kRoute[] = {
+    // area 1 up to the shaft of 13, then area 2: its boss at the far end and back
+    1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13,
+    116, 118, 119, 120, 119, 118, 116,
+    // area 1 again, through the door of 22 and back to the shaft of 20 into area 3 and out
+    22, 20, 201, 20,
+    // on through area 1 to 30, into area 5 and out, back to 26 and its shaft into area 4
+    22, 24, 25, 26, 28, 29, 30, 401, 30, 29, 28, 26,
+    331, 330, 329, 327,
+    // area 6 to the last boss and the ending
+    501, 502, 503, 504, 505, 506, 507, 508, 509, 510, 511, 512, 513, 514, 515, 516, 517, 518,
+    519, 520, 521, 522, 523, 524, 525, 526};
+constexpr int kRouteLength = static_cast<int>(sizeof(kRoute) / sizeof(kRoute[0]));
+
 struct LongRun {
-  int room = 0;              // the room being played
+  int step = 0;              // the route's room being played
   int room_frames = 0;       // frames spent in it
   int rooms = 0;             // rooms entered
   int deaths = 0;
   std::string route;         // the rooms in the order entered
-  bool stuck = false;
+  bool stuck = false;        // held too long in one room
+  bool off_route = false;    // entered a room the route does not go to
+  bool dying = false;        // the player's death runs
+  bool dying_seen = false;   // the player died in this room
 };
 LongRun g_long;
 constexpr int kRoomFrameLimit = 20000;
+constexpr int kDeathLimit = 20;  // a room that kills the bot again and again holds it too
 
-BotPlan RoutePlan(int stage) {
+BotPlan RoutePlan(int stage, int next) {
   BotPlan plan;
-  plan.stuck_on_ground = true;  // a room without a row: walk on to the right
+  plan.exit_to = next;
+  plan.stuck_on_ground = true;
   std::vector<PlayedRoom> rows = BossRows();
   const std::vector<PlayedRoom> set_pieces = SetPieceRows();
   rows.insert(rows.end(), set_pieces.begin(), set_pieces.end());
   for (const PlayedRoom& r : rows) {
-    if (r.stage != stage || r.difficulty != 1) continue;
+    if (r.stage != stage || r.difficulty != 1 || r.next_stage != next) continue;
+    plan.exit_to = -1;
     plan.exit_dir = r.exit_dir;
     plan.waypoints[0] = r.waypoints[0];
     plan.waypoints[1] = r.waypoints[1];
     plan.dash_at_boss = r.dash_at_boss;
-    plan.death_allowed = true;
     plan.under_core = r.under_core;
     plan.stuck_on_ground = false;
     break;
@@ -284,23 +304,38 @@ BotPlan RoutePlan(int stage) {
 
 void LongRunWatch(const char* step, int a, int b) {
   if (std::string(step) == "stage_load") {
-    if (g_stage_code != g_long.room) {
-      g_long.room = g_stage_code;
-      g_long.room_frames = 0;
-      ++g_long.rooms;
-      g_long.route += " " + std::to_string(g_stage_code);
+    LongRun& run = g_long;
+    if (run.step + 1 < kRouteLength && g_stage_code == kRoute[run.step + 1]) {
+      ++run.step;
+    } else if (g_stage_code != kRoute[run.step]) {
+      // after a death the game goes on from the last checkpoint, maybe a room back
+      int back = run.step;
+      while (back > 0 && (kRoute[back] != g_stage_code || !run.dying_seen)) --back;
+      if (kRoute[back] == g_stage_code && run.dying_seen)
+        run.step = back;
+      else
+        run.off_route = true;
     }
-    const int deaths = g_long.deaths;
-    StartBot(RoutePlan(g_stage_code));
-    g_long.deaths = deaths;
+    run.dying_seen = false;
+    if (run.rooms == 0 || g_stage_code != kRoute[run.step] || run.room_frames > 0) {
+      run.room_frames = 0;
+      ++run.rooms;
+      run.route += " " + std::to_string(g_stage_code);
+    }
+    const int next = run.step + 1 < kRouteLength ? kRoute[run.step + 1] : -1;
+    if (g_bot_trace) std::printf("room %d at frame %d, hp %d, next %d\n", g_stage_code, g_frames, g_progress.hp, next);
+    StartBot(RoutePlan(g_stage_code, next));
     g_stage_step_hook = LongRunWatch;
     g_done = [] {
-      if (g_bot_log.died) {
+      const bool dying = g_player.death_counter != 0;
+      if (dying && !g_long.dying) {
         ++g_long.deaths;
-        g_bot_log.died = false;
+        g_long.route += "+";  // a death in the room just listed
       }
-      if (++g_long.room_frames > kRoomFrameLimit) g_long.stuck = true;
-      return g_long.stuck;
+      g_long.dying = dying;
+      if (dying) g_long.dying_seen = true;
+      if (++g_long.room_frames > kRoomFrameLimit || g_long.deaths > kDeathLimit) g_long.stuck = true;
+      return g_long.stuck || g_long.off_route;
     };
     return;
   }
@@ -309,13 +344,16 @@ void LongRunWatch(const char* step, int a, int b) {
 
 TEST_F(RoomPlayTest, LongRunFromTheFirstRoomToGameEnd) {
   if (!std::getenv("GLIMSPARK_LONG_RUN")) GTEST_SKIP() << "set GLIMSPARK_LONG_RUN (make long-run)";
-  LoadStrongSave(1, 0, 1);
-  g_stage_code = 1;
+  // (GLIMSPARK_LONG_RUN=<room> starts at that room of the route: for looking into one stretch)
+  g_long = LongRun();
+  const int first = std::atoi(std::getenv("GLIMSPARK_LONG_RUN"));
+  while (first > 1 && g_long.step + 1 < kRouteLength && kRoute[g_long.step] != first) ++g_long.step;
+  if (kRoute[g_long.step] != first) g_long.step = 0;
+  LoadStrongSave(kRoute[g_long.step], 0, 1);
+  g_stage_code = static_cast<short>(kRoute[g_long.step]);
   g_progress.checkpoint_index = 0;
   g_keep_checkpoint = 1;
   g_frame_cap = 2000000;
-  g_long = LongRun();
-  StartBot(RoutePlan(1));
   g_stage_step_hook = LongRunWatch;
   const auto start = std::chrono::steady_clock::now();
   RunStageLoop();
@@ -323,9 +361,12 @@ TEST_F(RoomPlayTest, LongRunFromTheFirstRoomToGameEnd) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("long run: %d frames, %.1f s, %d rooms, %d deaths, %s in room %d after %d frames; "
               "route:%s\n",
-              g_frames, seconds, g_long.rooms, g_long.deaths, g_long.stuck ? "held" : "ended",
-              g_long.room, g_long.room_frames, g_long.route.c_str());
-  EXPECT_FALSE(g_long.stuck) << "held in room " << g_long.room;
+              g_frames, seconds, g_long.rooms, g_long.deaths,
+              g_long.stuck ? "held" : g_long.off_route ? "off the route" : "ended", kRoute[g_long.step],
+              g_long.room_frames, g_long.route.c_str());
+  EXPECT_FALSE(g_long.stuck) << "held in room " << kRoute[g_long.step];
+  EXPECT_FALSE(g_long.off_route) << "left the route for room " << g_stage_code;
+  EXPECT_EQ(g_long.step, kRouteLength - 1);
   EXPECT_EQ(g_leave_reason, LEAVE_GAME_COMPLETE);
 }
 
