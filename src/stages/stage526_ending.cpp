@@ -130,7 +130,11 @@ void UpdateStage526EnemyKind30(Enemy* e) {
       default: break;
     }
   }
-  if (e->anim_timer > 0) {  // credit lines were rolling
+  // A credits file that gave no line has nothing to roll: once the message
+  // is closed the roll counts as done, or the ending would wait for ever
+  // with the input locked.
+  const bool nothing_to_roll = e->phase == 2 && e->anim_timer == 0 && g_credit_line_count == 0;
+  if (e->anim_timer > 0 || nothing_to_roll) {  // credit lines were rolling
     if (g_credit_scroll > -5) PlayMusicTrack(0);
     if (g_credit_line_count == 0) {  // the roll has just finished
       if (Stage520BossBeaten()) {

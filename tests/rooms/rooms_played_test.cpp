@@ -10,6 +10,7 @@
 #include <ostream>
 #include <string>
 
+#include "lib/sample_files.h"
 #include "rooms/room_player_bot.h"
 
 namespace {
@@ -256,9 +257,9 @@ const int kRoute[] = {
     1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13,
     116, 118, 119, 120, 119, 118, 116,
     // area 1 again, through the door of 22 and back to the shaft of 20 into area 3 and out
-    22, 20, 201, 20,
+    22, 20, 201, 202, 203, 204, 203, 202, 201, 20,
     // on through area 1 to 30, into area 5 and out, back to 26 and its shaft into area 4
-    22, 24, 25, 26, 28, 29, 30, 401, 30, 29, 28, 26,
+    22, 24, 25, 26, 28, 29, 30, 401, 402, 403, 404, 403, 402, 401, 30, 29, 28, 26,
     331, 330, 329, 327,
     // area 6 to the last boss and the ending
     501, 502, 503, 504, 505, 506, 507, 508, 509, 510, 511, 512, 513, 514, 515, 516, 517, 518,
@@ -275,6 +276,7 @@ struct LongRun {
   bool off_route = false;    // entered a room the route does not go to
   bool dying = false;        // the player's death runs
   bool dying_seen = false;   // the player died in this room
+  bool game_end_keys = false;  // OK is scripted for the GAME END screen
 };
 LongRun g_long;
 constexpr int kRoomFrameLimit = 20000;
@@ -339,11 +341,24 @@ void LongRunWatch(const char* step, int a, int b) {
     };
     return;
   }
+  // The game is complete: OK is pressed now and then until the GAME END
+  // screen, which shows after this room, has taken it.
+  if (g_stage_exit == 1 && g_next_stage_code == STAGE_GAME_COMPLETE) {
+    if (!g_long.game_end_keys) {  // (the black frames of the exit draw no sky)
+      g_long.game_end_keys = true;
+      ClearInputScript();
+      const int now = PlatformFrameIndex();
+      for (int k = 1; k <= 60; ++k) ScriptHoldKey(now + 30 * k, now + 30 * k, KEY_RETURN);
+    }
+    Watch(step, a, b);
+    return;
+  }
   BotWatch(step, a, b);
 }
 
 TEST_F(RoomPlayTest, LongRunFromTheFirstRoomToGameEnd) {
   if (!std::getenv("GLIMSPARK_LONG_RUN")) GTEST_SKIP() << "set GLIMSPARK_LONG_RUN (make long-run)";
+  ASSERT_TRUE(WriteSampleTexts(folder_.path()));  // the ending's messages and credits
   // (GLIMSPARK_LONG_RUN=<room> starts at that room of the route: for looking into one stretch)
   g_long = LongRun();
   const int first = std::atoi(std::getenv("GLIMSPARK_LONG_RUN"));
@@ -368,6 +383,7 @@ TEST_F(RoomPlayTest, LongRunFromTheFirstRoomToGameEnd) {
   EXPECT_FALSE(g_long.off_route) << "left the route for room " << g_stage_code;
   EXPECT_EQ(g_long.step, kRouteLength - 1);
   EXPECT_EQ(g_leave_reason, LEAVE_GAME_COMPLETE);
+  EXPECT_EQ(g_current_save_slot, -1) << "the GAME END screen did not run";
 }
 
 }  // namespace

@@ -193,4 +193,28 @@ TEST_F(Ending, ShrineBurnsSinksAndLeavesTheSameWayEveryRun) {
   EXPECT_EQ(room523::Find(32)->y, y1);
 }
 
+// No credits file: the roll is done as soon as the message closes, so the
+// ending goes on both ways instead of waiting with the input locked.
+TEST_F(Ending, WithNoCreditLinesTheEndingStillCompletes) {
+  for (const bool beaten : {true, false}) {
+    room523::Start(526, DIFFICULTY_NORMAL, 56, 14, 80, 380);
+    g_credit_line_count = 0;
+    unlink("data/txt/staff.txt");
+    if (beaten) room523::SetStage520Beaten();
+    SpawnEnemy(34, 0, 848, 304, 0, 26, 9, 1, 0);
+    Enemy* e = PlaceController();
+    RollFrame(701);
+    ASSERT_EQ(g_credit_line_count, 0);
+    int f = 0;
+    while (g_stage_exit == 0 && f < 3000) {
+      RollFrame();
+      ++f;
+    }
+    EXPECT_EQ(g_stage_exit, 1) << "beaten " << beaten;
+    EXPECT_EQ(g_next_stage_code, 101);
+    EXPECT_EQ(e->phase, beaten ? 2 : 6);
+    EXPECT_EQ(g_credit_scroll, -10);  // nothing rolled
+  }
+}
+
 }  // namespace
