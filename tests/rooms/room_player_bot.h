@@ -50,6 +50,10 @@ struct BotPlan {
   bool death_allowed = false; // the room kills the player for the story: play on
   bool walk_away = false;      // ignore the boss: only try to get out by the way on
   bool under_core = false;     // stand under the boss's core and fire up (a body that takes no damage)
+  // the boss's core hangs just over the bot's head (a body that takes no damage):
+  // the bot aims up as soon as the core is higher than its middle, stands under it
+  // and fires up; it leaves the drill, which reaches no core nor a body overhead
+  bool low_core = false;
   bool stuck_on_ground = false;  // stuck only counts on the ground (the long run's plain rooms)
   int exit_to = -1;  // the room to leave for: the bot makes for the nearest exit that leads there
 };
@@ -208,16 +212,17 @@ inline void BotFrame() {
     if (std::fabs(dx) > 8) dir = dx > 0 ? 1 : -1;
   } else if (boss) {
     double aim_x = boss->x, aim_y = boss->y;
-    if (g_bot_plan.under_core) BotCorePoint(boss, &aim_x, &aim_y);
+    if (g_bot_plan.under_core || g_bot_plan.low_core) BotCorePoint(boss, &aim_x, &aim_y);
     const double dx = aim_x - p.x, dy = aim_y - p.y;
     if (std::fabs(dx) > g_bot_plan.stand_off + 64) dir = dx > 0 ? 1 : -1;
     else if (std::fabs(dx) < g_bot_plan.stand_off / 3 && (g_frames / 90) % 2 == 0) dir = dx > 0 ? -1 : 1;
     const bool facing_right = p.facing >= 2;
     if (dir == 0 && (dx > 0) != facing_right && std::fabs(dx) > 24) dir = dx > 0 ? 1 : -1;
     up = dy < -64 && -dy > std::fabs(dx) * 0.4;
+    if (g_bot_plan.low_core) up = dy < -24;
     down = dy > 96 && p.air_state != AIR_GROUNDED;
     if (std::fabs(dx) < 48 && up) dir = 0;  // straight up
-    if (g_bot_plan.under_core && up) dir = std::fabs(dx) > 12 ? (dx > 0 ? 1 : -1) : 0;
+    if ((g_bot_plan.under_core || g_bot_plan.low_core) && up) dir = std::fabs(dx) > 12 ? (dx > 0 ? 1 : -1) : 0;
   } else if (int col, row, kind; g_bot_plan.exit_to >= 0 && BotExitCell(&col, &row, &kind)) {
     const double dx = col * 32 + 16 - p.x, dy = row * 32 + 16 - p.y;
     if (kind == 0 || kind == 512) {
@@ -317,6 +322,8 @@ inline void BotFrame() {
   // and change weapon every few seconds
   if (boss && g_frames % 24 < 21) BotKey(CONTROL_SHOT, now);
   if (boss && g_frames % 400 == 399) BotKey(CONTROL_WEAPON_NEXT, now);
+  if (boss && g_bot_plan.low_core && g_progress.weapon == WEAPON_DRILL && g_frames % 24 == 23)
+    BotKey(CONTROL_WEAPON_NEXT, now);
 }
 
 // The frame hook of a bot run: the room rig's own watch on the running

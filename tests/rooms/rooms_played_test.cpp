@@ -31,6 +31,8 @@ struct PlayedRoom {
   int start_hp;       // the save's hit points (9000 but for a fight lost for the story)
   bool lost;          // the fight ends in the story's defeat, not in a win
   bool under_core;    // the bot stands under the boss's core and fires up
+  bool low_core;      // the boss's core hangs just over the floor: the bot stands under it and fires up
+  bool ends_by_itself; // the scene ends whatever the player does: no walk-out run
 };
 
 std::string Name(const PlayedRoom& r) {
@@ -61,6 +63,8 @@ struct Row {
   int start_hp = 9000;
   bool lost = false;
   bool under_core = false;
+  bool low_core = false;
+  bool ends_by_itself = false;
 };
 
 std::vector<PlayedRoom> Expand(const std::vector<Row>& table) {
@@ -70,7 +74,7 @@ std::vector<PlayedRoom> Expand(const std::vector<Row>& table) {
       if ((b.difficulties & 1 << d) && !(kSanitized && d != 1))
         rows.push_back({b.stage, d, b.exit_dir, b.next, b.cap, b.note, b.pending,
                         {b.waypoints[0], b.waypoints[1]}, b.dash, b.area_flag, b.start_hp, b.lost,
-                        b.under_core});
+                        b.under_core, b.low_core, b.ends_by_itself});
   return rows;
 }
 
@@ -79,6 +83,7 @@ std::vector<PlayedRoom> Expand(const std::vector<Row>& table) {
 std::vector<PlayedRoom> BossRows() {
   Row dead_end{120, kNH, -1, 119, 6000, "a dead end: the way on is back; the floor switch calls the boss"};
   dead_end.waypoints[0] = 464;
+  dead_end.ends_by_itself = true;
   Row roll{520, kNH, 1, 521, 8000, "charging, the machine is hit by the roll only"};
   roll.dash = true;
   Row story{320, kNH, 1, 419, 8000,
@@ -89,15 +94,17 @@ std::vector<PlayedRoom> BossRows() {
   story.lost = true;
   // the plain lift up the shaft, then the boss lift to the fighting floor
   Row last{523, kNH, 1, 524, 10000,
-           "open: the bot rides both lifts to the fighting floor but does not destroy the core "
-           "(it aims at the body above it) within the cap",
-           true};
+           "the body takes no damage: the bot stands under the core, which hangs over the floor, "
+           "and fires up"};
   last.waypoints[0] = 496;
   last.waypoints[1] = 272;
+  last.low_core = true;
   Row last_insane = last;
   last_insane.difficulties = 1 << 3;
   last_insane.cap = 12000;
-  last_insane.note = "INSANE after the 520 boss (the second body follows); open as above";
+  last_insane.note =
+      "INSANE after the 520 boss: the second body follows (45000 hp more, hovering: the bot stands "
+      "under it; by then hits have drained most weapons)";
   last_insane.area_flag = 6;
   Row core{504, kNH, 1, 505, 8000,
            "the body takes no damage: the bot stands under the core (over the body) and fires up"};
@@ -177,6 +184,7 @@ void PlayRow(const PlayedRoom& row, bool walk_away = false) {
   plan.death_allowed = row.lost;
   plan.walk_away = walk_away;
   plan.under_core = row.under_core;
+  plan.low_core = row.low_core;
   StartBot(plan);
   RunStageLoop();
   const BotLog& log = g_bot_log;
@@ -219,8 +227,9 @@ INSTANTIATE_TEST_SUITE_P(Each, PlayedBossRooms, testing::ValuesIn(BossRows()),
 TEST_P(PlayedBossRooms, TheRoomHoldsAPlayerWhoTriesToWalkOut) {
   const PlayedRoom& row = GetParam();
   // (the fight lost for the story and the switch-called scene of 120 end by
-  // themselves, whatever the player does)
-  if (row.pending || row.lost || row.waypoints[0] >= 0 || row.difficulty != 1) GTEST_SKIP() << row.note;
+  // themselves, whatever the player does; the lifts of 523 only carry the
+  // player up to the fight, which holds it like any other)
+  if (row.pending || row.lost || row.ends_by_itself || row.difficulty != 1) GTEST_SKIP() << row.note;
   PlayRow(row, true);
   const BotLog& log = g_bot_log;
   EXPECT_TRUE(log.boss_seen);
@@ -297,6 +306,7 @@ BotPlan RoutePlan(int stage, int next) {
     plan.waypoints[1] = r.waypoints[1];
     plan.dash_at_boss = r.dash_at_boss;
     plan.under_core = r.under_core;
+    plan.low_core = r.low_core;
     plan.stuck_on_ground = false;
     break;
   }

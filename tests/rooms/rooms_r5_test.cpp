@@ -62,13 +62,14 @@ class BossHalls : public RoomPlayTest {
 // Walking right from the way in onto the plain lift, which carries the
 // player up the shaft to the landing, then left onto the boss lift, which
 // carries the player to the fighting floor: the fight starts, and the
-// opened core takes the player's shots (lifts, body and core are solid and
-// shootable only outside band 0).
+// opened core, which hangs over the floor, takes the shots of a player under
+// it (lifts, body and core are solid and shootable only outside band 0).
 TEST_F(BossHalls, TheLiftsCarryThePlayerToTheLastBossWhoseCoreTakesShots) {
   Enter(523);
   ScriptHoldPad(start_ + 20, start_ + 900, BUTTON_RIGHT);
   static double lowest_after_landing;
   static int fight_frame, shot_from;
+  static double fight_floor;
   static bool landed;
   lowest_after_landing = 0;
   fight_frame = -1;
@@ -84,15 +85,22 @@ TEST_F(BossHalls, TheLiftsCarryThePlayerToTheLastBossWhoseCoreTakesShots) {
       ScriptHoldPad(now + 1, now + 600, BUTTON_LEFT);
     }
     if (landed && g_player.y > lowest_after_landing) lowest_after_landing = g_player.y;
-    if (fight_frame < 0 && g_stage_vars[0] == 1) fight_frame = g_frames;
+    if (fight_frame < 0 && g_stage_vars[0] == 1) {
+      fight_frame = g_frames;
+      fight_floor = g_player.y + g_player.box_down;
+    }
   };
   g_done = [] {
     if (fight_frame < 0 || g_frames < fight_frame + 24) return false;
     if (shot_from < 0) {
-      // turn to the core (right of the player) and fire
+      // walk right under the core, which hangs over the floor, and fire up
       ClearInputScript();
       const int now = PlatformFrameIndex();
-      ScriptHoldPad(now + 1, now + 2, BUTTON_RIGHT);
+      if (g_player.x < 560 && g_frames < fight_frame + 400) {
+        ScriptHoldPad(now + 1, now + 1, BUTTON_RIGHT);
+        return false;
+      }
+      ScriptHoldPad(now + 1, now + 200, BUTTON_UP);
       for (int f = 8; f < 200; f += 6)
         ScriptHoldPad(now + f, now + f, g_settings.pad_button[CONTROL_SHOT]);
       shot_from = g_frames;
@@ -109,6 +117,12 @@ TEST_F(BossHalls, TheLiftsCarryThePlayerToTheLastBossWhoseCoreTakesShots) {
   ASSERT_NE(body, nullptr);
   const EnemyPart* core = BackPart(body, 1);
   ASSERT_NE(core, nullptr);
+  // the frame stands on the fighting floor: its base piece on the floor line,
+  // its core hanging just over it
+  const EnemyPart* base = BackPart(body, 0);
+  ASSERT_NE(base, nullptr);
+  EXPECT_DOUBLE_EQ(base->y, fight_floor);
+  EXPECT_LT(core->y, fight_floor - 64);
   EXPECT_EQ(core->frame, 5);
   EXPECT_GT(core->hp, 0);
   EXPECT_LT(core->hp, 32000);
