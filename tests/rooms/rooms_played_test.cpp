@@ -30,6 +30,7 @@ struct PlayedRoom {
   int start_hp;       // the save's hit points (9000 but for a fight lost for the story)
   bool lost;          // the fight ends in the story's defeat, not in a win
   bool under_core;    // the bot stands under the boss's core and fires up
+  bool hop_gaps;      // gaps over liquid: jumped from the edge without the boost
 };
 
 std::string Name(const PlayedRoom& r) {
@@ -60,6 +61,7 @@ struct Row {
   int start_hp = 9000;
   bool lost = false;
   bool under_core = false;
+  bool hop_gaps = false;
 };
 
 std::vector<PlayedRoom> Expand(const std::vector<Row>& table) {
@@ -69,7 +71,7 @@ std::vector<PlayedRoom> Expand(const std::vector<Row>& table) {
       if ((b.difficulties & 1 << d) && !(kSanitized && d != 1))
         rows.push_back({b.stage, d, b.exit_dir, b.next, b.cap, b.note, b.pending,
                         {b.waypoints[0], b.waypoints[1]}, b.dash, b.area_flag, b.start_hp, b.lost,
-                        b.under_core});
+                        b.under_core, b.hop_gaps});
   return rows;
 }
 
@@ -125,11 +127,16 @@ std::vector<PlayedRoom> BossRows() {
 
 // Every set piece, crossed from its entry to its way on.
 std::vector<PlayedRoom> SetPieceRows() {
+  // The switch beyond the floating platform, then back onto the platform to
+  // ride it down after the liquid.
+  Row shaft{205, kNH, 1, 206, 6000, ""};
+  shaft.waypoints[0] = 912;
+  shaft.waypoints[1] = 672;
+  shaft.hop_gaps = true;
   Row drained{214, kNH, 1, 215, 4000,
-              "open: entered drained (205's platform down, as on the route) the bot does not climb "
-              "the basin's ledges out; entered flooded it walks into the liquid between the stones",
-              true};
+              "entered drained: 205's platform is down on the way here, so its flag is set"};
   drained.area_flag = 4;
+  drained.hop_gaps = true;
   return Expand({
       {1, kNH, 1, 2, 8000, ""},
       {8, kNH, 1, 9, 4000, ""},
@@ -137,7 +144,7 @@ std::vector<PlayedRoom> SetPieceRows() {
       {30, kNH, 1, 32, 4000, ""},
       {119, kNH, 1, 120, 4000, ""},
       {201, kNH, 1, 202, 4000, ""},
-      {205, kNH, 1, 206, 6000, "open: the bot does not find its way from the lowered platform", true},
+      shaft,
       drained,
       {310, kNH, 1, 311, 4000, ""},
       {317, kNH, 1, 318, 4000, "open: on NORMAL the bot is killed by the traffic at once (frame 121)", true},
@@ -176,6 +183,7 @@ void PlayRow(const PlayedRoom& row, bool walk_away = false) {
   plan.death_allowed = row.lost;
   plan.walk_away = walk_away;
   plan.under_core = row.under_core;
+  plan.hop_gaps = row.hop_gaps;
   StartBot(plan);
   RunStageLoop();
   const BotLog& log = g_bot_log;
@@ -275,6 +283,7 @@ BotPlan RoutePlan(int stage) {
     plan.dash_at_boss = r.dash_at_boss;
     plan.death_allowed = true;
     plan.under_core = r.under_core;
+    plan.hop_gaps = r.hop_gaps;
     plan.stuck_on_ground = false;
     break;
   }
