@@ -56,6 +56,12 @@ struct BotPlan {
   bool low_core = false;
   bool stuck_on_ground = false;  // stuck only counts on the ground (the long run's plain rooms)
   int exit_to = -1;  // the room to leave for: the bot makes for the nearest exit that leads there
+  // Gaps over liquid (stepping stones, a floating platform): a gap is jumped
+  // from its edge (a platform's edge too) without the boost, so the bot lands
+  // on the far side rather than flying past it; being stuck counts only once
+  // the player has first moved (no boost while the room fades in); and it
+  // shoots what flies near, which would knock it into a gap.
+  bool hop_gaps = false;
 };
 
 inline BotLog g_bot_log;
@@ -70,6 +76,8 @@ inline int g_bot_waypoint = 0;    // the next of the plan's waypoints
 inline int g_bot_wait = 0;        // frames stood at it    // frames left of walking back for a run-up
 inline int g_bot_exit_room = -1;  // the room the exit below was looked up in
 inline int g_bot_exit_col = -1, g_bot_exit_row = -1, g_bot_exit_kind = -1;  // the exit the plan makes for
+inline bool g_bot_moved = false;  // the player has moved since the room began
+inline double g_bot_start_x = NAN;  // where it stood at its first frame
 
 // Every weapon at its top level and full, 9000 hit points, a big energy
 // tank and the roll: written into save slot 0 as the given room's save and
@@ -175,6 +183,27 @@ inline bool BotExitCell(int* col, int* row, int* kind) {
   return g_bot_exit_kind >= 0;
 }
 
+// A live enemy that shots hit, within reach of the player's gun.
+inline bool ShootableNear(double reach) {
+  for (const Enemy& e : g_enemies)
+    if (e.state == ENEMY_STATE_ACTIVE && e.collision_mode >= COLLISION_CONTACT_AND_SHOTS && e.hp > 0 &&
+        std::fabs(e.x - g_player.x) < reach && std::fabs(e.y - g_player.y) < reach)
+      return true;
+  return false;
+}
+
+// The floor below (x, y): the terrain's, or the top of a solid platform
+// (a lift, a switch) when that is higher.
+inline double FloorOrPlatformBelow(double x, double y) {
+  double floor = FindFloorBelow(x, y);
+  for (const Enemy& e : g_enemies) {
+    if (e.state != ENEMY_STATE_ACTIVE || e.late_type != LATE_UPDATE_PLATFORM) continue;
+    const double top = e.y - e.height_up;
+    if (std::fabs(x - e.x) <= e.half_width && top >= y && top < floor) floor = top;
+  }
+  return floor;
+}
+
 inline void BotKey(int control, int now) { ScriptHoldKey(now + 1, now + 1, g_settings.key_code[control]); }
 
 // One frame of the bot: reads the room and scripts the next frame's input.
@@ -268,8 +297,10 @@ inline void BotFrame() {
   // (measured from where it last got 4 px further: a wall may push back a little)
   // (a plain room's bot counts it only on the ground: against a wall in the air
   // it falls on, into the exit opening under the wall)
+  if (std::isnan(g_bot_start_x)) g_bot_start_x = p.x;
+  if (p.x != g_bot_start_x) g_bot_moved = true;
   if (dir != 0 && !carried && (!g_bot_plan.stuck_on_ground || p.air_state == AIR_GROUNDED) &&
-      std::fabs(p.x - g_bot_last_x) < 4) {
+      (!g_bot_plan.hop_gaps || g_bot_moved) && std::fabs(p.x - g_bot_last_x) < 4) {
     ++g_bot_stuck;
   } else {
     g_bot_stuck = 0;
@@ -294,9 +325,12 @@ inline void BotFrame() {
   // a drop ahead on the way on (a gap, a basin): jump it
   if (grounded && !carried && !boss && !descend && dir != 0 && g_bot_jump_hold == 0) {
     const double feet = p.y + p.box_down;
-    if (FindFloorBelow(p.x + dir * 20, feet - 8) > feet + 48) {
+    const double ahead = g_bot_plan.hop_gaps ? 8 : 20;
+    const double floor = g_bot_plan.hop_gaps ? FloorOrPlatformBelow(p.x + dir * ahead, feet - 8)
+                                             : FindFloorBelow(p.x + dir * ahead, feet - 8);
+    if (floor > feet + 48) {
       g_bot_jump_hold = 16;
-      g_bot_rocket_hold = 24;
+      g_bot_rocket_hold = g_bot_plan.hop_gaps ? 0 : 24;
     }
   }
   // the roll hits a boss no shot can
@@ -320,7 +354,8 @@ inline void BotFrame() {
   }
   // fire in bursts (a release now and then lets every weapon fire again),
   // and change weapon every few seconds
-  if (boss && g_frames % 24 < 21) BotKey(CONTROL_SHOT, now);
+  const bool target = boss || (g_bot_plan.hop_gaps && ShootableNear(400));
+  if (target && g_frames % 24 < 21) BotKey(CONTROL_SHOT, now);
   if (boss && g_frames % 400 == 399) BotKey(CONTROL_WEAPON_NEXT, now);
   if (boss && g_bot_plan.low_core && g_progress.weapon == WEAPON_DRILL && g_frames % 24 == 23)
     BotKey(CONTROL_WEAPON_NEXT, now);
@@ -353,6 +388,8 @@ inline void StartBot(const BotPlan& plan) {
   g_bot_last_x = 0;
   g_bot_jump_hold = g_bot_rocket_hold = g_bot_back_off = g_bot_waypoint = g_bot_wait = 0;
   g_bot_exit_room = -1;
+  g_bot_moved = false;
+  g_bot_start_x = NAN;
   g_stage_step_hook = BotWatch;
   g_done = [] {
     BotLog& log = g_bot_log;

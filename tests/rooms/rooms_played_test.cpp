@@ -33,6 +33,7 @@ struct PlayedRoom {
   bool under_core;    // the bot stands under the boss's core and fires up
   bool low_core;      // the boss's core hangs just over the floor: the bot stands under it and fires up
   bool ends_by_itself; // the scene ends whatever the player does: no walk-out run
+  bool hop_gaps;      // gaps over liquid: jumped from the edge without the boost
 };
 
 std::string Name(const PlayedRoom& r) {
@@ -65,6 +66,7 @@ struct Row {
   bool under_core = false;
   bool low_core = false;
   bool ends_by_itself = false;
+  bool hop_gaps = false;
 };
 
 std::vector<PlayedRoom> Expand(const std::vector<Row>& table) {
@@ -74,7 +76,7 @@ std::vector<PlayedRoom> Expand(const std::vector<Row>& table) {
       if ((b.difficulties & 1 << d) && !(kSanitized && d != 1))
         rows.push_back({b.stage, d, b.exit_dir, b.next, b.cap, b.note, b.pending,
                         {b.waypoints[0], b.waypoints[1]}, b.dash, b.area_flag, b.start_hp, b.lost,
-                        b.under_core, b.low_core, b.ends_by_itself});
+                        b.under_core, b.low_core, b.ends_by_itself, b.hop_gaps});
   return rows;
 }
 
@@ -133,11 +135,16 @@ std::vector<PlayedRoom> BossRows() {
 
 // Every set piece, crossed from its entry to its way on.
 std::vector<PlayedRoom> SetPieceRows() {
+  // The switch beyond the floating platform, then back onto the platform to
+  // ride it down after the liquid.
+  Row shaft{205, kNH, 1, 206, 6000, ""};
+  shaft.waypoints[0] = 912;
+  shaft.waypoints[1] = 672;
+  shaft.hop_gaps = true;
   Row drained{214, kNH, 1, 215, 4000,
-              "open: entered drained (205's platform down, as on the route) the bot does not climb "
-              "the basin's ledges out; entered flooded it walks into the liquid between the stones",
-              true};
+              "entered drained: 205's platform is down on the way here, so its flag is set"};
   drained.area_flag = 4;
+  drained.hop_gaps = true;
   return Expand({
       {1, kNH, 1, 2, 8000, ""},
       {8, kNH, 1, 9, 4000, ""},
@@ -145,7 +152,7 @@ std::vector<PlayedRoom> SetPieceRows() {
       {30, kNH, 1, 32, 4000, ""},
       {119, kNH, 1, 120, 4000, ""},
       {201, kNH, 1, 202, 4000, ""},
-      {205, kNH, 1, 206, 6000, "open: the bot does not find its way from the lowered platform", true},
+      shaft,
       drained,
       {310, kNH, 1, 311, 4000, ""},
       {317, kNH, 1, 318, 4000, "open: on NORMAL the bot is killed by the traffic at once (frame 121)", true},
@@ -185,6 +192,7 @@ void PlayRow(const PlayedRoom& row, bool walk_away = false) {
   plan.walk_away = walk_away;
   plan.under_core = row.under_core;
   plan.low_core = row.low_core;
+  plan.hop_gaps = row.hop_gaps;
   StartBot(plan);
   RunStageLoop();
   const BotLog& log = g_bot_log;
@@ -307,6 +315,7 @@ BotPlan RoutePlan(int stage, int next) {
     plan.dash_at_boss = r.dash_at_boss;
     plan.under_core = r.under_core;
     plan.low_core = r.low_core;
+    plan.hop_gaps = r.hop_gaps;
     plan.stuck_on_ground = false;
     break;
   }
