@@ -49,6 +49,10 @@ struct BotPlan {
   bool walk_away = false;      // ignore the boss: only try to get out by the way on
   bool under_core = false;     // stand under the boss's core and fire up (a body that takes no damage)
   bool stuck_on_ground = false;  // stuck only counts on the ground (the long run's plain rooms)
+  // A lift level with the floor at the edge of a drop is stepped on and
+  // ridden, not jumped over; and nothing counts as stuck while the room
+  // fades in (the player cannot move yet).
+  bool board_lifts = false;
 };
 
 inline BotLog g_bot_log;
@@ -138,6 +142,29 @@ inline bool GateAhead(int dir) {
   return false;
 }
 
+// A solid platform (a lift) whose top is level with the feet, within 8 px.
+inline bool LiftLevelWith(const Enemy& e, double feet) {
+  return e.state == ENEMY_STATE_ACTIVE && e.late_type == LATE_UPDATE_PLATFORM &&
+         std::fabs(e.y - e.height_up - feet) <= 8;
+}
+
+// Such a lift under x.
+inline bool LiftTopAt(double x, double feet) {
+  for (const Enemy& e : g_enemies)
+    if (LiftLevelWith(e, feet) && std::fabs(e.x - x) <= e.half_width) return true;
+  return false;
+}
+
+// Such a lift within 320 px ahead, not the one ridden.
+inline bool LiftAhead(int dir) {
+  const Player& p = g_player;
+  for (const Enemy& e : g_enemies)
+    if (LiftLevelWith(e, p.y + p.box_down) && e.slot != p.riding_enemy && (e.x - p.x) * dir > 0 &&
+        std::fabs(e.x - p.x) < 320)
+      return true;
+  return false;
+}
+
 inline void BotKey(int control, int now) { ScriptHoldKey(now + 1, now + 1, g_settings.key_code[control]); }
 
 // One frame of the bot: reads the room and scripts the next frame's input.
@@ -218,7 +245,9 @@ inline void BotFrame() {
   // (measured from where it last got 4 px further: a wall may push back a little)
   // (a plain room's bot counts it only on the ground: against a wall in the air
   // it falls on, into the exit opening under the wall)
-  if (dir != 0 && !carried && (!g_bot_plan.stuck_on_ground || p.air_state == AIR_GROUNDED) &&
+  // (nor while a hit throws it back)
+  const bool held = g_bot_plan.board_lifts && (g_fade_alpha >= 128 || p.knockback_speed > 0);
+  if (dir != 0 && !carried && !held && (!g_bot_plan.stuck_on_ground || p.air_state == AIR_GROUNDED) &&
       std::fabs(p.x - g_bot_last_x) < 4) {
     ++g_bot_stuck;
   } else {
@@ -234,15 +263,21 @@ inline void BotFrame() {
     g_bot_back_off = 60;
   }
   const bool grounded = p.air_state == AIR_GROUNDED;
+  // (no jump from a bullet toward a lift that waits at a drop: the bot would
+  // sail over it)
+  const bool lift_ahead = g_bot_plan.board_lifts && LiftAhead(dir);
   if (grounded && !carried && g_bot_jump_hold == 0 &&
-      (g_bot_stuck > 6 || run_up_done || BulletComing() || (boss && g_frames % 150 == 75))) {
+      (g_bot_stuck > 6 || run_up_done || (BulletComing() && !lift_ahead) || (boss && g_frames % 150 == 75))) {
     g_bot_jump_hold = 16;
-    if (g_bot_stuck > 6 || run_up_done) g_bot_rocket_hold = 40;
+    // (nor a boost)
+    if ((g_bot_stuck > 6 || run_up_done) && !lift_ahead)
+      g_bot_rocket_hold = 40;
   }
   // a drop ahead on the way on (a gap, a basin): jump it
   if (grounded && !carried && !boss && dir != 0 && g_bot_jump_hold == 0) {
     const double feet = p.y + p.box_down;
-    if (FindFloorBelow(p.x + dir * 20, feet - 8) > feet + 48) {
+    if (FindFloorBelow(p.x + dir * 20, feet - 8) > feet + 48 &&
+        !(g_bot_plan.board_lifts && LiftTopAt(p.x + dir * 20, feet))) {
       g_bot_jump_hold = 16;
       g_bot_rocket_hold = 24;
     }
@@ -268,7 +303,8 @@ inline void BotFrame() {
   }
   // fire in bursts (a release now and then lets every weapon fire again),
   // and change weapon every few seconds
-  if (boss && g_frames % 24 < 21) BotKey(CONTROL_SHOT, now);
+  // (a bot that crosses to a lift also clears the way ahead of it)
+  if ((boss || g_bot_plan.board_lifts) && g_frames % 24 < 21) BotKey(CONTROL_SHOT, now);
   if (boss && g_frames % 400 == 399) BotKey(CONTROL_WEAPON_NEXT, now);
 }
 

@@ -30,6 +30,7 @@ struct PlayedRoom {
   int start_hp;       // the save's hit points (9000 but for a fight lost for the story)
   bool lost;          // the fight ends in the story's defeat, not in a win
   bool under_core;    // the bot stands under the boss's core and fires up
+  bool board_lifts;   // the way on is a lift across a drop: step on it and ride
 };
 
 std::string Name(const PlayedRoom& r) {
@@ -60,6 +61,7 @@ struct Row {
   int start_hp = 9000;
   bool lost = false;
   bool under_core = false;
+  bool board_lifts = false;
 };
 
 std::vector<PlayedRoom> Expand(const std::vector<Row>& table) {
@@ -69,7 +71,7 @@ std::vector<PlayedRoom> Expand(const std::vector<Row>& table) {
       if ((b.difficulties & 1 << d) && !(kSanitized && d != 1))
         rows.push_back({b.stage, d, b.exit_dir, b.next, b.cap, b.note, b.pending,
                         {b.waypoints[0], b.waypoints[1]}, b.dash, b.area_flag, b.start_hp, b.lost,
-                        b.under_core});
+                        b.under_core, b.board_lifts});
   return rows;
 }
 
@@ -130,6 +132,13 @@ std::vector<PlayedRoom> SetPieceRows() {
               "the basin's ledges out; entered flooded it walks into the liquid between the stones",
               true};
   drained.area_flag = 4;
+  // the track lift waits at the edge of the pit, level with the entry floor:
+  // the bot steps on it and rides it across to the exit ledge
+  auto track_lift = [](int stage, int next) {
+    Row r{stage, kNH, 1, next, 6000, "the track lift carries the bot across the pit"};
+    r.board_lifts = true;
+    return r;
+  };
   return Expand({
       {1, kNH, 1, 2, 8000, ""},
       {8, kNH, 1, 9, 4000, ""},
@@ -143,14 +152,14 @@ std::vector<PlayedRoom> SetPieceRows() {
       {317, kNH, 1, 318, 4000, "open: on NORMAL the bot is killed by the traffic at once (frame 121)", true},
       {323, kNH, 1, 324, 6000, ""},
       {419, kNH, 1, 420, 6000, ""},
-      {503, kNH, 1, 504, 6000, "open: the bot walks off the start into the pit the track lift crosses", true},
+      track_lift(503, 504),
       {506, kNH, 1, 507, 4000, ""},
       {508, kNH, 1, 509, 8000, ""},
       {509, kNH, 1, 510, 4000, ""},
       {516, kNH, -1, 517, 8000, ""},
       {524, kNH, -1, 525, 6000, ""},
-      {525, kNH, 1, 526, 6000, "open: the bot walks off the start into the pit the track lift crosses", true},
-      {527, kNH, 1, 528, 6000, "open: the bot walks off the start into the pit the track lift crosses", true},
+      track_lift(525, 526),
+      track_lift(527, 528),
   });
 }
 
@@ -176,6 +185,7 @@ void PlayRow(const PlayedRoom& row, bool walk_away = false) {
   plan.death_allowed = row.lost;
   plan.walk_away = walk_away;
   plan.under_core = row.under_core;
+  plan.board_lifts = row.board_lifts;
   StartBot(plan);
   RunStageLoop();
   const BotLog& log = g_bot_log;
@@ -275,6 +285,7 @@ BotPlan RoutePlan(int stage) {
     plan.dash_at_boss = r.dash_at_boss;
     plan.death_allowed = true;
     plan.under_core = r.under_core;
+    plan.board_lifts = r.board_lifts;
     plan.stuck_on_ground = false;
     break;
   }
