@@ -149,7 +149,7 @@ std::vector<PlayedRoom> SetPieceRows() {
       {205, kNH, 1, 206, 6000, "open: the bot does not find its way from the lowered platform", true},
       drained,
       {310, kNH, 1, 311, 4000, ""},
-      {317, kNH, 1, 318, 4000, "open: on NORMAL the bot is killed by the traffic at once (frame 121)", true},
+      {317, kNH, 1, 318, 4000, ""},
       {323, kNH, 1, 324, 6000, ""},
       {419, kNH, 1, 420, 6000, ""},
       track_lift(503, 504),
