@@ -49,9 +49,11 @@ struct BotPlan {
   bool walk_away = false;      // ignore the boss: only try to get out by the way on
   bool under_core = false;     // stand under the boss's core and fire up (a body that takes no damage)
   bool stuck_on_ground = false;  // stuck only counts on the ground (the long run's plain rooms)
-  // A lift level with the floor at the edge of a drop is stepped on and
-  // ridden, not jumped over; and nothing counts as stuck while the room
-  // fades in (the player cannot move yet).
+  // The way on is a lift waiting level with the floor at the edge of a drop:
+  // the bot steps onto it and rides it, and neither a bullet nor being stuck
+  // makes it jump or boost toward it (it would sail over it into the drop);
+  // it counts no stuck while the room fades in (the player cannot move yet)
+  // or while a hit throws it back, and it fires ahead on its way.
   bool board_lifts = false;
 };
 
@@ -245,7 +247,7 @@ inline void BotFrame() {
   // (measured from where it last got 4 px further: a wall may push back a little)
   // (a plain room's bot counts it only on the ground: against a wall in the air
   // it falls on, into the exit opening under the wall)
-  // (nor while a hit throws it back)
+  // (a bot boarding lifts counts none while the player is held by the fade or a hit)
   const bool held = g_bot_plan.board_lifts && (g_fade_alpha >= 128 || p.knockback_speed > 0);
   if (dir != 0 && !carried && !held && (!g_bot_plan.stuck_on_ground || p.air_state == AIR_GROUNDED) &&
       std::fabs(p.x - g_bot_last_x) < 4) {
@@ -263,13 +265,12 @@ inline void BotFrame() {
     g_bot_back_off = 60;
   }
   const bool grounded = p.air_state == AIR_GROUNDED;
-  // (no jump from a bullet toward a lift that waits at a drop: the bot would
-  // sail over it)
+  // (toward a lift waiting at a drop, no jump from a bullet and no boost:
+  // the bot would sail over the lift)
   const bool lift_ahead = g_bot_plan.board_lifts && LiftAhead(dir);
   if (grounded && !carried && g_bot_jump_hold == 0 &&
       (g_bot_stuck > 6 || run_up_done || (BulletComing() && !lift_ahead) || (boss && g_frames % 150 == 75))) {
     g_bot_jump_hold = 16;
-    // (nor a boost)
     if ((g_bot_stuck > 6 || run_up_done) && !lift_ahead)
       g_bot_rocket_hold = 40;
   }
@@ -303,7 +304,7 @@ inline void BotFrame() {
   }
   // fire in bursts (a release now and then lets every weapon fire again),
   // and change weapon every few seconds
-  // (a bot that crosses to a lift also clears the way ahead of it)
+  // (a bot boarding lifts also clears the way ahead of it)
   if ((boss || g_bot_plan.board_lifts) && g_frames % 24 < 21) BotKey(CONTROL_SHOT, now);
   if (boss && g_frames % 400 == 399) BotKey(CONTROL_WEAPON_NEXT, now);
 }
