@@ -62,6 +62,12 @@ struct BotPlan {
   // the player has first moved (no boost while the room fades in); and it
   // shoots what flies near, which would knock it into a gap.
   bool hop_gaps = false;
+  // The way on is a lift waiting level with the floor at the edge of a drop:
+  // the bot steps onto it and rides it, and neither a bullet nor being stuck
+  // makes it jump or boost toward it (it would sail over it into the drop);
+  // it counts no stuck while the room fades in (the player cannot move yet)
+  // or while a hit throws it back, and it fires ahead on its way.
+  bool board_lifts = false;
 };
 
 inline BotLog g_bot_log;
@@ -192,6 +198,29 @@ inline bool ShootableNear(double reach) {
   return false;
 }
 
+// A solid platform (a lift) whose top is level with the feet, within 8 px.
+inline bool LiftLevelWith(const Enemy& e, double feet) {
+  return e.state == ENEMY_STATE_ACTIVE && e.late_type == LATE_UPDATE_PLATFORM &&
+         std::fabs(e.y - e.height_up - feet) <= 8;
+}
+
+// Such a lift under x.
+inline bool LiftTopAt(double x, double feet) {
+  for (const Enemy& e : g_enemies)
+    if (LiftLevelWith(e, feet) && std::fabs(e.x - x) <= e.half_width) return true;
+  return false;
+}
+
+// Such a lift within 320 px ahead, not the one ridden.
+inline bool LiftAhead(int dir) {
+  const Player& p = g_player;
+  for (const Enemy& e : g_enemies)
+    if (LiftLevelWith(e, p.y + p.box_down) && e.slot != p.riding_enemy && (e.x - p.x) * dir > 0 &&
+        std::fabs(e.x - p.x) < 320)
+      return true;
+  return false;
+}
+
 // The floor below (x, y): the terrain's, or the top of a solid platform
 // (a lift, a switch) when that is higher.
 inline double FloorOrPlatformBelow(double x, double y) {
@@ -299,7 +328,9 @@ inline void BotFrame() {
   // it falls on, into the exit opening under the wall)
   if (std::isnan(g_bot_start_x)) g_bot_start_x = p.x;
   if (p.x != g_bot_start_x) g_bot_moved = true;
-  if (dir != 0 && !carried && (!g_bot_plan.stuck_on_ground || p.air_state == AIR_GROUNDED) &&
+  // (a bot boarding lifts counts none while the player is held by the fade or a hit)
+  const bool held = g_bot_plan.board_lifts && (g_fade_alpha >= 128 || p.knockback_speed > 0);
+  if (dir != 0 && !carried && !held && (!g_bot_plan.stuck_on_ground || p.air_state == AIR_GROUNDED) &&
       (!g_bot_plan.hop_gaps || g_bot_moved) && std::fabs(p.x - g_bot_last_x) < 4) {
     ++g_bot_stuck;
   } else {
@@ -315,12 +346,16 @@ inline void BotFrame() {
     g_bot_back_off = 60;
   }
   const bool grounded = p.air_state == AIR_GROUNDED;
+  // (toward a lift waiting at a drop, no jump from a bullet and no boost:
+  // the bot would sail over the lift)
+  const bool lift_ahead = g_bot_plan.board_lifts && LiftAhead(dir);
   if (grounded && !carried && g_bot_jump_hold == 0 &&
-      (g_bot_stuck > 6 || run_up_done || climb || BulletComing() || (boss && g_frames % 150 == 75))) {
+      (g_bot_stuck > 6 || run_up_done || climb || (BulletComing() && !lift_ahead) ||
+       (boss && g_frames % 150 == 75))) {
     g_bot_jump_hold = 16;
     // (a step up to a waypoint close by is jumped, not boosted past)
     const bool near_waypoint = on_route && std::fabs(g_bot_plan.waypoints[g_bot_waypoint] - p.x) < 64;
-    if ((g_bot_stuck > 6 || run_up_done || climb) && !near_waypoint) g_bot_rocket_hold = 40;
+    if ((g_bot_stuck > 6 || run_up_done || climb) && !near_waypoint && !lift_ahead) g_bot_rocket_hold = 40;
   }
   // a drop ahead on the way on (a gap, a basin): jump it
   if (grounded && !carried && !boss && !descend && dir != 0 && g_bot_jump_hold == 0) {
@@ -328,7 +363,7 @@ inline void BotFrame() {
     const double ahead = g_bot_plan.hop_gaps ? 8 : 20;
     const double floor = g_bot_plan.hop_gaps ? FloorOrPlatformBelow(p.x + dir * ahead, feet - 8)
                                              : FindFloorBelow(p.x + dir * ahead, feet - 8);
-    if (floor > feet + 48) {
+    if (floor > feet + 48 && !(g_bot_plan.board_lifts && LiftTopAt(p.x + dir * ahead, feet))) {
       g_bot_jump_hold = 16;
       g_bot_rocket_hold = g_bot_plan.hop_gaps ? 0 : 24;
     }
@@ -354,7 +389,8 @@ inline void BotFrame() {
   }
   // fire in bursts (a release now and then lets every weapon fire again),
   // and change weapon every few seconds
-  const bool target = boss || (g_bot_plan.hop_gaps && ShootableNear(400));
+  // (a bot boarding lifts also clears the way ahead of it)
+  const bool target = boss || g_bot_plan.board_lifts || (g_bot_plan.hop_gaps && ShootableNear(400));
   if (target && g_frames % 24 < 21) BotKey(CONTROL_SHOT, now);
   if (boss && g_frames % 400 == 399) BotKey(CONTROL_WEAPON_NEXT, now);
   if (boss && g_bot_plan.low_core && g_progress.weapon == WEAPON_DRILL && g_frames % 24 == 23)

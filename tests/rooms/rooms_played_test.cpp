@@ -34,6 +34,7 @@ struct PlayedRoom {
   bool low_core;      // the boss's core hangs just over the floor: the bot stands under it and fires up
   bool ends_by_itself; // the scene ends whatever the player does: no walk-out run
   bool hop_gaps;      // gaps over liquid: jumped from the edge without the boost
+  bool board_lifts;   // the way on is a lift across a drop: step on it and ride
 };
 
 std::string Name(const PlayedRoom& r) {
@@ -67,6 +68,7 @@ struct Row {
   bool low_core = false;
   bool ends_by_itself = false;
   bool hop_gaps = false;
+  bool board_lifts = false;
 };
 
 std::vector<PlayedRoom> Expand(const std::vector<Row>& table) {
@@ -76,7 +78,7 @@ std::vector<PlayedRoom> Expand(const std::vector<Row>& table) {
       if ((b.difficulties & 1 << d) && !(kSanitized && d != 1))
         rows.push_back({b.stage, d, b.exit_dir, b.next, b.cap, b.note, b.pending,
                         {b.waypoints[0], b.waypoints[1]}, b.dash, b.area_flag, b.start_hp, b.lost,
-                        b.under_core, b.low_core, b.ends_by_itself, b.hop_gaps});
+                        b.under_core, b.low_core, b.ends_by_itself, b.hop_gaps, b.board_lifts});
   return rows;
 }
 
@@ -145,6 +147,13 @@ std::vector<PlayedRoom> SetPieceRows() {
               "entered drained: 205's platform is down on the way here, so its flag is set"};
   drained.area_flag = 4;
   drained.hop_gaps = true;
+  // the track lift waits at the edge of the pit, level with the entry floor:
+  // the bot steps on it and rides it across to the exit ledge
+  auto track_lift = [](int stage, int next) {
+    Row r{stage, kNH, 1, next, 6000, "the track lift carries the bot across the pit"};
+    r.board_lifts = true;
+    return r;
+  };
   return Expand({
       {1, kNH, 1, 2, 8000, ""},
       {8, kNH, 1, 9, 4000, ""},
@@ -155,17 +164,17 @@ std::vector<PlayedRoom> SetPieceRows() {
       shaft,
       drained,
       {310, kNH, 1, 311, 4000, ""},
-      {317, kNH, 1, 318, 4000, "open: on NORMAL the bot is killed by the traffic at once (frame 121)", true},
+      {317, kNH, 1, 318, 4000, ""},
       {323, kNH, 1, 324, 6000, ""},
       {419, kNH, 1, 420, 6000, ""},
-      {503, kNH, 1, 504, 6000, "open: the bot walks off the start into the pit the track lift crosses", true},
+      track_lift(503, 504),
       {506, kNH, 1, 507, 4000, ""},
       {508, kNH, 1, 509, 8000, ""},
       {509, kNH, 1, 510, 4000, ""},
       {516, kNH, -1, 517, 8000, ""},
       {524, kNH, -1, 525, 6000, ""},
-      {525, kNH, 1, 526, 6000, "open: the bot walks off the start into the pit the track lift crosses", true},
-      {527, kNH, 1, 528, 6000, "open: the bot walks off the start into the pit the track lift crosses", true},
+      track_lift(525, 526),
+      track_lift(527, 528),
   });
 }
 
@@ -193,6 +202,7 @@ void PlayRow(const PlayedRoom& row, bool walk_away = false) {
   plan.under_core = row.under_core;
   plan.low_core = row.low_core;
   plan.hop_gaps = row.hop_gaps;
+  plan.board_lifts = row.board_lifts;
   StartBot(plan);
   RunStageLoop();
   const BotLog& log = g_bot_log;
@@ -316,6 +326,7 @@ BotPlan RoutePlan(int stage, int next) {
     plan.under_core = r.under_core;
     plan.low_core = r.low_core;
     plan.hop_gaps = r.hop_gaps;
+    plan.board_lifts = r.board_lifts;
     plan.stuck_on_ground = false;
     break;
   }
