@@ -39,7 +39,9 @@ struct PlayedRoom {
 
 std::string Name(const PlayedRoom& r) {
   static const char* kDiff[] = {"Easy", "Normal", "Hard", "Insane"};
-  return "Stage" + std::to_string(r.stage) + kDiff[r.difficulty];
+  // (a row entered with an area flag set says which)
+  return "Stage" + std::to_string(r.stage) + kDiff[r.difficulty] +
+         (r.area_flag >= 0 ? "Flag" + std::to_string(r.area_flag) : "");
 }
 
 void PrintTo(const PlayedRoom& r, std::ostream* os) { *os << Name(r); }
@@ -53,7 +55,7 @@ constexpr bool kSanitized = false;
 #endif
 
 constexpr int kNH = 1 << 1 | 1 << 2;      // NORMAL and HARD
-constexpr int kNHI = kNH | 1 << 3;         // and INSANE, where an attack differs there
+constexpr int kNHI = kNH | 1 << 3;         // and INSANE: the difficulty scales most attacks there too
 
 struct Row {
   int stage, difficulties, exit_dir, next, cap;
@@ -82,22 +84,23 @@ std::vector<PlayedRoom> Expand(const std::vector<Row>& table) {
   return rows;
 }
 
-// Every boss of the generated world, on NORMAL and HARD; INSANE only where a
-// boss does something more there.
+// Every boss of the generated world, on NORMAL, HARD and INSANE (523 twice on
+// INSANE: without and with the second body, which follows when the 520 boss
+// was beaten).
 std::vector<PlayedRoom> BossRows() {
-  Row dead_end{120, kNH, -1, 119, 6000, "a dead end: the way on is back; the floor switch calls the boss"};
+  Row dead_end{120, kNHI, -1, 119, 6000, "a dead end: the way on is back; the floor switch calls the boss"};
   dead_end.waypoints[0] = 464;
   dead_end.ends_by_itself = true;
-  Row roll{520, kNH, 1, 521, 8000, "charging, the machine is hit by the roll only"};
+  Row roll{520, kNHI, 1, 521, 8000, "charging, the machine is hit by the roll only"};
   roll.dash = true;
-  Row story{320, kNH, 1, 419, 8000,
+  Row story{320, kNHI, 1, 419, 8000,
             "lost for the story: at 12 hit points or fewer the room's rule kills the player and the "
             "defeat goes on in 419 (the save starts at 300 so that the bot gets there)"};
   story.dash = true;
   story.start_hp = 300;
   story.lost = true;
   // the plain lift up the shaft, then the boss lift to the fighting floor
-  Row last{523, kNH, 1, 524, 10000,
+  Row last{523, kNHI, 1, 524, 10000,
            "the body takes no damage: the bot stands under the core, which hangs over the floor, "
            "and fires up"};
   last.waypoints[0] = 496;
@@ -110,69 +113,70 @@ std::vector<PlayedRoom> BossRows() {
       "INSANE after the 520 boss: the second body follows (45000 hp more, hovering: the bot stands "
       "under it; by then hits have drained most weapons)";
   last_insane.area_flag = 6;
-  Row core{504, kNH, 1, 505, 8000,
+  Row core{504, kNHI, 1, 505, 8000,
            "the body takes no damage: the bot stands under the core (over the body) and fires up"};
   core.under_core = true;
   return Expand({
-      {6, kNH, 1, 7, 6000, ""},
-      {10, kNH, 1, 11, 8000, "the way on is the corridor at the foot of the shaft"},
-      {111, kNH, 1, 112, 6000, ""},
-      {115, kNH, 1, 116, 6000, ""},
+      {6, kNHI, 1, 7, 6000, ""},
+      {10, kNHI, 1, 11, 8000, "the way on is the corridor at the foot of the shaft"},
+      {111, kNHI, 1, 112, 6000, ""},
+      {115, kNHI, 1, 116, 6000, ""},
       dead_end,
-      {207, kNH, 1, 208, 10000, ""},
-      {213, kNH, 1, 214, 6000, ""},
-      {307, kNH, 1, 308, 8000, ""},
-      {315, kNH, 1, 316, 8000, ""},
+      {207, kNHI, 1, 208, 10000, ""},
+      {213, kNHI, 1, 214, 6000, ""},
+      {307, kNHI, 1, 308, 8000, ""},
+      {315, kNHI, 1, 316, 8000, ""},
       story,
-      {406, kNH, 1, 407, 6000, ""},
-      {412, kNH, 1, 413, 6000, ""},
-      {417, kNH, 1, 418, 8000, ""},
+      {406, kNHI, 1, 407, 6000, ""},
+      {412, kNHI, 1, 413, 6000, ""},
+      {417, kNHI, 1, 418, 8000, ""},
       core,
       roll,
       last,
       last_insane,
-      {528, kNH, -1, 527, 8000, "the last hall has one door"},
+      {528, kNHI, -1, 527, 8000, "the last hall has one door"},
   });
 }
 
-// Every set piece, crossed from its entry to its way on.
+// Every set piece, crossed from its entry to its way on, on NORMAL, HARD and
+// INSANE.
 std::vector<PlayedRoom> SetPieceRows() {
   // The switch beyond the floating platform, then back onto the platform to
   // ride it down after the liquid.
-  Row shaft{205, kNH, 1, 206, 6000, ""};
+  Row shaft{205, kNHI, 1, 206, 6000, ""};
   shaft.waypoints[0] = 912;
   shaft.waypoints[1] = 672;
   shaft.hop_gaps = true;
-  Row drained{214, kNH, 1, 215, 4000,
+  Row drained{214, kNHI, 1, 215, 4000,
               "entered drained: 205's platform is down on the way here, so its flag is set"};
   drained.area_flag = 4;
   drained.hop_gaps = true;
   // the track lift waits at the edge of the pit, level with the entry floor:
   // the bot steps on it and rides it across to the exit ledge
   auto track_lift = [](int stage, int next) {
-    Row r{stage, kNH, 1, next, 6000, "the track lift carries the bot across the pit"};
+    Row r{stage, kNHI, 1, next, 6000, "the track lift carries the bot across the pit"};
     r.board_lifts = true;
     return r;
   };
   return Expand({
-      {1, kNH, 1, 2, 8000, ""},
-      {8, kNH, 1, 9, 4000, ""},
-      {15, kNH, 1, 16, 4000, ""},
-      {30, kNH, 1, 32, 4000, ""},
-      {119, kNH, 1, 120, 4000, ""},
-      {201, kNH, 1, 202, 4000, ""},
+      {1, kNHI, 1, 2, 8000, ""},
+      {8, kNHI, 1, 9, 4000, ""},
+      {15, kNHI, 1, 16, 4000, ""},
+      {30, kNHI, 1, 32, 4000, ""},
+      {119, kNHI, 1, 120, 4000, ""},
+      {201, kNHI, 1, 202, 4000, ""},
       shaft,
       drained,
-      {310, kNH, 1, 311, 4000, ""},
-      {317, kNH, 1, 318, 4000, ""},
-      {323, kNH, 1, 324, 6000, ""},
-      {419, kNH, 1, 420, 6000, ""},
+      {310, kNHI, 1, 311, 4000, ""},
+      {317, kNHI, 1, 318, 4000, ""},
+      {323, kNHI, 1, 324, 6000, ""},
+      {419, kNHI, 1, 420, 6000, ""},
       track_lift(503, 504),
-      {506, kNH, 1, 507, 4000, ""},
-      {508, kNH, 1, 509, 8000, ""},
-      {509, kNH, 1, 510, 4000, ""},
-      {516, kNH, -1, 517, 8000, ""},
-      {524, kNH, -1, 525, 6000, ""},
+      {506, kNHI, 1, 507, 4000, ""},
+      {508, kNHI, 1, 509, 8000, ""},
+      {509, kNHI, 1, 510, 4000, ""},
+      {516, kNHI, -1, 517, 8000, ""},
+      {524, kNHI, -1, 525, 6000, ""},
       track_lift(525, 526),
       track_lift(527, 528),
   });
