@@ -44,10 +44,11 @@ test-fuzz: deps
 	  cd $(FUZZ) && ctest --output-on-failure -j $(JOBS); \
 	else echo "clang++ not found: fuzz targets skipped"; fi
 
-# The long run: a new game played by the room bot from the first room along
-# the route toward GAME END (see the README for how far it gets).
+# The long run alone (it is also part of `make test`): the room bot loads a
+# strong save from the title and plays the route through every area to the
+# ending and GAME END; it prints frames, wall time, rooms and the route.
 long-run: build
-	@cd $(BUILD) && GLIMSPARK_HEADLESS=1 GLIMSPARK_LONG_RUN=1 ./glimspark_tests \
+	@cd $(BUILD) && GLIMSPARK_HEADLESS=1 ./glimspark_tests \
 	  --gtest_filter='RoomPlayTest.LongRunFromTheFirstRoomToGameEnd'
 
 bench: build

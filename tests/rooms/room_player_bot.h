@@ -88,10 +88,10 @@ inline double g_bot_start_x = NAN;  // where it stood at its first frame
 // Every weapon at its top level and full, 9000 hit points, a big energy
 // tank and the roll: written into save slot 0 as the given room's save and
 // loaded back through the game's own reader.
-inline void LoadStrongSave(int stage, int point, int difficulty) {
+inline void LoadStrongSave(int stage, int point, int difficulty, int hp = 9000) {
   StartNewGame();
   Progress& p = g_progress;
-  p.max_hp = p.hp = 9000;
+  p.max_hp = p.hp = static_cast<short>(hp);
   p.max_energy = p.energy = 60;
   for (int w = 2; w < WEAPON_COUNT; ++w) {
     p.weapon_level[w] = 5;
@@ -111,7 +111,7 @@ inline void LoadStrongSave(int stage, int point, int difficulty) {
   ASSERT_EQ(ReadSaveSlot(0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                          nullptr, nullptr, nullptr),
             1);
-  ASSERT_EQ(g_progress.max_hp, 9000);
+  ASSERT_EQ(g_progress.max_hp, hp);
   g_progress.weapon = static_cast<short>(g_bot_plan.first_weapon);
 }
 
