@@ -58,8 +58,8 @@ struct BotPlan {
   int exit_to = -1;  // the room to leave for: the bot makes for the nearest exit that leads there
   // Gaps over liquid (stepping stones, a floating platform): a gap is jumped
   // from its edge (a platform's edge too) without the boost, so the bot lands
-  // on the far side rather than flying past it; being stuck counts only once
-  // the player has first moved (no boost while the room fades in); and it
+  // on the far side rather than flying past it; being stuck does not count
+  // while the room fades in or a hit throws it back (no boost then); and it
   // shoots what flies near, which would knock it into a gap.
   bool hop_gaps = false;
   // The way on is a lift waiting level with the floor at the edge of a drop:
@@ -82,8 +82,6 @@ inline int g_bot_waypoint = 0;    // the next of the plan's waypoints
 inline int g_bot_wait = 0;        // frames stood at it    // frames left of walking back for a run-up
 inline int g_bot_exit_room = -1;  // the room the exit below was looked up in
 inline int g_bot_exit_col = -1, g_bot_exit_row = -1, g_bot_exit_kind = -1;  // the exit the plan makes for
-inline bool g_bot_moved = false;  // the player has moved since the room began
-inline double g_bot_start_x = NAN;  // where it stood at its first frame
 
 // Every weapon at its top level and full, 9000 hit points, a big energy
 // tank and the roll: written into save slot 0 as the given room's save and
@@ -326,12 +324,12 @@ inline void BotFrame() {
   // (measured from where it last got 4 px further: a wall may push back a little)
   // (a plain room's bot counts it only on the ground: against a wall in the air
   // it falls on, into the exit opening under the wall)
-  if (std::isnan(g_bot_start_x)) g_bot_start_x = p.x;
-  if (p.x != g_bot_start_x) g_bot_moved = true;
-  // (a bot boarding lifts counts none while the player is held by the fade or a hit)
-  const bool held = g_bot_plan.board_lifts && (g_fade_alpha >= 128 || p.knockback_speed > 0);
+  // (a bot hopping gaps or boarding lifts counts none while the player is
+  // held by the room's fade-in or a hit: a boost then would carry it past)
+  const bool held = (g_bot_plan.hop_gaps || g_bot_plan.board_lifts) &&
+                    (g_fade_alpha >= 128 || p.knockback_speed > 0);
   if (dir != 0 && !carried && !held && (!g_bot_plan.stuck_on_ground || p.air_state == AIR_GROUNDED) &&
-      (!g_bot_plan.hop_gaps || g_bot_moved) && std::fabs(p.x - g_bot_last_x) < 4) {
+      std::fabs(p.x - g_bot_last_x) < 4) {
     ++g_bot_stuck;
   } else {
     g_bot_stuck = 0;
@@ -424,8 +422,6 @@ inline void StartBot(const BotPlan& plan) {
   g_bot_last_x = 0;
   g_bot_jump_hold = g_bot_rocket_hold = g_bot_back_off = g_bot_waypoint = g_bot_wait = 0;
   g_bot_exit_room = -1;
-  g_bot_moved = false;
-  g_bot_start_x = NAN;
   g_stage_step_hook = BotWatch;
   g_done = [] {
     BotLog& log = g_bot_log;
