@@ -6,6 +6,7 @@
 // frame follows from what is on screen.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -56,6 +57,14 @@ struct BotPlan {
   bool low_core = false;
   bool stuck_on_ground = false;  // stuck only counts on the ground (the long run's plain rooms)
   int exit_to = -1;  // the room to leave for: the bot makes for the nearest exit that leads there
+  // Before that, floors to stand on in turn (x, and y the floor's top): the
+  // bot walks to each, drops to one below, and flies up to one above on the
+  // boost (up first, then across once it is over the floor's level).
+  struct Point {
+    double x, y;
+  };
+  Point path[16] = {};
+  int path_length = 0;
   // Gaps over liquid (stepping stones, a floating platform): a gap is jumped
   // from its edge (a platform's edge too) without the boost, so the bot lands
   // on the far side rather than flying past it; being stuck does not count
@@ -80,6 +89,7 @@ inline bool g_bot_trace = std::getenv("GLIMSPARK_BOT_TRACE") != nullptr;  // a l
 inline int g_bot_back_off = 0;
 inline int g_bot_waypoint = 0;    // the next of the plan's waypoints
 inline int g_bot_wait = 0;        // frames stood at it    // frames left of walking back for a run-up
+inline int g_bot_path_step = 0;   // the next point of the plan's path
 inline int g_bot_exit_room = -1;  // the room the exit below was looked up in
 inline int g_bot_exit_col = -1, g_bot_exit_row = -1, g_bot_exit_kind = -1;  // the exit the plan makes for
 
@@ -231,6 +241,29 @@ inline double FloorOrPlatformBelow(double x, double y) {
   return floor;
 }
 
+// The ends of the floor whose top is at y under x.
+inline void FloorEnds(double x, double y, double* left, double* right) {
+  const auto floor_here = [&](double at) { return std::fabs(FindFloorBelow(at, y - 8) - y) < 1; };
+  *left = *right = x;
+  while (*left > x - 640 && floor_here(*left - 8)) *left -= 8;
+  while (*right < x + 640 && floor_here(*right + 8)) *right += 8;
+}
+
+// Where the bot takes off to fly up onto a floor of its path: 24 px out from
+// the end of that floor nearer to the player, but not past the end of the
+// floor it stands on.
+inline double PathTakeOffX(const BotPlan::Point& to) {
+  const Player& p = g_player;
+  double left, right;
+  FloorEnds(to.x, to.y, &left, &right);
+  double x = p.x < to.x ? left - 24 : right + 24;
+  if (p.air_state == AIR_GROUNDED) {
+    FloorEnds(p.x, p.y + p.box_down, &left, &right);
+    x = std::min(std::max(x, left + 8), right - 8);
+  }
+  return x;
+}
+
 inline void BotKey(int control, int now) { ScriptHoldKey(now + 1, now + 1, g_settings.key_code[control]); }
 
 // One frame of the bot: reads the room and scripts the next frame's input.
@@ -262,6 +295,7 @@ inline void BotFrame() {
   bool up = false, down = false;
   bool climb = false;  // making for an exit overhead
   bool descend = false;  // making for an exit further down
+  bool fly = false;      // on the boost toward a floor of the path
   const bool on_route = g_bot_waypoint < 4 && g_bot_plan.waypoints[g_bot_waypoint] >= 0;
   if (on_route) {
     const double dx = g_bot_plan.waypoints[g_bot_waypoint] - p.x;
@@ -279,6 +313,26 @@ inline void BotFrame() {
     down = dy > 96 && p.air_state != AIR_GROUNDED;
     if (std::fabs(dx) < 48 && up) dir = 0;  // straight up
     if ((g_bot_plan.under_core || g_bot_plan.low_core) && up) dir = std::fabs(dx) > 12 ? (dx > 0 ? 1 : -1) : 0;
+  } else if (g_bot_path_step < g_bot_plan.path_length) {
+    const BotPlan::Point& to = g_bot_plan.path[g_bot_path_step];
+    const double dx = to.x - p.x, rise = p.y + p.box_down - to.y;  // rise > 0: the floor is higher
+    if (std::fabs(dx) < 20 && std::fabs(rise) < 12 && p.air_state == AIR_GROUNDED) ++g_bot_path_step;
+    // knocked down below the floor it climbed from: back to the floors below
+    for (int& i = g_bot_path_step; i > 0 && i < g_bot_plan.path_length && p.air_state == AIR_GROUNDED &&
+                                   g_bot_plan.path[i].y < g_bot_plan.path[i - 1].y &&
+                                   p.y + p.box_down > g_bot_plan.path[i - 1].y + 48;)
+      --i;
+    if (std::fabs(dx) > 6) dir = dx > 0 ? 1 : -1;
+    descend = rise < -24;
+    if (rise > -16 && (rise > 24 || p.boosting)) {
+      // up beside the floor's nearer end, clear of its underside and its side
+      const double side = PathTakeOffX(to);
+      fly = std::fabs(side - p.x) < 12 || p.boosting;
+      up = fly;
+      dir = std::fabs(side - p.x) < 6 ? 0 : side > p.x ? 1 : -1;
+    } else if (p.boosting) {
+      fly = std::fabs(dx) > 16;  // over its level: across, then drop onto it
+    }
   } else if (int col, row, kind; g_bot_plan.exit_to >= 0 && BotExitCell(&col, &row, &kind)) {
     const double dx = col * 32 + 16 - p.x, dy = row * 32 + 16 - p.y;
     if (kind == 0 || kind == 512) {
@@ -328,17 +382,17 @@ inline void BotFrame() {
   // held by the room's fade-in or a hit: a boost then would carry it past)
   const bool held = (g_bot_plan.hop_gaps || g_bot_plan.board_lifts) &&
                     (g_fade_alpha >= 128 || p.knockback_speed > 0);
-  if (dir != 0 && !carried && !held && (!g_bot_plan.stuck_on_ground || p.air_state == AIR_GROUNDED) &&
+  if (dir != 0 && !carried && !held && !fly && (!g_bot_plan.stuck_on_ground || p.air_state == AIR_GROUNDED) &&
       std::fabs(p.x - g_bot_last_x) < 4) {
     ++g_bot_stuck;
   } else {
     g_bot_stuck = 0;
     g_bot_last_x = p.x;
   }
-  if (g_bot_trace && g_frames % 30 == 0)
-    std::printf("bot %5d (%6.1f, %6.1f) hp %d air %d ride %d dir %+d stuck %d boss %s counter %d gauge %d\n", g_frames,
+  if (g_bot_trace && g_frames % (g_bot_plan.path_length > 0 ? 5 : 30) == 0)
+    std::printf("bot %5d (%6.1f, %6.1f) hp %d air %d ride %d dir %+d stuck %d boss %s counter %d gauge %d path %d energy %d\n", g_frames,
                 p.x, p.y, g_progress.hp, p.air_state, p.riding_enemy, dir, g_bot_stuck, boss ? "yes" : "no",
-                g_boss_counter, g_bot_log.gauge);
+                g_boss_counter, g_bot_log.gauge, g_bot_path_step, g_progress.energy);
   if (g_bot_stuck > 60) {
     g_bot_stuck = 0;
     g_bot_back_off = 60;
@@ -377,7 +431,11 @@ inline void BotFrame() {
   if (dir > 0) BotKey(CONTROL_RIGHT, now);
   if (up) BotKey(CONTROL_UP, now);
   if (down) BotKey(CONTROL_DOWN, now);
-  if (g_bot_jump_hold > 0) {
+  if (fly) {
+    // a boost from the ground waits for the energy of a whole climb
+    if (p.boosting || g_progress.energy >= 40) BotKey(CONTROL_ROCKET, now);
+    g_bot_jump_hold = g_bot_rocket_hold = 0;
+  } else if (g_bot_jump_hold > 0) {
     BotKey(CONTROL_JUMP, now);
     --g_bot_jump_hold;
   } else if (g_bot_rocket_hold > 0) {  // the boost climbs along the aim: up and on
@@ -388,7 +446,8 @@ inline void BotFrame() {
   // fire in bursts (a release now and then lets every weapon fire again),
   // and change weapon every few seconds
   // (a bot boarding lifts also clears the way ahead of it)
-  const bool target = boss || g_bot_plan.board_lifts || (g_bot_plan.hop_gaps && ShootableNear(400));
+  const bool target = boss || g_bot_plan.board_lifts ||
+                      ((g_bot_plan.hop_gaps || g_bot_plan.path_length > 0) && ShootableNear(400));
   if (target && g_frames % 24 < 21) BotKey(CONTROL_SHOT, now);
   if (boss && g_frames % 400 == 399) BotKey(CONTROL_WEAPON_NEXT, now);
   if (boss && g_bot_plan.low_core && g_progress.weapon == WEAPON_DRILL && g_frames % 24 == 23)
@@ -422,6 +481,7 @@ inline void StartBot(const BotPlan& plan) {
   g_bot_last_x = 0;
   g_bot_jump_hold = g_bot_rocket_hold = g_bot_back_off = g_bot_waypoint = g_bot_wait = 0;
   g_bot_exit_room = -1;
+  g_bot_path_step = 0;
   g_stage_step_hook = BotWatch;
   g_done = [] {
     BotLog& log = g_bot_log;

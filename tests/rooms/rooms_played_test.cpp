@@ -290,9 +290,9 @@ const int kRoute[] = {
     1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13,
     116, 118, 119, 120, 119, 118, 116,
     // area 1 again, through the door of 22 and back to the shaft of 20 into area 3 and out
-    22, 20, 201, 20,
+    22, 20, 201, 202, 203, 204, 205, 206, 207, 208, 207, 206, 205, 204, 203, 202, 201, 20,
     // on through area 1 to 30, into area 5 and out, back to 26 and its shaft into area 4
-    22, 24, 25, 26, 28, 29, 30, 401, 30, 29, 28, 26,
+    22, 24, 25, 26, 28, 29, 30, 401, 402, 403, 404, 405, 406, 407, 406, 405, 404, 403, 402, 401, 30, 29, 28, 26,
     331, 330, 329, 327,
     // area 6 to the last boss and the ending
     501, 502, 503, 504, 505, 506, 507, 508, 509, 510, 511, 512, 513, 514, 515, 516, 517, 518,
@@ -315,10 +315,34 @@ LongRun g_long;
 constexpr int kRoomFrameLimit = 20000;
 constexpr int kDeathLimit = 20;  // a room that kills the bot again and again holds it too
 
+// Legs of the route that need a climb the bot does not find by itself: the
+// floors it stands on in turn (x, top y) before it makes for the exit.
+struct RouteLeg {
+  int stage, next;
+  std::vector<BotPlan::Point> path;
+};
+const std::vector<RouteLeg>& RouteLegs() {
+  static const std::vector<RouteLeg> legs = {
+      // back out of 201 with its lift down: up the ledges right of the shaft,
+      // over the bridge and down into the entry corridor
+      {201, 20, {{1184, 1216}, {1056, 1120}, {1184, 1024}, {1056, 928}, {1184, 832}, {1056, 736},
+                 {1184, 640}, {1056, 544}, {1184, 448}, {1056, 352}, {832, 288}, {160, 448}}},
+      // back out of 205 with its platform down: up the ledges right of the
+      // hall, up past the bridge's end and over it to the entry floor
+      {205, 204, {{1536, 1312}, {1664, 1216}, {1528, 1120}, {1672, 1024}, {1528, 928}, {1672, 832},
+                  {1528, 736}, {1672, 640}, {1528, 544}, {1664, 448}, {1500, 256}, {200, 448}}},
+  };
+  return legs;
+}
+
 BotPlan RoutePlan(int stage, int next) {
   BotPlan plan;
   plan.exit_to = next;
   plan.stuck_on_ground = true;
+  for (const RouteLeg& leg : RouteLegs())
+    if (leg.stage == stage && leg.next == next) {
+      for (const BotPlan::Point& point : leg.path) plan.path[plan.path_length++] = point;
+    }
   std::vector<PlayedRoom> rows = BossRows();
   const std::vector<PlayedRoom> set_pieces = SetPieceRows();
   rows.insert(rows.end(), set_pieces.begin(), set_pieces.end());
