@@ -101,12 +101,10 @@ inline void LoadStrongSave(int stage, int point, int difficulty, int hp = 9000) 
   Progress& p = g_progress;
   p.max_hp = p.hp = static_cast<short>(hp);
   p.max_energy = p.energy = 60;
-  for (int w = 2; w < WEAPON_COUNT; ++w) {
+  for (int w = 0; w < WEAPON_COUNT; ++w) {  // the drill and the sub gun too
     p.weapon_level[w] = 5;
     p.weapon_charge[w] = static_cast<short>(GetWeaponCapacity(w));
   }
-  p.weapon_level[0] = 0;
-  p.weapon_charge[0] = static_cast<short>(GetWeaponCapacity(0));
   p.has_rolling = 1;
   p.has_glasses = 1;
   g_difficulty = static_cast<short>(difficulty);
@@ -159,10 +157,19 @@ inline bool BulletComing() {
   return false;
 }
 
-// A gate (a narrow solid that moves) right ahead of the player.
+// A gate (a narrow solid seen moving in this room) right ahead of the
+// player; a pillar that never moved is jumped.
+inline bool g_bot_solid_moved[ENEMY_POOL_SIZE];
+inline void NoteMovingSolids() {
+  for (const Enemy& e : g_enemies)
+    if (e.state == ENEMY_STATE_ACTIVE && e.late_type == LATE_UPDATE_PLATFORM && e.y != e.ref_y &&
+        e.slot >= 0 && e.slot < ENEMY_POOL_SIZE)
+      g_bot_solid_moved[e.slot] = true;
+}
 inline bool GateAhead(int dir) {
   for (const Enemy& e : g_enemies) {
     if (e.state != ENEMY_STATE_ACTIVE || e.late_type != LATE_UPDATE_PLATFORM || e.half_width > 16) continue;
+    if (e.slot < 0 || e.slot >= ENEMY_POOL_SIZE || !g_bot_solid_moved[e.slot]) continue;
     const double dx = (e.x - g_player.x) * dir;
     if (dx > 0 && dx < 48 && std::fabs(e.y - g_player.y) < 96) return true;
   }
@@ -288,6 +295,7 @@ inline void BotFrame() {
     log.beaten_frame = g_frames;
     log.gauge_when_beaten = log.gauge;
   }
+  NoteMovingSolids();
   if (g_input_mode != INPUT_MODE_PAD || p.death_counter != 0) return;
 
   const Enemy* boss = g_boss_counter >= 2 && !g_bot_plan.walk_away ? BotTarget() : nullptr;
@@ -481,6 +489,7 @@ inline void StartBot(const BotPlan& plan) {
   g_bot_last_x = 0;
   g_bot_jump_hold = g_bot_rocket_hold = g_bot_back_off = g_bot_waypoint = g_bot_wait = 0;
   g_bot_exit_room = -1;
+  for (bool& moved : g_bot_solid_moved) moved = false;
   g_bot_path_step = 0;
   g_stage_step_hook = BotWatch;
   g_done = [] {

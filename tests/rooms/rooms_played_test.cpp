@@ -43,7 +43,7 @@ std::string Name(const PlayedRoom& r) {
   static const char* kDiff[] = {"Easy", "Normal", "Hard", "Insane"};
   // (a row entered with an area flag set says which)
   return "Stage" + std::to_string(r.stage) + kDiff[r.difficulty] +
-         (r.area_flag >= 0 ? "Flag" + std::to_string(r.area_flag) : "");
+         (r.area_flag >= 0 ? "Flag" + std::to_string(r.area_flag) : "") + (r.lost ? "Lost" : "");
 }
 
 void PrintTo(const PlayedRoom& r, std::ostream* os) { *os << Name(r); }
@@ -97,10 +97,15 @@ std::vector<PlayedRoom> BossRows() {
   roll.dash = true;
   Row story{320, kNHI, 1, 419, 8000,
             "lost for the story: at 12 hit points or fewer the room's rule kills the player and the "
-            "defeat goes on in 419 (the save starts at 300 so that the bot gets there)"};
+            "defeat goes on in 419 (the save starts at 100 so that the bot gets there before it "
+            "wins)"};
   story.dash = true;
-  story.start_hp = 300;
+  story.start_hp = 100;
   story.lost = true;
+  Row won{320, kNHI, 1, 321, 8000,
+          "won: a player who is never brought down to 12 hit points beats the machine, and the "
+          "gate and the pillars let it on"};
+  won.dash = true;
   // the plain lift up the shaft, then the boss lift to the fighting floor
   Row last{523, kNHI, 1, 524, 10000,
            "the body takes no damage: the bot stands under the core, which hangs over the floor, "
@@ -129,6 +134,7 @@ std::vector<PlayedRoom> BossRows() {
       {307, kNHI, 1, 308, 8000, ""},
       {315, kNHI, 1, 316, 8000, ""},
       story,
+      won,
       {406, kNHI, 1, 407, 6000, ""},
       {412, kNHI, 1, 413, 6000, ""},
       {417, kNHI, 1, 418, 8000, ""},
@@ -292,8 +298,8 @@ const int kRoute[] = {
     // area 1 again, through the door of 22 and back to the shaft of 20 into area 3 and out
     22, 20, 201, 202, 203, 204, 205, 206, 207, 208, 207, 206, 205, 204, 203, 202, 201, 20,
     // on through area 1 to 30, into area 5 and out, back to 26 and its shaft into area 4
-    22, 24, 25, 26, 28, 29, 30, 401, 402, 403, 404, 405, 406, 407, 406, 405, 404, 403, 402, 401, 30, 29, 28, 26,
-    331, 330, 329, 327,
+    22, 24, 25, 26, 28, 29, 30, 401, 402, 403, 404, 405, 406, 407, 408, 409, 410, 411, 412, 413, 414, 415, 416, 417, 418, 417, 416, 415, 414, 413, 412, 411, 410, 409, 408, 407, 406, 405, 404, 403, 402, 401, 30, 29, 28, 26,
+    331, 330, 329, 327, 326, 325, 324, 325, 326, 327,
     // area 6 to the last boss and the ending
     501, 502, 503, 504, 505, 506, 507, 508, 509, 510, 511, 512, 513, 514, 515, 516, 517, 518,
     519, 520, 521, 522, 523, 524, 525, 526};
@@ -312,7 +318,7 @@ struct LongRun {
   bool game_end_keys = false;  // OK is scripted for the GAME END screen
 };
 LongRun g_long;
-constexpr int kRoomFrameLimit = 20000;
+constexpr int kRoomFrameLimit = 60000;  // (a boss fought with spent weapons takes long)
 constexpr int kDeathLimit = 20;  // a room that kills the bot again and again holds it too
 
 // Legs of the route that need a climb the bot does not find by itself: the
@@ -327,9 +333,13 @@ const std::vector<RouteLeg>& RouteLegs() {
       // over the bridge and down into the entry corridor
       {201, 20, {{1184, 1216}, {1056, 1120}, {1184, 1024}, {1056, 928}, {1184, 832}, {1056, 736},
                  {1184, 640}, {1056, 544}, {1184, 448}, {1056, 352}, {832, 288}, {160, 448}}},
+      // up the two ledges under the hatch of 327 into area 6
+      {327, 501, {{1100, 256}, {1240, 128}}},
+      // up the stair of ledges under the first hatch of the looping hall
+      {410, 411, {{96, 288}, {208, 160}}},
       // back out of 205 with its platform down: up the ledges right of the
       // hall, up past the bridge's end and over it to the entry floor
-      {205, 204, {{1536, 1312}, {1664, 1216}, {1528, 1120}, {1672, 1024}, {1528, 928}, {1672, 832},
+      {205, 204, {{1440, 1408}, {1536, 1312}, {1664, 1216}, {1528, 1120}, {1672, 1024}, {1528, 928}, {1672, 832},
                   {1528, 736}, {1672, 640}, {1528, 544}, {1664, 448}, {1500, 256}, {200, 448}}},
   };
   return legs;
@@ -385,7 +395,13 @@ void LongRunWatch(const char* step, int a, int b) {
       run.route += " " + std::to_string(g_stage_code);
     }
     const int next = run.step + 1 < kRouteLength ? kRoute[run.step + 1] : -1;
-    if (g_bot_trace) std::printf("room %d at frame %d, hp %d, next %d\n", g_stage_code, g_frames, g_progress.hp, next);
+    if (g_bot_trace) {
+      std::printf("room %d at frame %d, hp %d, next %d, weapon levels/charges", g_stage_code, g_frames,
+                  g_progress.hp, next);
+      for (int w = 0; w < WEAPON_COUNT; ++w)
+        std::printf(" %d/%d", g_progress.weapon_level[w], g_progress.weapon_charge[w]);
+      std::printf("\n");
+    }
     StartBot(RoutePlan(g_stage_code, next));
     g_stage_step_hook = LongRunWatch;
     g_done = [] {
