@@ -35,6 +35,7 @@ struct PlayedRoom {
   bool ends_by_itself; // the scene ends whatever the player does: no walk-out run
   bool hop_gaps;      // gaps over liquid: jumped from the edge without the boost
   bool board_lifts;   // the way on is a lift across a drop: step on it and ride
+  bool mind_barriers; // barrier chains across the way: wait while one is on or warning
 };
 
 std::string Name(const PlayedRoom& r) {
@@ -71,6 +72,7 @@ struct Row {
   bool ends_by_itself = false;
   bool hop_gaps = false;
   bool board_lifts = false;
+  bool mind_barriers = false;
 };
 
 std::vector<PlayedRoom> Expand(const std::vector<Row>& table) {
@@ -80,7 +82,8 @@ std::vector<PlayedRoom> Expand(const std::vector<Row>& table) {
       if ((b.difficulties & 1 << d) && !(kSanitized && d != 1))
         rows.push_back({b.stage, d, b.exit_dir, b.next, b.cap, b.note, b.pending,
                         {b.waypoints[0], b.waypoints[1]}, b.dash, b.area_flag, b.start_hp, b.lost,
-                        b.under_core, b.low_core, b.ends_by_itself, b.hop_gaps, b.board_lifts});
+                        b.under_core, b.low_core, b.ends_by_itself, b.hop_gaps, b.board_lifts,
+                        b.mind_barriers});
   return rows;
 }
 
@@ -158,6 +161,13 @@ std::vector<PlayedRoom> SetPieceRows() {
     r.board_lifts = true;
     return r;
   };
+  // the barrier chains of area 4: one hangs across the corridor, one lies
+  // over a ledge (in 313 over the drop from the floor above, off the way)
+  auto chains = [](int stage, int cap) {
+    Row r{stage, kNHI, 1, stage + 1, cap, "the bot waits while a chain across its way is on or warning"};
+    r.mind_barriers = true;
+    return r;
+  };
   return Expand({
       {1, kNHI, 1, 2, 8000, ""},
       {8, kNHI, 1, 9, 4000, ""},
@@ -167,9 +177,15 @@ std::vector<PlayedRoom> SetPieceRows() {
       {201, kNHI, 1, 202, 4000, ""},
       shaft,
       drained,
+      chains(302, 4000),
+      chains(303, 4000),
+      chains(309, 4000),
       {310, kNHI, 1, 311, 4000, ""},
+      chains(313, 4000),
       {317, kNHI, 1, 318, 4000, ""},
-      {323, kNHI, 1, 324, 6000, ""},
+      chains(318, 4000),
+      chains(323, 6000),
+      chains(326, 4000),
       {419, kNHI, 1, 420, 6000, ""},
       track_lift(503, 504),
       {506, kNHI, 1, 507, 4000, ""},
@@ -207,6 +223,7 @@ void PlayRow(const PlayedRoom& row, bool walk_away = false) {
   plan.low_core = row.low_core;
   plan.hop_gaps = row.hop_gaps;
   plan.board_lifts = row.board_lifts;
+  plan.mind_barriers = row.mind_barriers;
   StartBot(plan);
   RunStageLoop();
   const BotLog& log = g_bot_log;
@@ -268,6 +285,10 @@ TEST_P(PlayedSetPieces, TheBotCrossesTheRoomToItsWayOn) {
   EXPECT_FALSE(log.died) << DeathText(log);
   EXPECT_TRUE(log.left) << "the room was not left in " << row.frame_cap << " frames";
   EXPECT_EQ(log.left_to, row.next_stage);
+  if (row.mind_barriers) {
+    EXPECT_EQ(log.barrier_frames, 0) << "walked into a live barrier at frame " << log.barrier_frame << " at ("
+                                     << log.barrier_x << ", " << log.barrier_y << ")";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, PlayedSetPieces, testing::ValuesIn(SetPieceRows()),
