@@ -36,13 +36,14 @@ struct PlayedRoom {
   bool hop_gaps;      // gaps over liquid: jumped from the edge without the boost
   bool board_lifts;   // the way on is a lift across a drop: step on it and ride
   bool mind_barriers; // barrier chains across the way: wait while one is on or warning
+  int start_point;    // the door the bot comes in by (0 the first; 1 the way back)
 };
 
 std::string Name(const PlayedRoom& r) {
   static const char* kDiff[] = {"Easy", "Normal", "Hard", "Insane"};
   // (a row entered with an area flag set says which)
   return "Stage" + std::to_string(r.stage) + kDiff[r.difficulty] +
-         (r.area_flag >= 0 ? "Flag" + std::to_string(r.area_flag) : "");
+         (r.area_flag >= 0 ? "Flag" + std::to_string(r.area_flag) : "") + (r.start_point != 0 ? "Back" : "");
 }
 
 void PrintTo(const PlayedRoom& r, std::ostream* os) { *os << Name(r); }
@@ -73,6 +74,7 @@ struct Row {
   bool hop_gaps = false;
   bool board_lifts = false;
   bool mind_barriers = false;
+  int start_point = 0;
 };
 
 std::vector<PlayedRoom> Expand(const std::vector<Row>& table) {
@@ -83,7 +85,7 @@ std::vector<PlayedRoom> Expand(const std::vector<Row>& table) {
         rows.push_back({b.stage, d, b.exit_dir, b.next, b.cap, b.note, b.pending,
                         {b.waypoints[0], b.waypoints[1]}, b.dash, b.area_flag, b.start_hp, b.lost,
                         b.under_core, b.low_core, b.ends_by_itself, b.hop_gaps, b.board_lifts,
-                        b.mind_barriers});
+                        b.mind_barriers, b.start_point});
   return rows;
 }
 
@@ -162,10 +164,14 @@ std::vector<PlayedRoom> SetPieceRows() {
     return r;
   };
   // the barrier chains of area 4: one hangs across the corridor, one lies
-  // over a ledge (in 313 over the drop from the floor above, off the way)
-  auto chains = [](int stage, int cap) {
-    Row r{stage, kNHI, 1, stage + 1, cap, "the bot waits while a chain across its way is on or warning"};
+  // over a ledge (in 313 over the drop from the floor above, off the way; in
+  // 323 over the top of the descent shaft); the rooms are crossed both ways
+  // but 323, whose platform goes down once
+  auto chains = [](int stage, int cap, bool back = false) {
+    Row r{stage, kNHI, back ? -1 : 1, back ? stage - 1 : stage + 1, cap,
+          "the bot waits while a chain across its way is on or warning"};
     r.mind_barriers = true;
+    r.start_point = back ? 1 : 0;
     return r;
   };
   return Expand({
@@ -178,14 +184,20 @@ std::vector<PlayedRoom> SetPieceRows() {
       shaft,
       drained,
       chains(302, 4000),
+      chains(302, 4000, true),
       chains(303, 4000),
+      chains(303, 4000, true),
       chains(309, 4000),
+      chains(309, 4000, true),
       {310, kNHI, 1, 311, 4000, ""},
       chains(313, 4000),
+      chains(313, 4000, true),
       {317, kNHI, 1, 318, 4000, ""},
       chains(318, 4000),
+      chains(318, 4000, true),
       chains(323, 6000),
       chains(326, 4000),
+      chains(326, 4000, true),
       {419, kNHI, 1, 420, 6000, ""},
       track_lift(503, 504),
       {506, kNHI, 1, 507, 4000, ""},
@@ -202,14 +214,14 @@ std::vector<PlayedRoom> SetPieceRows() {
 // play until it leaves, dies or runs out of frames.
 // A walk-away run ignores the boss and stops after 1500 frames.
 void PlayRow(const PlayedRoom& row, bool walk_away = false) {
-  LoadStrongSave(row.stage, 0, row.difficulty);
+  LoadStrongSave(row.stage, row.start_point, row.difficulty);
   g_progress.hp = static_cast<short>(row.start_hp);
   if (row.area_flag >= 0) {
     g_area = static_cast<short>(row.stage / 100 + 1);
     SetAreaFlag(row.area_flag);
   }
   g_stage_code = static_cast<short>(row.stage);
-  g_progress.checkpoint_index = 0;
+  g_progress.checkpoint_index = static_cast<short>(row.start_point);
   g_keep_checkpoint = 1;
   g_frame_cap = walk_away ? 1500 : row.frame_cap;
   BotPlan plan;
