@@ -35,6 +35,8 @@ struct BotLog {
   bool left_early = false;    // an exit was reached while the boss still lived
   bool died = false;
   int death_frame = -1, death_x = 0, death_y = 0;
+  int barrier_frames = 0;     // frames the player's box stood in a live barrier band
+  int barrier_frame = -1, barrier_x = 0, barrier_y = 0;  // the first of them
 };
 
 // The bot's goal: while a boss lives it stands off from the boss; after that
@@ -77,6 +79,9 @@ struct BotPlan {
   // it counts no stuck while the room fades in (the player cannot move yet)
   // or while a hit throws it back, and it fires ahead on its way.
   bool board_lifts = false;
+  // Barrier chains (area 4) across the way: the bot waits before a chain that
+  // is on or warning, and goes on once it has gone out.
+  bool mind_barriers = false;
 };
 
 inline BotLog g_bot_log;
@@ -236,6 +241,47 @@ inline bool LiftAhead(int dir) {
   return false;
 }
 
+// A barrier chain of area 4: the emitter (kind 30 or 31, neither hit nor
+// touched, no platform).
+inline bool IsBarrierChain(const Enemy& e) {
+  return e.state == ENEMY_STATE_ACTIVE && (e.kind == 30 || e.kind == 31) && e.late_type == 0 && e.hp == -1 &&
+         g_area == 4;
+}
+
+// The cells a chain switches: the emitter's own and its segments' (the cells
+// the segments took on their first frame), as a span of columns and rows.
+inline void BarrierChainSpan(const Enemy& e, int* c0, int* c1, int* r0, int* r1) {
+  *c0 = *c1 = e.cell_x;
+  *r0 = *r1 = e.cell_y;
+  for (const EnemyPart& part : g_enemy_parts)
+    if (part.state != 0 && part.owner == &e && part.kind == 24 && part.frame < 4) {
+      *c0 = std::min(*c0, part.scratch_int[0]), *c1 = std::max(*c1, part.scratch_int[0]);
+      *r0 = std::min(*r0, part.scratch_int[1]), *r1 = std::max(*r1, part.scratch_int[1]);
+    }
+}
+
+// A barrier chain across the bot's way within `look` px ahead (only one that
+// is on or about to come on, warning, when `live_only`): its cells overlap the
+// player's box carried ahead, or anything up to `rise` px above it (a jump
+// over the ledge the chain lies on). A chain the player already stands in is
+// not ahead.
+inline bool BarrierChainAhead(int dir, double look, double rise, bool live_only) {
+  if (dir == 0) return false;
+  const Player& p = g_player;
+  for (const Enemy& e : g_enemies) {
+    if (!IsBarrierChain(e) || (live_only && e.phase != 1 && e.phase != 2)) continue;
+    int c0, c1, r0, r1;
+    BarrierChainSpan(e, &c0, &c1, &r0, &r1);
+    const double x0 = c0 * 32.0, x1 = c1 * 32.0 + 32, y0 = r0 * 32.0, y1 = r1 * 32.0 + 32;
+    if (p.y - 24 - rise > y1 || p.y + 32 < y0) continue;
+    if (p.x + 6 > x0 && p.x - 6 < x1) continue;  // already in it
+    const double near = dir > 0 ? p.x + 6 : p.x - 6 - look;
+    const double far = dir > 0 ? p.x + 6 + look : p.x - 6;
+    if (far > x0 && near < x1) return true;
+  }
+  return false;
+}
+
 // The floor below (x, y): the terrain's, or the top of a solid platform
 // (a lift, a switch) when that is higher.
 inline double FloorOrPlatformBelow(double x, double y) {
@@ -296,6 +342,12 @@ inline void BotFrame() {
     log.gauge_when_beaten = log.gauge;
   }
   NoteMovingSolids();
+  if (short kind = 0; p.death_counter == 0 && FindHazardInBox(24, 1, p.x, p.y, 6, 32, &kind) >= 0 &&
+                      kind == HAZARD_BARRIER && log.barrier_frames++ == 0) {
+    log.barrier_frame = g_frames;
+    log.barrier_x = static_cast<int>(p.x);
+    log.barrier_y = static_cast<int>(p.y);
+  }
   if (g_input_mode != INPUT_MODE_PAD || p.death_counter != 0) return;
 
   const Enemy* boss = g_boss_counter >= 2 && !g_bot_plan.walk_away ? BotTarget() : nullptr;
@@ -360,6 +412,11 @@ inline void BotFrame() {
     dir = 0;
     g_bot_stuck = 0;
   }
+  // A barrier chain that is on or warning is waited for, not walked into.
+  if (g_bot_plan.mind_barriers && BarrierChainAhead(dir, 56, 96, true)) {
+    dir = 0;
+    g_bot_stuck = 0;
+  }
   // A lift that carries the bot is waited on, not jumped off.
   bool carried = false;
   if (p.riding_enemy >= 0 && p.riding_enemy < ENEMY_POOL_SIZE) {
@@ -386,9 +443,10 @@ inline void BotFrame() {
   // (measured from where it last got 4 px further: a wall may push back a little)
   // (a plain room's bot counts it only on the ground: against a wall in the air
   // it falls on, into the exit opening under the wall)
-  // (a bot hopping gaps or boarding lifts counts none while the player is
-  // held by the room's fade-in or a hit: a boost then would carry it past)
-  const bool held = (g_bot_plan.hop_gaps || g_bot_plan.board_lifts) &&
+  // (a bot hopping gaps, boarding lifts or minding barriers counts none
+  // while the player is held by the room's fade-in or a hit: a boost then
+  // would carry it past)
+  const bool held = (g_bot_plan.hop_gaps || g_bot_plan.board_lifts || g_bot_plan.mind_barriers) &&
                     (g_fade_alpha >= 128 || p.knockback_speed > 0);
   if (dir != 0 && !carried && !held && !fly && (!g_bot_plan.stuck_on_ground || p.air_state == AIR_GROUNDED) &&
       std::fabs(p.x - g_bot_last_x) < 4) {
@@ -409,23 +467,29 @@ inline void BotFrame() {
   // (toward a lift waiting at a drop, no jump from a bullet and no boost:
   // the bot would sail over the lift)
   const bool lift_ahead = g_bot_plan.board_lifts && LiftAhead(dir);
+  // (nor a boost at a chain's ledge: the bot would fly on past what follows it)
+  const bool chain_ahead = g_bot_plan.mind_barriers && BarrierChainAhead(dir, 96, 96, false);
   if (grounded && !carried && g_bot_jump_hold == 0 &&
       (g_bot_stuck > 6 || run_up_done || climb || (BulletComing() && !lift_ahead) ||
        (boss && g_frames % 150 == 75))) {
     g_bot_jump_hold = 16;
     // (a step up to a waypoint close by is jumped, not boosted past)
     const bool near_waypoint = on_route && std::fabs(g_bot_plan.waypoints[g_bot_waypoint] - p.x) < 64;
-    if ((g_bot_stuck > 6 || run_up_done || climb) && !near_waypoint && !lift_ahead) g_bot_rocket_hold = 40;
+    if ((g_bot_stuck > 6 || run_up_done || climb) && !near_waypoint && !lift_ahead && !chain_ahead)
+      g_bot_rocket_hold = 40;
   }
   // a drop ahead on the way on (a gap, a basin): jump it
   if (grounded && !carried && !boss && !descend && dir != 0 && g_bot_jump_hold == 0) {
     const double feet = p.y + p.box_down;
     const double ahead = g_bot_plan.hop_gaps ? 8 : 20;
-    const double floor = g_bot_plan.hop_gaps ? FloorOrPlatformBelow(p.x + dir * ahead, feet - 8)
-                                             : FindFloorBelow(p.x + dir * ahead, feet - 8);
+    // (a lift level with the floor is floor to a bot hopping gaps or minding barriers)
+    const double floor = g_bot_plan.hop_gaps || g_bot_plan.mind_barriers
+                             ? FloorOrPlatformBelow(p.x + dir * ahead, feet - 8)
+                             : FindFloorBelow(p.x + dir * ahead, feet - 8);
     if (floor > feet + 48 && !(g_bot_plan.board_lifts && LiftTopAt(p.x + dir * ahead, feet))) {
       g_bot_jump_hold = 16;
-      g_bot_rocket_hold = g_bot_plan.hop_gaps ? 0 : 24;
+      // (off a chain's ledge the bot hops down: a boost would carry it past a lift)
+      g_bot_rocket_hold = g_bot_plan.hop_gaps || g_bot_plan.mind_barriers ? 0 : 24;
     }
   }
   // the roll hits a boss no shot can

@@ -37,13 +37,16 @@ struct PlayedRoom {
   bool ends_by_itself; // the scene ends whatever the player does: no walk-out run
   bool hop_gaps;      // gaps over liquid: jumped from the edge without the boost
   bool board_lifts;   // the way on is a lift across a drop: step on it and ride
+  bool mind_barriers; // barrier chains across the way: wait while one is on or warning
+  int start_point;    // the door the bot comes in by (0 the first; 1 the way back)
 };
 
 std::string Name(const PlayedRoom& r) {
   static const char* kDiff[] = {"Easy", "Normal", "Hard", "Insane"};
   // (a row entered with an area flag set says which)
   return "Stage" + std::to_string(r.stage) + kDiff[r.difficulty] +
-         (r.area_flag >= 0 ? "Flag" + std::to_string(r.area_flag) : "") + (r.lost ? "Lost" : "");
+         (r.area_flag >= 0 ? "Flag" + std::to_string(r.area_flag) : "") + (r.lost ? "Lost" : "") +
+         (r.start_point != 0 ? "Back" : "");
 }
 
 void PrintTo(const PlayedRoom& r, std::ostream* os) { *os << Name(r); }
@@ -73,6 +76,8 @@ struct Row {
   bool ends_by_itself = false;
   bool hop_gaps = false;
   bool board_lifts = false;
+  bool mind_barriers = false;
+  int start_point = 0;
 };
 
 std::vector<PlayedRoom> Expand(const std::vector<Row>& table) {
@@ -82,7 +87,8 @@ std::vector<PlayedRoom> Expand(const std::vector<Row>& table) {
       if ((b.difficulties & 1 << d) && !(kSanitized && d != 1))
         rows.push_back({b.stage, d, b.exit_dir, b.next, b.cap, b.note, b.pending,
                         {b.waypoints[0], b.waypoints[1]}, b.dash, b.area_flag, b.start_hp, b.lost,
-                        b.under_core, b.low_core, b.ends_by_itself, b.hop_gaps, b.board_lifts});
+                        b.under_core, b.low_core, b.ends_by_itself, b.hop_gaps, b.board_lifts,
+                        b.mind_barriers, b.start_point});
   return rows;
 }
 
@@ -166,6 +172,17 @@ std::vector<PlayedRoom> SetPieceRows() {
     r.board_lifts = true;
     return r;
   };
+  // the barrier chains of area 4: one hangs across the corridor, one lies
+  // over a ledge (in 313 over the drop from the floor above, off the way; in
+  // 323 over the top of the descent shaft); the rooms are crossed both ways
+  // but 323, whose platform goes down once
+  auto chains = [](int stage, int cap, bool back = false) {
+    Row r{stage, kNHI, back ? -1 : 1, back ? stage - 1 : stage + 1, cap,
+          "the bot waits while a chain across its way is on or warning"};
+    r.mind_barriers = true;
+    r.start_point = back ? 1 : 0;
+    return r;
+  };
   return Expand({
       {1, kNHI, 1, 2, 8000, ""},
       {8, kNHI, 1, 9, 4000, ""},
@@ -175,9 +192,21 @@ std::vector<PlayedRoom> SetPieceRows() {
       {201, kNHI, 1, 202, 4000, ""},
       shaft,
       drained,
+      chains(302, 4000),
+      chains(302, 4000, true),
+      chains(303, 4000),
+      chains(303, 4000, true),
+      chains(309, 4000),
+      chains(309, 4000, true),
       {310, kNHI, 1, 311, 4000, ""},
+      chains(313, 4000),
+      chains(313, 4000, true),
       {317, kNHI, 1, 318, 4000, ""},
-      {323, kNHI, 1, 324, 6000, ""},
+      chains(318, 4000),
+      chains(318, 4000, true),
+      chains(323, 6000),
+      chains(326, 4000),
+      chains(326, 4000, true),
       {419, kNHI, 1, 420, 6000, ""},
       track_lift(503, 504),
       {506, kNHI, 1, 507, 4000, ""},
@@ -193,28 +222,35 @@ std::vector<PlayedRoom> SetPieceRows() {
 // Loads the strong save, enters the room at its first door and lets the bot
 // play until it leaves, dies or runs out of frames.
 // A walk-away run ignores the boss and stops after 1500 frames.
-void PlayRow(const PlayedRoom& row, bool walk_away = false) {
-  LoadStrongSave(row.stage, 0, row.difficulty);
-  g_progress.hp = static_cast<short>(row.start_hp);
-  if (row.area_flag >= 0) {
-    g_area = static_cast<short>(row.stage / 100 + 1);
-    SetAreaFlag(row.area_flag);
-  }
-  g_stage_code = static_cast<short>(row.stage);
-  g_progress.checkpoint_index = 0;
-  g_keep_checkpoint = 1;
-  g_frame_cap = walk_away ? 1500 : row.frame_cap;
+// How the bot plays a row's room.
+BotPlan PlanOf(const PlayedRoom& row) {
   BotPlan plan;
   plan.exit_dir = row.exit_dir;
   plan.waypoints[0] = row.waypoints[0];
   plan.waypoints[1] = row.waypoints[1];
   plan.dash_at_boss = row.dash_at_boss;
   plan.death_allowed = row.lost;
-  plan.walk_away = walk_away;
   plan.under_core = row.under_core;
   plan.low_core = row.low_core;
   plan.hop_gaps = row.hop_gaps;
   plan.board_lifts = row.board_lifts;
+  plan.mind_barriers = row.mind_barriers;
+  return plan;
+}
+
+void PlayRow(const PlayedRoom& row, bool walk_away = false) {
+  LoadStrongSave(row.stage, row.start_point, row.difficulty);
+  g_progress.hp = static_cast<short>(row.start_hp);
+  if (row.area_flag >= 0) {
+    g_area = static_cast<short>(row.stage / 100 + 1);
+    SetAreaFlag(row.area_flag);
+  }
+  g_stage_code = static_cast<short>(row.stage);
+  g_progress.checkpoint_index = static_cast<short>(row.start_point);
+  g_keep_checkpoint = 1;
+  g_frame_cap = walk_away ? 1500 : row.frame_cap;
+  BotPlan plan = PlanOf(row);
+  plan.walk_away = walk_away;
   StartBot(plan);
   RunStageLoop();
   const BotLog& log = g_bot_log;
@@ -276,6 +312,10 @@ TEST_P(PlayedSetPieces, TheBotCrossesTheRoomToItsWayOn) {
   EXPECT_FALSE(log.died) << DeathText(log);
   EXPECT_TRUE(log.left) << "the room was not left in " << row.frame_cap << " frames";
   EXPECT_EQ(log.left_to, row.next_stage);
+  if (row.mind_barriers) {
+    EXPECT_EQ(log.barrier_frames, 0) << "walked into a live barrier at frame " << log.barrier_frame << " at ("
+                                     << log.barrier_x << ", " << log.barrier_y << ")";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, PlayedSetPieces, testing::ValuesIn(SetPieceRows()),
@@ -349,27 +389,17 @@ BotPlan RoutePlan(int stage, int next) {
   BotPlan plan;
   plan.exit_to = next;
   plan.stuck_on_ground = true;
-  for (const RouteLeg& leg : RouteLegs())
-    if (leg.stage == stage && leg.next == next) {
-      for (const BotPlan::Point& point : leg.path) plan.path[plan.path_length++] = point;
-    }
   std::vector<PlayedRoom> rows = BossRows();
   const std::vector<PlayedRoom> set_pieces = SetPieceRows();
   rows.insert(rows.end(), set_pieces.begin(), set_pieces.end());
-  for (const PlayedRoom& r : rows) {
-    if (r.stage != stage || r.difficulty != 1 || r.next_stage != next) continue;
-    plan.exit_to = -1;
-    plan.exit_dir = r.exit_dir;
-    plan.waypoints[0] = r.waypoints[0];
-    plan.waypoints[1] = r.waypoints[1];
-    plan.dash_at_boss = r.dash_at_boss;
-    plan.under_core = r.under_core;
-    plan.low_core = r.low_core;
-    plan.hop_gaps = r.hop_gaps;
-    plan.board_lifts = r.board_lifts;
-    plan.stuck_on_ground = false;
-    break;
-  }
+  for (const PlayedRoom& r : rows)
+    if (r.stage == stage && r.difficulty == 1 && r.next_stage == next && !r.lost) {
+      plan = PlanOf(r);
+      break;
+    }
+  for (const RouteLeg& leg : RouteLegs())
+    if (leg.stage == stage && leg.next == next)
+      for (const BotPlan::Point& point : leg.path) plan.path[plan.path_length++] = point;
   plan.death_allowed = true;  // a death restores the checkpoint and the run goes on
   return plan;
 }
