@@ -531,6 +531,14 @@ TEST_F(Movement, OneStepOverLedgesSidesGravityUpAndPlatforms) {
                                               {4, "............#......."}, {5, "............#......."},
                                               {6, "............#......."}, {7, "............#......."},
                                               {8, "####################"}, {9, "####################"}});
+  // a 45-degree slope in column 9 (288 up to 256) and a flat top at 256 from
+  // column 10 (x 320) on
+  const std::vector<std::string> crest =
+      Room({{8, ".........a##########"}, {9, "####################"}});
+  // its mirror for gravity up: a ceiling coming down from 64 to 96 in column
+  // 9 and a flat ceiling (bottom 96) from column 10 on
+  const std::vector<std::string> ceiling_crest =
+      Room({{1, "####################"}, {2, ".........A##########"}});
   const std::vector<std::string> flat = Room({{8, "####################"}, {9, "####################"}});
   const std::vector<std::string> open(20, std::string(20, '.'));
 
@@ -579,6 +587,21 @@ TEST_F(Movement, OneStepOverLedgesSidesGravityUpAndPlatforms) {
       // gravity up, rising into it from the air: lands on it
       {"gravity up: landing on a side ceiling", ceiling_step, {}, 6, 8, 8, -1, 999, 322, 140, 1,
        -1, 0, -6, 322, 134, 322, 136, 0, 0, 0, 0, 0, -1, 0, 1},
+      // standing on the slope 2 px below the crest (feet at 258), rising
+      // faster than the step limit: the body takes off held at its y, its
+      // feet 2 px inside the top beside the crest, which its own speed
+      // carries it out of
+      {"crest: take-off held where it was", crest, {}, 6, 24, 32, 1, 3.6, 318, 226, 0, -1, 4, -4,
+       322, 222, 322, 226, 1, 0, 0, 4, -4, -1, 0, 1},
+      // the same with a knock-back pressing down beyond its speed (target
+      // 227): held there it would never land again; it leaves from the top
+      {"crest: pressed take-off leaves from the top", crest, {}, 6, 24, 32, 1, 3.6, 318, 226, 0, -1,
+       4, -4, 322, 227, 322, 224, 1, 0, 0, 4, -4, -1, 0, 1},
+      // the mirror image under the ceiling
+      {"gravity up: crest take-off held where it was", ceiling_crest, {}, 6, 32, 24, -1, 3.6, 318,
+       126, 0, -1, 4, 4, 322, 130, 322, 126, 1, 0, 0, 4, 4, -1, 0, 1},
+      {"gravity up: pressed crest take-off leaves from the ceiling", ceiling_crest, {}, 6, 32, 24,
+       -1, 3.6, 318, 126, 0, -1, 4, 4, 322, 125, 322, 128, 1, 0, 0, 4, 4, -1, 0, 1},
       // a platform moving right presses the body against the wall of column
       // 12: platform on its left, terrain on its right
       {"crushed between a platform and a wall", wall, {{7, 341, 224, 337, 224, 4}}, 6, 24, 32, 1,

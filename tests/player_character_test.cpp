@@ -12,7 +12,9 @@
 #include "support/player_rig.h"
 #include "world/angle.h"
 #include "world/camera.h"
+#include "world/collision.h"
 #include "world/progress.h"
+#include "world/terrain.h"
 
 namespace {
 
@@ -293,6 +295,57 @@ TEST_F(PlayerFrame, PitDeathEndsTheStageAsADeath) {
   RunStageFrame();
   EXPECT_EQ(g_stage_loop_done, 1);
   EXPECT_EQ(g_leave_reason, LEAVE_DEATH);
+}
+
+// A knock-back picked up in a boost goes on pushing down after the boost
+// while the player, still fast, runs up a slope with its vertical speed
+// pointing up. At the crest the terrain step takes the player off the
+// ground: it must leave from the top beside the crest, not from inside it,
+// or it sinks through the floor and falls out of the room.
+TEST_F(PlayerFrame, KnockBackPressingDownAtASlopeCrestLandsOnTheTop) {
+  // rows 14.. solid (top 448); in row 13 a 45-degree slope in column 9
+  // (448 up to 416) and a flat top from column 10 (x 320) on; nothing below
+  // row 14, so a player sinking through falls out of the room
+  std::vector<std::string> rows(20, std::string(30, '.'));
+  rows[14] = std::string(30, '#');
+  rows[13] = std::string(9, '.') + "a" + std::string(20, '#');
+  rig.Start(rows, 308, 0);
+  g_player.y = FindFloorBelow(308, 400) - 32;  // standing on the slope
+  g_progress.energy = g_progress.max_energy = 300;
+  rig.Hold(CONTROL_RIGHT, true);
+  rig.Hold(CONTROL_ROCKET, true);
+  rig.Hold(CONTROL_UP, true);  // the aim turns up toward 896
+  bool crest_take_off = false;
+  for (int f = 0; f < 90; ++f) {
+    SCOPED_TRACE(f);
+    if (f == 6) {
+      // an enemy touched without harm in the boost: thrown straight back
+      // from the aim (928 then), down and to the left
+      rig.Hold(CONTROL_UP, false);
+      KnockBackPlayer(100, 0, 0);
+      ASSERT_EQ(g_player.knockback_angle, 416);
+    }
+    if (f == 22) rig.Hold(CONTROL_ROCKET, false);
+    const double x_before = g_player.x;
+    const short air_before = g_player.air_state;
+    const double vy_ground = g_player.vx * SinAt(g_player.ground_angle);
+    rig.Frame();
+    if (x_before < 320 && g_player.x >= 320 && air_before == AIR_GROUNDED &&
+        g_player.air_state != AIR_GROUNDED) {
+      // running up the slope faster than the step limit allows at the flat
+      // top, with the knock-back still pushing down
+      EXPECT_LT(vy_ground, -3.6);
+      EXPECT_GT(g_player.knockback_vy, 0.0);
+      crest_take_off = true;
+    }
+    // never inside the floor under the player
+    ASSERT_LE(g_player.y + 32, FindFloorBelow(g_player.x, g_player.y));
+    ASSERT_EQ(g_player.death_counter, 0);
+  }
+  EXPECT_TRUE(crest_take_off);
+  EXPECT_EQ(g_player.air_state, AIR_GROUNDED);
+  EXPECT_EQ(g_player.y, 416 - 32);
+  EXPECT_GT(g_player.x, 320);
 }
 
 TEST_F(PlayerFrame, RoomBoundsClampTheWalk) {

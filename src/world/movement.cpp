@@ -142,7 +142,8 @@ short WalkTerrain(double* ty, int airborne, double* speed_factor, short* wall, i
   const Probe leading = ProbeAt(x + lead, y, up, down, offset);
 
   *push = 0.0;
-  double wy = y;  // this pass's working y
+  const double target_y = *ty;  // where the caller wants the body
+  double wy = y;                // this pass's working y
   if (d != 0)
     *wall = CheckWallAhead(tx, ty, d, offset, offset, push, hw, up, down,
                            leading.cs.left_edge, leading.cs.right_edge, leading.fs.left_edge,
@@ -208,7 +209,13 @@ short WalkTerrain(double* ty, int airborne, double* speed_factor, short* wall, i
     // the surface would carry it
     const double t = vx != 0 ? vx * g_sin_table[*angle & 1023] : 0.0;
     if ((g * t > 0 || g * vy < 0) && g * (t - vy) >= step_limit) {
-      *ty = wy;
+      // The body is held where it was. At a crest that can leave it a little
+      // inside the ground at its new x, which its own speed carries it out
+      // of; a body pressed toward the ground beyond its own speed (a
+      // knock-back pushing down while it still rises) would stay in there and
+      // never land again, so it leaves from the ground's surface instead.
+      const bool pressed = g * (target_y - (y + vy)) > 0;
+      if (!pressed || g * (wy - *ty) <= 0) *ty = wy;
       LeaveSurface(speed_factor, angle);
       return 0;
     }
