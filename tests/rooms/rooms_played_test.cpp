@@ -375,6 +375,8 @@ const std::vector<RouteLeg>& RouteLegs() {
       // over the bridge and down into the entry corridor
       {201, 20, {{1184, 1216}, {1056, 1120}, {1184, 1024}, {1056, 928}, {1184, 832}, {1056, 736},
                  {1184, 640}, {1056, 544}, {1184, 448}, {1056, 352}, {832, 288}, {160, 448}}},
+      // up the two ledges under the hatch of 26 into area 4
+      {26, 331, {{1088, 320}, {1248, 192}}},
       // up the two ledges under the hatch of 331 to the area's first room
       {331, 301, {{1020, 256}, {800, 128}}},
       // up the two ledges under the hatch of 327 into area 6
