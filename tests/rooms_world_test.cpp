@@ -49,6 +49,20 @@ struct Exit {
   int direction;
 };
 
+// Ways that go one way only: a room entered from `from` cannot reach its
+// exit of door `door` (the descent platform of 323 goes down once and stays
+// at the bottom, so a player coming up from 324 never gets back to 322).
+struct OneWay {
+  int stage, from, door;
+};
+constexpr OneWay kOneWay[] = {{323, 324, 22}};
+
+bool BarredExit(int code, int previous, int door) {
+  for (const OneWay& w : kOneWay)
+    if (w.stage == code && w.from == previous && w.door == door) return true;
+  return false;
+}
+
 void WalkWorld(int difficulty) {
   SCOPED_TRACE("difficulty " + std::to_string(difficulty));
   std::set<int> seen;
@@ -91,6 +105,7 @@ void WalkWorld(int difficulty) {
       }
     }
     for (int d : doors) {
+      if (BarredExit(code, previous, d)) continue;
       int dest = ExitDestinationFrom(code, d);
       ASSERT_GT(dest, 0);
       ASSERT_NE(dest, 101) << "room " << code << " door " << d << " ends the game";

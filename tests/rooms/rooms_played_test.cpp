@@ -337,9 +337,11 @@ const int kRoute[] = {
     116, 118, 119, 120, 119, 118, 116,
     // area 1 again, through the door of 22 and back to the shaft of 20 into area 3 and out
     22, 20, 201, 202, 203, 204, 205, 206, 207, 208, 207, 206, 205, 204, 203, 202, 201, 20,
-    // on through area 1 to 30, into area 5 and out, back to 26 and its shaft into area 4
+    // on through area 1 to 30, into area 5 and out, back to 26 and its shaft into area 4,
+    // up the hatch of 331 to 301 and across the area: the descent of 323 and the hatch of 327
     22, 24, 25, 26, 28, 29, 30, 401, 402, 403, 404, 405, 406, 407, 408, 409, 410, 411, 412, 413, 414, 415, 416, 417, 418, 417, 416, 415, 414, 413, 412, 411, 410, 409, 408, 407, 406, 405, 404, 403, 402, 401, 30, 29, 28, 26,
-    331, 330, 329, 327, 326, 325, 324, 325, 326, 327,
+    331, 301, 302, 303, 304, 305, 306, 307, 308, 309, 310, 311, 312, 313, 314, 315, 316, 317, 318, 319,
+    320, 321, 322, 323, 324, 325, 326, 327,
     // area 6 to the last boss and the ending
     501, 502, 503, 504, 505, 506, 507, 508, 509, 510, 511, 512, 513, 514, 515, 516, 517, 518,
     519, 520, 521, 522, 523, 524, 525, 526};
@@ -373,6 +375,10 @@ const std::vector<RouteLeg>& RouteLegs() {
       // over the bridge and down into the entry corridor
       {201, 20, {{1184, 1216}, {1056, 1120}, {1184, 1024}, {1056, 928}, {1184, 832}, {1056, 736},
                  {1184, 640}, {1056, 544}, {1184, 448}, {1056, 352}, {832, 288}, {160, 448}}},
+      // up the two ledges under the hatch of 26 into area 4
+      {26, 331, {{1088, 320}, {1248, 192}}},
+      // up the two ledges under the hatch of 331 to the area's first room
+      {331, 301, {{1020, 256}, {800, 128}}},
       // up the two ledges under the hatch of 327 into area 6
       {327, 501, {{1100, 256}, {1240, 128}}},
       // up the stair of ledges under the first hatch of the looping hall
