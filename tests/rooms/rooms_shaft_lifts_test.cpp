@@ -1,0 +1,125 @@
+// The rooms of the shaft lifts (stages 310 and 509), loaded from the
+// generated maps and run through the real stage frame: each lift waits flush
+// with the floor it is stepped on from and comes to rest level with the floor
+// it is stepped off onto.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/globals.h"
+#include "core/stage_frame.h"
+#include "player/player.h"
+#include "res_sample_tree.h"
+#include "support/headless_rig.h"
+#include "support/room_folder.h"
+#include "world/angle.h"
+#include "world/camera.h"
+#include "world/pools.h"
+#include "world/progress.h"
+#include "world/stage_map.h"
+#include "world/terrain.h"
+
+namespace {
+
+class ShaftLiftRooms : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StartHeadlessScreens();
+    std::string error;
+    ASSERT_TRUE(folder_.Enter("test_rooms_shaft_lifts", SampleTree(), &error)) << error;
+    BuildTrigTables();
+    ResetForStageLoad(0);
+  }
+  void TearDown() override { EXPECT_TRUE(folder_.Leave()); }
+
+  // Loads the room at its entry and runs its first frames; only the set
+  // pieces (kinds 30 and up) are kept, so nothing else touches the player.
+  void Enter(int stage_code) {
+    g_stage_code = (short)stage_code;
+    ASSERT_EQ(LoadStage(), 1);
+    RespawnAtCheckpoint();
+    g_frame_count = 0;
+    Frames(2);
+    for (Enemy& e : g_enemies)
+      if (e.state != ENEMY_STATE_FREE && e.kind < 30) e.state = ENEMY_STATE_FREE;
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      g_frame_count = (g_frame_count + 1) % 0x0FFFFFFF;
+      g_progress.hp = g_progress.max_hp;
+      RunStageFrame();
+    }
+  }
+  static Enemy* Find(int kind) {
+    for (Enemy& e : g_enemies)
+      if (e.state == ENEMY_STATE_ACTIVE && e.kind == kind) return &e;
+    return nullptr;
+  }
+  static void StandAt(double x, double top) {
+    g_player.x = x;
+    g_player.y = top - g_player.box_down;
+    g_player.vy = 0;
+  }
+  template <typename F>
+  int RunUntil(F done, int limit) {
+    for (int i = 0; i < limit; ++i) {
+      if (done()) return i;
+      Frames(1);
+    }
+    return -1;
+  }
+  static double Top(const Enemy* lift) { return lift->y - lift->height_up; }
+  // The terrain floor under x, looked for from just above the height y.
+  static double FloorAt(double x, double y) { return FindFloorBelow(x, y - 8); }
+
+  GeneratedRoomFolder folder_;
+};
+
+struct ShaftRoom {
+  int stage;
+  double top, bottom;  // the lift's y at its upper and lower stop
+};
+
+TEST_F(ShaftLiftRooms, TheShaftLiftCarriesItsRiderFromTheEntryFloorDownToTheWayOnAndGoesBack) {
+  for (const ShaftRoom& room : {ShaftRoom{310, 336, 528}, ShaftRoom{509, 560, 784}}) {
+    SCOPED_TRACE("stage " + std::to_string(room.stage));
+    Enter(room.stage);
+    Enemy* lift = Find(32);
+    ASSERT_NE(lift, nullptr);
+    // it waits at its upper stop, filling the top of the shaft flush with
+    // the entry floor on its left; the shaft under it reaches down to a pit
+    // that takes it at the lower stop
+    EXPECT_DOUBLE_EQ(lift->y, room.top);
+    const double left = lift->x - lift->half_width - 16, right = lift->x + lift->half_width + 16;
+    EXPECT_DOUBLE_EQ(FloorAt(left, Top(lift)), Top(lift));
+    const int col = CellOf(lift->x);
+    for (int row = CellOf(room.top); row <= CellOf(room.bottom); ++row)
+      for (int c = col - 1; c <= col + 1; ++c) EXPECT_EQ(GetTerrainCode(c, row), 0) << c << ", " << row;
+    EXPECT_DOUBLE_EQ(FloorAt(lift->x, room.bottom), room.bottom + lift->height_down);
+    // (the rider steps off it before it is sent back up)
+    EXPECT_LT(lift->x + lift->half_width, 704.0);
+    Frames(60);
+    EXPECT_EQ(lift->phase, 0);  // nobody on it yet
+    EXPECT_DOUBLE_EQ(lift->y, room.top);
+
+    StandAt(lift->x, Top(lift));
+    ASSERT_GE(RunUntil([&] { return lift->phase == 2; }, 600), 0);
+    Frames(4);
+    EXPECT_DOUBLE_EQ(lift->y, room.bottom);
+    EXPECT_EQ(g_player.riding_enemy, lift->slot);
+    EXPECT_NEAR(g_player.y + g_player.box_down, Top(lift), 1.0);
+    // the floor of the way on is level with its top, and a rider fits under
+    // the block over it
+    EXPECT_DOUBLE_EQ(FloorAt(right, Top(lift)), Top(lift));
+    EXPECT_LE(FindCeilingAbove(right, Top(lift) - 8), Top(lift) - g_player.box_up - g_player.box_down);
+
+    // walked on past x 704: the lift goes back up without the player
+    StandAt(720, Top(lift));
+    ASSERT_GE(RunUntil([&] { return lift->phase == 0; }, 600), 0);
+    EXPECT_DOUBLE_EQ(lift->y, room.top);
+    EXPECT_NEAR(g_player.y + g_player.box_down, room.bottom - lift->height_up, 1.0);
+    EXPECT_EQ(g_player.death_counter, 0);
+  }
+}
+
+}  // namespace
