@@ -137,6 +137,14 @@ std::vector<PlayedRoom> BossRows() {
       "INSANE after the 520 boss: the second body follows (45000 hp more, hovering: the bot stands "
       "under it; by then hits have drained most weapons)";
   last_insane.area_flag = 6;
+  // after the boss the lift rises out of the landing and carries the bot up
+  // the shaft to the way on at the top, whose floor it walks onto (no jump
+  // from the lift's edge, under which the shaft falls away)
+  Row lift_up{315, kNHI, 1, 316, 8000, "after the boss the lift carries the bot up to the way on"};
+  lift_up.board_lifts = true;
+  lift_up.ride_kind = 33;
+  lift_up.ride_from = 2944;
+  lift_up.ride_to = 608;
   Row core{504, kNHI, 1, 505, 8000,
            "the body takes no damage: the bot stands under the core (over the body) and fires up"};
   core.under_core = true;
@@ -149,7 +157,7 @@ std::vector<PlayedRoom> BossRows() {
       {207, kNHI, 1, 208, 10000, ""},
       {213, kNHI, 1, 214, 6000, ""},
       {307, kNHI, 1, 308, 8000, ""},
-      {315, kNHI, 1, 316, 8000, ""},
+      lift_up,
       story,
       won,
       {406, kNHI, 1, 407, 6000, ""},

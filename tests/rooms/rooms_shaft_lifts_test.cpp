@@ -1,7 +1,8 @@
-// The rooms of the shaft lifts (stages 310 and 509), loaded from the
-// generated maps and run through the real stage frame: each lift waits flush
-// with the floor it is stepped on from and comes to rest level with the floor
-// it is stepped off onto.
+// The rooms of the shaft lifts (stages 310 and 509) and the way on at the top
+// of the stage-315 lift, loaded from the generated maps and run through the
+// real stage frame: each lift waits flush with the floor it is stepped on
+// from, comes to rest level with the floor it is stepped off onto, and the
+// opening it leads to lets its rider walk off.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -120,6 +121,29 @@ TEST_F(ShaftLiftRooms, TheShaftLiftCarriesItsRiderFromTheEntryFloorDownToTheWayO
     EXPECT_NEAR(g_player.y + g_player.box_down, room.bottom - lift->height_up, 1.0);
     EXPECT_EQ(g_player.death_counter, 0);
   }
+}
+
+// Once the boss is beaten the lift rises out of the landing; ridden, it
+// passes its stop and brakes to a halt a little higher, where the floor of
+// the way on is within a small step down of its top and the opening over
+// that floor is tall enough for the rider.
+TEST_F(ShaftLiftRooms, TheStage315LiftStopsWhereItsRiderWalksOffIntoTheWayOn) {
+  g_area = 4;
+  SetAreaFlag(8);
+  Enter(315);
+  Enemy* lift = Find(33);
+  ASSERT_NE(lift, nullptr);
+  ASSERT_GE(RunUntil([&] { return lift->phase == 0 && lift->speed == 0; }, 600), 0);
+  StandAt(lift->x, Top(lift));
+  ASSERT_GE(RunUntil([&] { return lift->phase == 2 && lift->speed == 0; }, 1200), 0);
+  EXPECT_EQ(g_player.riding_enemy, lift->slot);
+  EXPECT_LE(lift->y, 608.0);
+  const double exit_x = lift->x + lift->half_width + 16;  // the column before the exit cells
+  const double drop = FloorAt(exit_x, Top(lift)) - Top(lift);
+  EXPECT_GE(drop, 0.0);
+  EXPECT_LE(drop, 8.0);
+  EXPECT_LE(FindCeilingAbove(exit_x, Top(lift) - 8), Top(lift) - g_player.box_up - g_player.box_down);
+  EXPECT_EQ(GetDoorCode(CellOf(exit_x) + 1, CellOf(Top(lift) - 16)), 16) << "no exit beyond the floor at the top";
 }
 
 }  // namespace
