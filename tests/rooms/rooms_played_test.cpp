@@ -4,12 +4,15 @@
 // out by the way on. The bot must not die where the room leaves no way out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "frontend/screens.h"
 #include "lib/sample_files.h"
@@ -39,6 +42,11 @@ struct PlayedRoom {
   bool board_lifts;   // the way on is a lift across a drop: step on it and ride
   bool mind_barriers; // barrier chains across the way: wait while one is on or warning
   int start_point;    // the door the bot comes in by (0 the first; 1 the way back)
+  // the way on is a ride on the lift of this enemy kind (-1 none), which must
+  // carry the player past both heights (its y at the two ends of the ride)
+  int ride_kind;
+  double ride_from, ride_to;
+  std::vector<BotPlan::Point> path;  // floors the bot climbs in turn (the way back up a shaft)
 };
 
 std::string Name(const PlayedRoom& r) {
@@ -78,6 +86,9 @@ struct Row {
   bool board_lifts = false;
   bool mind_barriers = false;
   int start_point = 0;
+  int ride_kind = -1;
+  double ride_from = 0, ride_to = 0;
+  std::vector<BotPlan::Point> path = {};
 };
 
 std::vector<PlayedRoom> Expand(const std::vector<Row>& table) {
@@ -88,7 +99,7 @@ std::vector<PlayedRoom> Expand(const std::vector<Row>& table) {
         rows.push_back({b.stage, d, b.exit_dir, b.next, b.cap, b.note, b.pending,
                         {b.waypoints[0], b.waypoints[1]}, b.dash, b.area_flag, b.start_hp, b.lost,
                         b.under_core, b.low_core, b.ends_by_itself, b.hop_gaps, b.board_lifts,
-                        b.mind_barriers, b.start_point});
+                        b.mind_barriers, b.start_point, b.ride_kind, b.ride_from, b.ride_to, b.path});
   return rows;
 }
 
@@ -126,6 +137,14 @@ std::vector<PlayedRoom> BossRows() {
       "INSANE after the 520 boss: the second body follows (45000 hp more, hovering: the bot stands "
       "under it; by then hits have drained most weapons)";
   last_insane.area_flag = 6;
+  // after the boss the lift rises out of the landing and carries the bot up
+  // the shaft to the way on at the top, whose floor it walks onto (no jump
+  // from the lift's edge, under which the shaft falls away)
+  Row lift_up{315, kNHI, 1, 316, 8000, "after the boss the lift carries the bot up to the way on"};
+  lift_up.board_lifts = true;
+  lift_up.ride_kind = 33;
+  lift_up.ride_from = 2944;
+  lift_up.ride_to = 608;
   Row core{504, kNHI, 1, 505, 8000,
            "the body takes no damage: the bot stands under the core (over the body) and fires up"};
   core.under_core = true;
@@ -138,7 +157,7 @@ std::vector<PlayedRoom> BossRows() {
       {207, kNHI, 1, 208, 10000, ""},
       {213, kNHI, 1, 214, 6000, ""},
       {307, kNHI, 1, 308, 8000, ""},
-      {315, kNHI, 1, 316, 8000, ""},
+      lift_up,
       story,
       won,
       {406, kNHI, 1, 407, 6000, ""},
@@ -183,6 +202,25 @@ std::vector<PlayedRoom> SetPieceRows() {
     r.start_point = back ? 1 : 0;
     return r;
   };
+  // the shaft lift fills the top of the shaft, flush with the entry floor:
+  // the bot steps on it, rides it down to the way on at the foot and walks on
+  auto shaft_lift = [](int stage, double top, double bottom) {
+    Row r{stage, kNHI, 1, stage + 1, 4000, "the shaft lift carries the bot down to the way on"};
+    r.board_lifts = true;
+    r.ride_kind = 32;
+    r.ride_from = top;
+    r.ride_to = bottom;
+    return r;
+  };
+  // the lift never comes down for a player at the foot: coming back, the bot
+  // climbs the ledges at the foot to the top of the block right of the shaft
+  // and jumps over the lift to the entry floor
+  auto shaft_back = [](int stage, std::vector<BotPlan::Point> ledges) {
+    Row r{stage, kNHI, -1, stage - 1, 4000, "back up past the shaft lift by the ledges"};
+    r.start_point = 1;
+    r.path = std::move(ledges);
+    return r;
+  };
   return Expand({
       {1, kNHI, 1, 2, 8000, ""},
       {8, kNHI, 1, 9, 4000, ""},
@@ -198,7 +236,8 @@ std::vector<PlayedRoom> SetPieceRows() {
       chains(303, 4000, true),
       chains(309, 4000),
       chains(309, 4000, true),
-      {310, kNHI, 1, 311, 4000, ""},
+      shaft_lift(310, 336, 528),
+      shaft_back(310, {{688, 416}, {560, 320}}),
       chains(313, 4000),
       chains(313, 4000, true),
       {317, kNHI, 1, 318, 4000, ""},
@@ -211,7 +250,8 @@ std::vector<PlayedRoom> SetPieceRows() {
       track_lift(503, 504),
       {506, kNHI, 1, 507, 4000, ""},
       {508, kNHI, 1, 509, 8000, ""},
-      {509, kNHI, 1, 510, 4000, ""},
+      shaft_lift(509, 560, 784),
+      shaft_back(509, {{976, 672}, {880, 576}, {672, 544}}),
       {516, kNHI, -1, 517, 8000, ""},
       {524, kNHI, -1, 525, 6000, ""},
       track_lift(525, 526),
@@ -235,8 +275,17 @@ BotPlan PlanOf(const PlayedRoom& row) {
   plan.hop_gaps = row.hop_gaps;
   plan.board_lifts = row.board_lifts;
   plan.mind_barriers = row.mind_barriers;
+  for (const BotPlan::Point& point : row.path)
+    if (plan.path_length < static_cast<int>(std::size(plan.path))) plan.path[plan.path_length++] = point;
   return plan;
 }
+
+// Where the lift of a row's ride was while the player stood on it.
+struct Ride {
+  int frames = 0;
+  double low = 1e9, high = -1e9;  // its least and greatest y
+};
+Ride g_ride;
 
 void PlayRow(const PlayedRoom& row, bool walk_away = false) {
   LoadStrongSave(row.stage, row.start_point, row.difficulty);
@@ -252,11 +301,31 @@ void PlayRow(const PlayedRoom& row, bool walk_away = false) {
   BotPlan plan = PlanOf(row);
   plan.walk_away = walk_away;
   StartBot(plan);
+  g_ride = Ride();
+  g_each_frame = [kind = row.ride_kind] {
+    const int slot = g_player.riding_enemy;
+    if (kind < 0 || slot < 0 || slot >= ENEMY_POOL_SIZE) return;
+    const Enemy& lift = g_enemies[slot];
+    if (lift.state != ENEMY_STATE_ACTIVE || lift.kind != kind) return;
+    ++g_ride.frames;
+    g_ride.low = std::min(g_ride.low, lift.y);
+    g_ride.high = std::max(g_ride.high, lift.y);
+  };
   RunStageLoop();
   const BotLog& log = g_bot_log;
+  if (row.ride_kind >= 0)
+    std::printf("rode the lift %d frames, from y %.1f to %.1f\n", g_ride.frames, g_ride.high, g_ride.low);
   std::printf("stage %d difficulty %d: beaten at frame %d, ended at frame %d at (%d, %d), hp %d/%d\n",
               row.stage, row.difficulty, log.beaten_frame, g_frames, (int)g_player.x, (int)g_player.y,
               g_progress.hp, g_progress.max_hp);
+}
+
+// The player rode the row's lift the whole way between its two heights.
+void ExpectTheRide(const PlayedRoom& row) {
+  if (row.ride_kind < 0) return;
+  EXPECT_GT(g_ride.frames, 0) << "never stood on the lift (kind " << row.ride_kind << ")";
+  EXPECT_LE(g_ride.low, std::min(row.ride_from, row.ride_to) + 0.5) << "the ride did not reach the top";
+  EXPECT_GE(g_ride.high, std::max(row.ride_from, row.ride_to) - 0.5) << "the ride did not reach the bottom";
 }
 
 std::string DeathText(const BotLog& log) {
@@ -282,6 +351,7 @@ TEST_P(PlayedBossRooms, TheBotBeatsTheBossAndLeavesByTheWayOn) {
   EXPECT_FALSE(log.left_early) << "the room was left while the boss lived";
   EXPECT_TRUE(log.boss_beaten) << "the boss was not beaten in " << row.frame_cap << " frames";
   EXPECT_EQ(log.gauge_when_beaten, 0);
+  ExpectTheRide(row);
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, PlayedBossRooms, testing::ValuesIn(BossRows()),
@@ -312,6 +382,7 @@ TEST_P(PlayedSetPieces, TheBotCrossesTheRoomToItsWayOn) {
   EXPECT_FALSE(log.died) << DeathText(log);
   EXPECT_TRUE(log.left) << "the room was not left in " << row.frame_cap << " frames";
   EXPECT_EQ(log.left_to, row.next_stage);
+  ExpectTheRide(row);
   if (row.mind_barriers) {
     EXPECT_EQ(log.barrier_frames, 0) << "walked into a live barrier at frame " << log.barrier_frame << " at ("
                                      << log.barrier_x << ", " << log.barrier_y << ")";
