@@ -22,31 +22,48 @@ namespace {
 
 using namespace room_play;
 
-struct PlayedRoom {
-  int stage;
-  int difficulty;     // 1 NORMAL, 2 HARD, 3 INSANE
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer build runs each frame many times slower: there the bot plays
+// the NORMAL rows only.
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+constexpr int kNH = 1 << 1 | 1 << 2;      // NORMAL and HARD
+constexpr int kNHI = kNH | 1 << 3;         // and INSANE: the difficulty scales most attacks there too
+
+// A row of the tables: a room, the difficulties it is played on (bits 1-3),
+// and how the bot plays it.
+struct Row {
+  int stage, difficulties;
   int exit_dir;       // the way on: +1 right, -1 left
   int next_stage;     // the room that way leads to
   int frame_cap;
   const char* note;   // why a row differs from the rest, or why it waits
-  bool pending;       // waits for a fix elsewhere: skipped, the note says which
-  double waypoints[2];  // where the bot goes before the boss shows (a switch, a lift), -1 none
-  bool dash_at_boss;  // the boss is hit by the roll only, at times
-  int area_flag;      // an event flag of the room's area set first, or -1
-  int start_hp;       // the save's hit points (9000 but for a fight lost for the story)
-  bool lost;          // the fight ends in the story's defeat, not in a win
-  bool under_core;    // the bot stands under the boss's core and fires up
-  bool low_core;      // the boss's core hangs just over the floor: the bot stands under it and fires up
-  bool ends_by_itself; // the scene ends whatever the player does: no walk-out run
-  bool hop_gaps;      // gaps over liquid: jumped from the edge without the boost
-  bool board_lifts;   // the way on is a lift across a drop: step on it and ride
-  bool mind_barriers; // barrier chains across the way: wait while one is on or warning
-  int start_point;    // the door the bot comes in by (0 the first; 1 the way back)
+  bool pending = false;  // waits for a fix elsewhere: skipped, the note says which
+  double waypoints[2] = {-1, -1};  // where the bot goes before the boss shows (a switch, a lift)
+  bool dash_at_boss = false;  // the boss is hit by the roll only, at times
+  int area_flag = -1;         // an event flag of the room's area set first, or -1
+  int start_hp = 9000;        // the save's hit points (less for a fight lost for the story)
+  bool lost = false;          // the fight ends in the story's defeat, not in a win
+  bool under_core = false;    // the bot stands under the boss's core and fires up
+  bool low_core = false;      // the boss's core hangs just over the floor: the bot stands under it
+  bool ends_by_itself = false;  // the scene ends whatever the player does: no walk-out run
+  bool hop_gaps = false;      // gaps over liquid: jumped from the edge without the boost
+  bool board_lifts = false;   // the way on is a lift across a drop: step on it and ride
+  bool mind_barriers = false; // barrier chains across the way: wait while one is on or warning
+  int start_point = 0;        // the door the bot comes in by (0 the first; 1 the way back)
   // the way on is a ride on the lift of this enemy kind (-1 none), which must
   // carry the player past both heights (its y at the two ends of the ride)
-  int ride_kind;
-  double ride_from, ride_to;
-  std::vector<BotPlan::Point> path;  // floors the bot climbs in turn (the way back up a shaft)
+  int ride_kind = -1;
+  double ride_from = 0, ride_to = 0;
+  std::vector<BotPlan::Point> path = {};  // floors the bot climbs in turn (the way back up a shaft)
+};
+
+// One row on one difficulty.
+struct PlayedRoom : Row {
+  int difficulty;  // 1 NORMAL, 2 HARD, 3 INSANE
 };
 
 std::string Name(const PlayedRoom& r) {
@@ -59,47 +76,11 @@ std::string Name(const PlayedRoom& r) {
 
 void PrintTo(const PlayedRoom& r, std::ostream* os) { *os << Name(r); }
 
-#if defined(__SANITIZE_ADDRESS__)
-// The sanitizer build runs each frame many times slower: there the bot plays
-// the NORMAL rows only.
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
-constexpr int kNH = 1 << 1 | 1 << 2;      // NORMAL and HARD
-constexpr int kNHI = kNH | 1 << 3;         // and INSANE: the difficulty scales most attacks there too
-
-struct Row {
-  int stage, difficulties, exit_dir, next, cap;
-  const char* note;
-  bool pending = false;
-  double waypoints[2] = {-1, -1};
-  bool dash = false;
-  int area_flag = -1;
-  int start_hp = 9000;
-  bool lost = false;
-  bool under_core = false;
-  bool low_core = false;
-  bool ends_by_itself = false;
-  bool hop_gaps = false;
-  bool board_lifts = false;
-  bool mind_barriers = false;
-  int start_point = 0;
-  int ride_kind = -1;
-  double ride_from = 0, ride_to = 0;
-  std::vector<BotPlan::Point> path = {};
-};
-
 std::vector<PlayedRoom> Expand(const std::vector<Row>& table) {
   std::vector<PlayedRoom> rows;
   for (const Row& b : table)
     for (int d = 1; d <= 3; ++d)
-      if ((b.difficulties & 1 << d) && !(kSanitized && d != 1))
-        rows.push_back({b.stage, d, b.exit_dir, b.next, b.cap, b.note, b.pending,
-                        {b.waypoints[0], b.waypoints[1]}, b.dash, b.area_flag, b.start_hp, b.lost,
-                        b.under_core, b.low_core, b.ends_by_itself, b.hop_gaps, b.board_lifts,
-                        b.mind_barriers, b.start_point, b.ride_kind, b.ride_from, b.ride_to, b.path});
+      if ((b.difficulties & 1 << d) && !(kSanitized && d != 1)) rows.push_back({b, d});
   return rows;
 }
 
@@ -111,18 +92,18 @@ std::vector<PlayedRoom> BossRows() {
   dead_end.waypoints[0] = 464;
   dead_end.ends_by_itself = true;
   Row roll{520, kNHI, 1, 521, 8000, "charging, the machine is hit by the roll only"};
-  roll.dash = true;
+  roll.dash_at_boss = true;
   Row story{320, kNHI, 1, 419, 8000,
             "lost for the story: at 12 hit points or fewer the room's rule kills the player and the "
             "defeat goes on in 419 (the save starts at 100 so that the bot gets there before it "
             "wins)"};
-  story.dash = true;
+  story.dash_at_boss = true;
   story.start_hp = 100;
   story.lost = true;
   Row won{320, kNHI, 1, 321, 8000,
           "won: a player who is never brought down to 12 hit points beats the machine, and the "
           "gate and the pillars let it on"};
-  won.dash = true;
+  won.dash_at_boss = true;
   // the plain lift up the shaft, then the boss lift to the fighting floor
   Row last{523, kNHI, 1, 524, 10000,
            "the body takes no damage: the bot stands under the core, which hangs over the floor, "
@@ -132,7 +113,7 @@ std::vector<PlayedRoom> BossRows() {
   last.low_core = true;
   Row last_insane = last;
   last_insane.difficulties = 1 << 3;
-  last_insane.cap = 12000;
+  last_insane.frame_cap = 12000;
   last_insane.note =
       "INSANE after the 520 boss: the second body follows (45000 hp more, hovering: the bot stands "
       "under it; by then hits have drained most weapons)";
