@@ -455,7 +455,7 @@ inline void BotFrame() {
     g_bot_stuck = 0;
     g_bot_last_x = p.x;
   }
-  if (g_bot_trace && g_frames % (g_bot_plan.path_length > 0 ? 5 : 30) == 0)
+  if (g_bot_trace && g_frames % 30 == 0)
     std::printf("bot %5d (%6.1f, %6.1f) hp %d air %d ride %d dir %+d stuck %d boss %s counter %d gauge %d path %d energy %d\n", g_frames,
                 p.x, p.y, g_progress.hp, p.air_state, p.riding_enemy, dir, g_bot_stuck, boss ? "yes" : "no",
                 g_boss_counter, g_bot_log.gauge, g_bot_path_step, g_progress.energy);
