@@ -127,6 +127,7 @@ TEST(KeyGate, WithoutKeysItStaysShutAndSilentWithKeysItRisesAndFallsBack) {
 
 TEST(KeyGate, AClosingGateReopensWhenThePlayerComesBackAndOneMetAtStartIsOpen) {
   DeviceRoom room(300);
+  HearSounds();
   g_progress.keys = 3;
   Enemy* g = Place(204, 50, 9, 7, 512);  // three keys, direction left: 32 px left
   g_player.x = 9 * 32 + 16 - 32;
@@ -141,10 +142,20 @@ TEST(KeyGate, AClosingGateReopensWhenThePlayerComesBackAndOneMetAtStartIsOpen) {
   const double part_way = g->y;
   EXPECT_GT(part_way, 128.0);
   g_player.x = 9 * 32 + 16 - 32;
-  // Phase 3 closes all the way before it turns round.
-  for (int i = 0; i < 200 && g->phase == 3; ++i) UpdateMapDevice(g);
+  ClearRequests();
+  // It turns round on the frame the player is back, part way down: this
+  // frame's step down is already taken, and one more comes with the velocity
+  // set before the turn.
+  UpdateMapDevice(g);
   EXPECT_EQ(g->phase, 1);
-  EXPECT_DOUBLE_EQ(g->y, 256.0);
+  EXPECT_DOUBLE_EQ(g->heading, 768.0);
+  EXPECT_DOUBLE_EQ(g->y, part_way + 1.6);
+  EXPECT_EQ(g_sounds.requests[SE_GATE_OPEN], 1);
+  UpdateMapDevice(g);
+  EXPECT_DOUBLE_EQ(g->y, part_way + 3.2);
+  for (int i = 0; i < 200 && g->phase == 1; ++i) UpdateMapDevice(g);
+  EXPECT_EQ(g->phase, 2);
+  EXPECT_DOUBLE_EQ(g->y, 128.0);
 }
 
 // ---------------------------------------------------------------------------

@@ -179,6 +179,22 @@ TEST_F(Area4Kinds, SwitchFlipsTheEventWordAndTheSlidingTurretStopsThenTurns) {
   EXPECT_LE(down, 140);
 }
 
+// A switch that cannot stay (no part for its face, or no room in the late
+// list) is removed, but its set-up still clears the room's event word.
+TEST_F(Area4Kinds, SwitchThatCannotStayStillResetsTheEventWord) {
+  for (int full = 0; full < 2; ++full) {
+    ResetWorld();
+    if (full == 0) for (EnemyPart& p : g_enemy_parts) p.state = PART_STATE_ACTIVE;
+    else for (int16_t& v : g_late_update_list) v = 0;
+    g_stage_vars[0] = 1;
+    Enemy* e = Spawn(22, 0, 200, 240, 768);
+    Run(e);
+    EXPECT_EQ(e->state, ENEMY_STATE_FREE) << full;
+    EXPECT_EQ(g_stage_vars[0], -1) << full;
+  }
+  ResetWorld();
+}
+
 TEST_F(Area4Kinds, BarrierWritesItsCodesAndGunshipKeepsToItsSide) {
   Enemy* b = Spawn(24, 3, 64 + 16, 96 + 16, 0, 2, 3);
   Run(b);

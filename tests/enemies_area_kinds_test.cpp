@@ -5,6 +5,7 @@
 #include <cstring>
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "core/balance.h"
@@ -177,26 +178,39 @@ TEST_F(AreaKinds, WaterfallHangsItsSegments) {
   }
 }
 
-TEST_F(AreaKinds, LargeGateVariantAndTier) {
+// The releasing gates of areas 1, 4 and 6 stand 16 px aside by the tier of
+// their map cell, whether the map scan or a room's set-up placed them; a gate
+// with no cell stays where it was put.
+TEST_F(AreaKinds, ReleasingGateVariantAndTier) {
   struct Case {
-    int difficulty, variant, tier;
+    int area, kind, difficulty, variant, tier, from_map, col;
     int variant_kept;
     double dx;
   };
-  const Case cases[] = {{DIFFICULTY_NORMAL, 1, 0, 1, 0},  {DIFFICULTY_NORMAL, 2, 1, 2, 16},
-                        {DIFFICULTY_EASY, 2, 2, 0, -16}, {DIFFICULTY_HARD, 0, 3, 0, 0}};
+  const Case cases[] = {
+      {1, 22, DIFFICULTY_NORMAL, 1, 0, 1, 9, 1, 0},   {1, 22, DIFFICULTY_NORMAL, 2, 1, 1, 9, 2, 16},
+      {1, 22, DIFFICULTY_EASY, 2, 2, 1, 9, 0, -16},   {1, 22, DIFFICULTY_HARD, 0, 3, 1, 9, 0, 0},
+      {1, 22, DIFFICULTY_NORMAL, 1, 1, 0, 9, 1, 16},  {1, 22, DIFFICULTY_NORMAL, 1, 2, 0, -1, 1, 0},
+      {4, 29, DIFFICULTY_NORMAL, 0, 2, 0, 9, 0, -16}, {6, 22, DIFFICULTY_EASY, 2, 1, 0, 9, 2, 16},
+      {6, 26, DIFFICULTY_NORMAL, 1, 2, 0, 9, 1, -16}, {6, 26, DIFFICULTY_NORMAL, 1, 1, 1, 9, 1, 16},
+  };
   for (const Case& c : cases) {
     ResetWorld();
+    g_area = (short)c.area;
     g_difficulty = (short)c.difficulty;
     g_stage_map.spawn_params[3][9] = (short)(c.tier * 1000 + c.variant * 10);
-    Enemy* e = SpawnEnemy(64 + 22, (int16_t)c.variant, 9 * 32 + 16, 3 * 32 + 16, 0, 9, 3, 1, 0);
+    Enemy* e = SpawnEnemy(64 + c.kind, (int16_t)c.variant, 9 * 32 + 16, 3 * 32 + 16, 0, c.col,
+                          c.col < 0 ? -1 : 3, (uint8_t)c.from_map, 0);
     ASSERT_NE(e, nullptr);
     Run(e);
-    EXPECT_EQ(e->timer_a, c.variant_kept);
-    EXPECT_DOUBLE_EQ(e->x, 9 * 32 + 16 + c.dx);
+    const std::string what = "area " + std::to_string(c.area) + " kind " + std::to_string(c.kind) +
+                             " tier " + std::to_string(c.tier) + " from map " + std::to_string(c.from_map);
+    ASSERT_EQ(e->state, ENEMY_STATE_ACTIVE) << what;
+    EXPECT_EQ(e->timer_a, c.variant_kept) << what;
+    EXPECT_DOUBLE_EQ(e->x, 9 * 32 + 16 + c.dx) << what;
   }
+  g_area = 1;
 }
-
 
 TEST_F(AreaKinds, PodSalvoOnlyWithATurretInView) {
   const int interval = ScaleByDifficulty(96, BALANCE_INTERVAL_0);

@@ -342,7 +342,8 @@ void UpdateReleasingGate(Enemy* e, int part_kind, int16_t style, const GateVaria
     e->anim_timer = 0;
     if (easy_first_only && g_difficulty == DIFFICULTY_EASY) e->frame = 0;
     e->timer_a = e->frame;
-    if (e->from_map && e->cell_x >= 0 && e->cell_x < g_stage_map.width && e->cell_x < MAP_MAX_WIDTH &&
+    // by the tier of its cell, whether the map scan or a room's set-up placed it
+    if (e->cell_x >= 0 && e->cell_x < g_stage_map.width && e->cell_x < MAP_MAX_WIDTH &&
         e->cell_y >= 0 && e->cell_y < g_stage_map.height && e->cell_y < MAP_MAX_HEIGHT) {
       const int tier = g_stage_map.spawn_params[e->cell_y][e->cell_x] / 1000;
       if (tier == 2) e->x -= 16;

@@ -306,8 +306,13 @@ void UpdateArea4EnemyKind22(Enemy* e) {
     SetEnemyCircle(e, 3, 7, 8, -8);
     SetEnemyCircle(e, 4, 7, 8, 8);
     SetEnemyBox(e, 13, 13, 13);
+    // a switch that cannot stay (late list full, no part for its face) is
+    // removed, but the event word is cleared all the same
     AddToLateUpdateList(LATE_UPDATE_PLATFORM, e);
-    if (e->state == ENEMY_STATE_FREE) return;
+    if (e->state == ENEMY_STATE_FREE) {
+      g_stage_vars[0] = -1;
+      return;
+    }
     e->x -= 16 * CosAt(e->heading);
     e->y -= 16 * SinAt(e->heading);
     e->ref_x = e->x;
@@ -322,7 +327,7 @@ void UpdateArea4EnemyKind22(Enemy* e) {
     e->scratch_real[3] = e->y - 8 * SinAt(e->draw_angle);
     e->phase = 0;
     e->air_vx = 0;  // distance travelled in this move
-    if (!AddFrontPartUnwrapped(e, 0, 22, 0, 0, e->draw_angle, nullptr, 0)) return;
+    AddFrontPartUnwrapped(e, 0, 22, 0, 0, e->draw_angle, nullptr, 0);
     g_stage_vars[0] = -1;
     return;
   }

@@ -184,7 +184,7 @@ void UpdateBossRoomGate(Enemy* enemy, int area_flag) {
           e.speed = 3.2;
           e.vx = e.speed * CosAt(e.heading);
           e.vy = e.speed * SinAt(e.heading);
-          if (e.y >= closed_y - 0.001) {
+          if (e.y >= closed_y) {
             e.y = closed_y;
             e.phase = 0;
             e.speed = 0;
@@ -205,8 +205,7 @@ void UpdateBossRoomGate(Enemy* enemy, int area_flag) {
           e.speed = 1.6;
           e.vx = e.speed * CosAt(e.heading);
           e.vy = e.speed * SinAt(e.heading);
-          // rounding of the table sine must not carry it one step past
-          if (e.y <= open_y + 0.001) {
+          if (e.y <= open_y) {
             e.y = open_y;
             e.speed = 0;
             e.vx = 0;

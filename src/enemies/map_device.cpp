@@ -177,10 +177,9 @@ void UpdateKeyGate(Enemy* e) {
       break;
     case 3:
       SetGateVelocity(e);
-      if (e->y >= bottom) {
-        StopGate(e, 0, bottom);
-        GateReopenCheck(e);
-      }
+      if (e->y >= bottom) StopGate(e, 0, bottom);
+      // a player who comes back turns it round at once, down or not
+      GateReopenCheck(e);
       break;
     default:
       break;
