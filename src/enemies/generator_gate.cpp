@@ -205,8 +205,9 @@ void UpdateBossRoomGate(Enemy* enemy, int area_flag) {
           e.speed = 1.6;
           e.vx = e.speed * CosAt(e.heading);
           e.vy = e.speed * SinAt(e.heading);
+          // unlike the closing gate it is not set onto its place: the last
+          // step leaves it up to one step above it
           if (e.y <= open_y) {
-            e.y = open_y;
             e.speed = 0;
             e.vx = 0;
             e.vy = 0;
