@@ -419,7 +419,8 @@ void UpdateStage10BulletKind20(EnemyBullet* b) {
   switch (b->state) {
     case BULLET_STATE_NEW:
       StartBullet(b, SE_ENEMY_SHOT2, 28, 64.0, 90, true);
-      break;
+      // like every piece of this boss, the shot flies on its first frame too
+      [[fallthrough]];
     case BULLET_STATE_FLYING:
       b->x += b->vx;
       b->y += b->vy;

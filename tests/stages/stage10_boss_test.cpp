@@ -381,10 +381,15 @@ TEST_F(Stage10Boss, HandShotFliesAndVanishes) {
   body->state = ENEMY_STATE_FREE;
   EnemyBullet* b = SpawnEnemyBullet(20, 1, 0, 0, 0, 400.0, 200.0, 4.4, 0.0, 192.0, 0.0);
   ASSERT_NE(b, nullptr);
+  const int first_frame = b->frame;
   UpdateEnemyBullets(128, &g_enemy_bullet_ends[1]);
   EXPECT_EQ(b->state, BULLET_STATE_FLYING);
   EXPECT_EQ(b->damage, 90);
   EXPECT_EQ(b->hit_radius[0], 28);
+  // the set-up frame also flies: one step along and one picture on
+  EXPECT_DOUBLE_EQ(b->x, 400.0 + b->vx);
+  EXPECT_GT(b->vx, 4.4);  // scaled by NORMAL's factor
+  EXPECT_EQ(b->frame, first_frame + 1);
   for (int i = 0; i < 20; ++i) {
     UpdateEnemyBullets(128, &g_enemy_bullet_ends[1]);
     EXPECT_GE(b->frame, 4);
