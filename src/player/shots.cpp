@@ -255,7 +255,10 @@ void UpdateDashShot(int s) {
     RequestSound(SE_XBURST);
   } else if (ps.state[s] == SHOT_STATE_ACTIVE) {
     if (ps.age[s] % 2 == 0) ++ps.counter[s];
-    ps.anim_frame[s] = ps.counter[s] >= 8 ? ps.counter[s] - 4 : ps.counter[s];
+    // the cell counter runs 0..7, then 4..7 again twice (counters 8..11, 12..15)
+    int cell = ps.counter[s];
+    while (cell >= 8) cell -= 4;
+    ps.anim_frame[s] = cell;
     if (ps.param[s] == 1) {
       Free(s);
       SpawnPlayerShot(s, 0, SHOT_KIND_DASH_BURST, 0, p.x, p.y, 0, 1.0);
