@@ -325,7 +325,7 @@ void UpdateLightningShot(int s) {
     ps.flash_pivot_x[s] = ps.flash_pivot_y[s] = 48;
     ps.param[s] = 255;
     ps.counter[s] = ps.attached[s] = (short)(6 * (L + 2));
-    ps.scale[s] = ps.counter[s] * 100 / 48;
+    ps.scale[s] = ps.counter[s] * 100.0 / 48;  // a real ratio
     ps.hit_radius[s][0] = (short)(3 * L + 7);
     ps.power[s] = LightningPower(L);
   }
@@ -336,7 +336,7 @@ void UpdateLightningShot(int s) {
     const int cap = ps.param[s] < 255 ? ps.param[s] : 255;
     const short width = (short)TruncToIntSaturated((double)cap * 6 * (L + 2) / 255);
     ps.counter[s] = ps.attached[s] = width;
-    ps.scale[s] = width * 100 / 48;
+    ps.scale[s] = width * 100.0 / 48;  // a real ratio: odd levels and fades keep their fraction
     ps.hit_radius[s][0] = (short)(3 * L + 7);
     ps.power[s] = LightningPower(L);
     if (p.death_counter != 0 || e <= 16) {
