@@ -202,6 +202,37 @@ TEST(FxEffects, CasingBouncesOffOneWallHopsOnceAndGoesAtTheSecondContact) {
   EXPECT_LT(g_effects[again].x, 224.0);
 }
 
+// Casings do not ask the sweep to pass shootable solids (unlike debris and
+// rubble): a casing falling onto a shootable platform lands on it and hops.
+TEST(FxEffects, CasingLandsOnAShootablePlatform) {
+  for (short mode : {0, 2}) {
+    SCOPED_TRACE(testing::Message() << "collision mode " << mode);
+    FreshRoom();
+    BuildMap({"............", "............", "............", "............",
+              "............", "............", "............", "............"});
+    Enemy& p = g_enemies[10];
+    p.state = ENEMY_STATE_ACTIVE;
+    p.late_type = LATE_UPDATE_PLATFORM;
+    p.awake = 1;
+    p.touchable = 1;
+    p.collision_mode = mode;
+    p.half_width = 32;
+    p.height_up = 8;
+    p.height_down = 8;
+    p.x = p.ref_x = 200;
+    p.y = p.ref_y = 120;
+    g_late_update_list[0] = 10;
+    g_late_update_count = 1;
+    const int slot = SpawnEffect(200, 60, 0, 0.0, 1, EFFECT_LAYER_MIDDLE, EFFECT_SHELL_CASING, 0);
+    Effect& e = g_effects[slot];
+    for (int n = 0; n < 40 && e.phase == 0 && e.state != EFFECT_STATE_FREE; ++n)
+      UpdateEffectLayer(EFFECT_LAYER_MIDDLE);
+    EXPECT_EQ(e.phase, 1);  // the hop of its first landing
+    EXPECT_DOUBLE_EQ(e.vy, -1.9);
+    EXPECT_LE(e.y, 120 - 8);  // on the platform's top, not through it
+  }
+}
+
 TEST(FxEffects, SplashFollowsTheLiquidSurfaceInTheWaterArea) {
   FreshRoom();
   g_area = 3;

@@ -173,10 +173,19 @@ TEST_F(PlayerFrame, DashTurnsIntoItsBurstAndEnds) {
   g_progress.energy = 200;
   rig.Hold(CONTROL_ROCKET, true);
   const PlayerShots& ps = g_player_shots;
-  int dash_frames = 0, burst_frames = 0;
+  // the dash's cell by its counter: 0..7, then 4..7 twice, then the empty 8
+  const short kCell[17] = {0, 1, 2, 3, 4, 5, 6, 7, 4, 5, 6, 7, 4, 5, 6, 7, 8};
+  int dash_frames = 0, burst_frames = 0, top_counter = 0;
   for (int f = 0; f < 80; ++f) {
     rig.Frame();
-    if (ps.state[193] == SHOT_STATE_ACTIVE && ps.kind[193] == SHOT_KIND_DASH) ++dash_frames;
+    if (ps.state[193] == SHOT_STATE_ACTIVE && ps.kind[193] == SHOT_KIND_DASH) {
+      ++dash_frames;
+      const int counter = ps.counter[193];
+      ASSERT_GE(counter, 0);
+      ASSERT_LE(counter, 16);
+      EXPECT_EQ(ps.anim_frame[193], kCell[counter]) << "counter " << counter;
+      if (counter > top_counter) top_counter = counter;
+    }
     if (ps.state[193] == SHOT_STATE_ACTIVE && ps.kind[193] == SHOT_KIND_DASH_BURST) {
       ++burst_frames;
       EXPECT_EQ(ps.hit_radius[193][0], 120);
@@ -184,6 +193,7 @@ TEST_F(PlayerFrame, DashTurnsIntoItsBurstAndEnds) {
     }
   }
   EXPECT_EQ(dash_frames, 33);
+  EXPECT_EQ(top_counter, 16);
   EXPECT_EQ(burst_frames, 16);
   EXPECT_EQ(ps.state[193], SHOT_STATE_FREE);
 }

@@ -278,6 +278,36 @@ TEST_F(Weapons, LightningStopsAtAWallAndRetracts) {
   EXPECT_EQ(CountKind(SHOT_KIND_LIGHTNING_SEGMENT), 0);
 }
 
+// The beam's picture scale is its drawn half width x 100 / 48 as a real: the
+// half of an odd level and the fractions of a fading width are kept.
+TEST_F(Weapons, LightningScaleIsItsWidthOverFortyEightAsAReal) {
+  struct Case {
+    int level;
+    bool bonus;
+    int param;  // the fade cap the width is read from; 255 is full
+    int width;
+    double scale;
+  } cases[] = {
+      {0, false, 255, 12, 25.0}, {1, false, 255, 18, 37.5}, {3, false, 255, 30, 62.5},
+      {5, true, 255, 48, 100.0}, {1, false, 128, 9, 18.75}, {0, false, 100, 4, 400 / 48.0},
+  };
+  const PlayerShots& ps = g_player_shots;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "level " << c.level << (c.bonus ? " + bonus" : "")
+                                    << " param " << c.param);
+    rig.Start(Room(), 200, 224);
+    Arm(6, c.level, c.bonus);
+    rig.Hold(CONTROL_SHOT, true);
+    rig.Frame();
+    ASSERT_EQ(ps.kind[1], SHOT_KIND_LIGHTNING);
+    g_player_shots.param[1] = (short)c.param;
+    rig.Frame();
+    ASSERT_EQ(ps.state[1], SHOT_STATE_ACTIVE);
+    EXPECT_EQ(ps.attached[1], c.width);
+    EXPECT_DOUBLE_EQ(ps.scale[1], c.scale);
+  }
+}
+
 TEST_F(Weapons, DrillHeldOutRetractsAfterRelease) {
   Arm(0, 1, false);
   rig.Hold(CONTROL_SHOT, true);

@@ -100,10 +100,10 @@ TEST_F(TerrainQueries, StackedSolidsAndCodesThatAreNotShapes) {
     short code;
     bool passed_over;  // else empty: it ends the walks
   };
-  // ghost shapes, stored hazards and negative codes are empty for the
-  // searches; a placed code that is no shape after losing its 1000 is passed
-  // over like a slope of the other kind
-  const Case cases[] = {{40, false},  {-3, false},  {76, false},  {-1000, false},
+  // ghost shapes and stored hazards are empty for the searches; only an
+  // empty cell ends a walk, so a negative code, or a placed code that is no
+  // shape after losing its 1000, is passed over like a slope of the other kind
+  const Case cases[] = {{40, false}, {76, false},  {-3, true},   {-1000, true}, {-1, true},
                         {1076, true}, {1040, true}, {1017, true}, {32767, true}};
   for (const Case& c : cases) {
     g_stage_map.terrain[3][3] = c.code;

@@ -414,6 +414,8 @@ void UpdatePlayer() {
       else if (ny >= g_camera.limit_bottom + 24)
         DamagePlayer(1, g.max_hp, 1);
     }
+    // whatever the input mode, but only while alive: a dead player's camera
+    // keeps the look-ahead it had
     UpdateCameraLookAhead();
   }
 

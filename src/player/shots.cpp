@@ -255,7 +255,10 @@ void UpdateDashShot(int s) {
     RequestSound(SE_XBURST);
   } else if (ps.state[s] == SHOT_STATE_ACTIVE) {
     if (ps.age[s] % 2 == 0) ++ps.counter[s];
-    ps.anim_frame[s] = ps.counter[s] >= 8 ? ps.counter[s] - 4 : ps.counter[s];
+    // the cell counter runs 0..7, then 4..7 again twice (counters 8..11, 12..15)
+    int cell = ps.counter[s];
+    while (cell >= 8) cell -= 4;
+    ps.anim_frame[s] = cell;
     if (ps.param[s] == 1) {
       Free(s);
       SpawnPlayerShot(s, 0, SHOT_KIND_DASH_BURST, 0, p.x, p.y, 0, 1.0);
@@ -322,7 +325,7 @@ void UpdateLightningShot(int s) {
     ps.flash_pivot_x[s] = ps.flash_pivot_y[s] = 48;
     ps.param[s] = 255;
     ps.counter[s] = ps.attached[s] = (short)(6 * (L + 2));
-    ps.scale[s] = ps.counter[s] * 100 / 48;
+    ps.scale[s] = ps.counter[s] * 100.0 / 48;  // a real ratio
     ps.hit_radius[s][0] = (short)(3 * L + 7);
     ps.power[s] = LightningPower(L);
   }
@@ -333,7 +336,7 @@ void UpdateLightningShot(int s) {
     const int cap = ps.param[s] < 255 ? ps.param[s] : 255;
     const short width = (short)TruncToIntSaturated((double)cap * 6 * (L + 2) / 255);
     ps.counter[s] = ps.attached[s] = width;
-    ps.scale[s] = width * 100 / 48;
+    ps.scale[s] = width * 100.0 / 48;  // a real ratio: odd levels and fades keep their fraction
     ps.hit_radius[s][0] = (short)(3 * L + 7);
     ps.power[s] = LightningPower(L);
     if (p.death_counter != 0 || e <= 16) {

@@ -538,7 +538,9 @@ void AnimateShellCasing(int slot) {
   }
   e.draw_angle = WrapAngle((short)(e.draw_angle + e.direction));
   e.vy = Approach(e.vy, kFallStep, kFallLimit);
-  const short r = MoveWithCollision(&e.x, &e.y, nullptr, 0, 0, 0, 1, COLLIDE_MIRROR,
+  // unlike debris and rubble, a casing does not pass shootable solids: it
+  // lands and bounces on every solid platform
+  const short r = MoveWithCollision(&e.x, &e.y, nullptr, 0, 0, 0, 0, COLLIDE_MIRROR,
                                     e.x + e.vx + g_camera.auto_scroll_x, e.y + e.vy, 33);
   if (r == TERRAIN_HIT_BLOCKED) {
     Free(e);

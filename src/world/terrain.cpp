@@ -21,14 +21,14 @@ bool InsideMap(int column, int row) {
 }
 
 // The code a floor or ceiling search works with: placed codes lose their
-// 1000 and keep what is left, so a placed code that is no shape (1076, a
-// barrier written at run time) is passed over by the walks and does not end
-// them; hidden passages, the stored codes from 32 on (ghost shapes, hazards)
-// and negative codes are empty.
+// 1000 and keep what is left; hidden passages and the stored codes from 32 on
+// (ghost shapes, hazards) are empty. Only an empty cell ends a walk, so a
+// negative code, or a placed code that is no shape (1076, a barrier written
+// at run time), is passed over like a slope of the other kind.
 int SearchCode(int column, int row) {
   const int c = GetTerrainCode(column, row);
   if (c >= TERRAIN_PLACED_OFFSET) return c - TERRAIN_PLACED_OFFSET;
-  if (c < 0 || c >= TERRAIN_NO_SHAPE) return TERRAIN_EMPTY;
+  if (c >= TERRAIN_NO_SHAPE) return TERRAIN_EMPTY;
   return c;
 }
 
