@@ -31,6 +31,14 @@ std::set<Cell> CellsOf(const ImageList& list) {
   return out;
 }
 
+// The cells a stage code's set leaves holding a handle: stage 120 loads the
+// sixth cell of its pod sheet into part frame 9 and clears it again.
+std::set<Cell> StageCells(int code, const ImageList& list) {
+  std::set<Cell> out = CellsOf(list);
+  if (code == 120) out.erase(Cell(IMG_PART, 30, 9));
+  return out;
+}
+
 int Slot(const Cell& c) {
   int size = 0;
   int* row = ImageTargetRow(std::get<0>(c), std::get<1>(c), &size);
@@ -151,7 +159,7 @@ TEST_P(AreaSetTest, EveryListedCellHasAHandleAndAllComeBackWhenFreed) {
       if (code / 100 + 1 != area) continue;
       LoadStageImages(code);
       stages++;
-      std::set<Cell> st = CellsOf(kStageImageLists[s].list);
+      std::set<Cell> st = StageCells(code, kStageImageLists[s].list);
       std::string sw = "stage " + std::to_string(code);
       CheckRows(IMG_ENEMY, 30, 39, st, sw);
       CheckRows(IMG_PART, 30, 39, st, sw);
@@ -171,6 +179,26 @@ TEST_P(AreaSetTest, EveryListedCellHasAHandleAndAllComeBackWhenFreed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Areas, AreaSetTest, ::testing::Range(1, 7));
+
+// Stage 120's invisible follower (part kind 30, frame 9) draws nothing: the
+// cell its sheet put there is given back at once, and the sheet's other
+// cells stay.
+TEST_F(ImageSetTest, Stage120ClearsTheFollowersCellAndGivesItsHandleBack) {
+  int base = LiveHandleCount(HANDLE_IMAGE);
+  LoadStageImages(120);
+  for (int f = 0; f <= 10; ++f) {
+    if (f == 9) EXPECT_EQ(g_images.part_pictures[30][f], 0);
+    else EXPECT_GT(g_images.part_pictures[30][f], 0) << "frame " << f;
+  }
+  const ImageList* list = FindStageImageList(120);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(LiveHandleCount(HANDLE_IMAGE), base + (int)StageCells(120, *list).size());
+  // the next stage's set is not touched by it
+  LoadStageImages(119);
+  EXPECT_GT(g_images.part_pictures[30][9], 0);
+  FreeStageImages();
+  ExpectAllFreed(base);
+}
 
 TEST_F(ImageSetTest, TheSameAreaLoadsNothingAndAnotherFreesTheOldTilesAndSky) {
   LoadTileSheets(1);

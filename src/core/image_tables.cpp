@@ -556,6 +556,7 @@ const ImageLoad kStage120[] = {
     S(IMG_ENEMY, 33, 0, "data/enemy/stage120/swtch.bmp"),
     C(IMG_ENEMY, 34, 0, "data/enemy/stage120/trap.bmp", 2, 1, 2, 96, 32),
     C(IMG_PART, 30, 0, "data/enemy/stage120/boss_parts0.bmp", 4, 2, 2, 96, 96),
+    // all six cells load; LoadStageImages gives the sixth (frame 9) back at once
     C(IMG_PART, 30, 4, "data/enemy/stage120/boss_parts1.bmp", 6, 2, 3, 96, 96),
     S(IMG_PART, 30, 10, "data/enemy/stage120/boss_parts6.bmp"),
     C(IMG_PART, 31, 0, "data/enemy/stage120/boss_parts2.bmp", 2, 1, 2, 256, 64),

@@ -247,6 +247,9 @@ void LoadStageImages(int stage_code) {
   FreeStageImages();
   const ImageList* list = FindStageImageList(stage_code);
   if (list) LoadImageList(*list);
+  // Stage 120's pod sheet has six cells, but frame 9 belongs to the boss's
+  // invisible follower: its cell is given back at once and draws nothing.
+  if (stage_code == 120) FreeSlots(&g_images.part_pictures[30][9], 1);
   g_stage_images_loaded = 1;
 }
 

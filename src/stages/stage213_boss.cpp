@@ -269,7 +269,8 @@ void SideCannon(EnemyPart* p, Enemy* body) {
       p->offset_x = Approach(p->offset_x, 2, p->scratch_real[0]);
       p->offset_y = Approach(p->offset_y, 2, p->scratch_real[1]);
       if (p->offset_x == p->scratch_real[0]) slide = 1;
-    } else {
+    }
+    if (slide == 1) {  // the frames out count from the frame it gets there
       p->scratch_short += 1;
       if (p->scratch_short == 64) {
         SpawnEnemyBullet(BULLET_KIND_STAGE_A, 1, 0, 0, 0, mx, my, 3.8, p->aim_angle, 64.0, 0);

@@ -197,7 +197,9 @@ double Attack(Enemy* e) {
         SetCommand(gun, 1);
         if (gun) {
           gun->frame = 1;
-          gun->scratch_int[2] = GunDistance(e) <= CLOSE_RANGE ? 1 : 0;
+          // only a 1 is written: a side flag the last leap left set gives the
+          // low sweep to a far player too
+          if (GunDistance(e) <= CLOSE_RANGE) gun->scratch_int[2] = 1;
         }
         e->timer_a = 1;
       } else if (Command(gun) == 0) {
@@ -242,7 +244,9 @@ double Attack(Enemy* e) {
         const bool leap_left = e->x > g_player.x;
         if (gun) {
           gun->frame = 6;
-          gun->scratch_int[2] = leap_left ? 0 : 1;
+          // only a 1 is written: a side flag a close sweep left set aims the
+          // shell of a leap to the left at the right-hand spot
+          if (!leap_left) gun->scratch_int[2] = 1;
         }
         e->scratch_real[0] = ((leap_left ? ARENA_LEFT : ARENA_RIGHT) - e->x) / 179;
       }

@@ -282,14 +282,7 @@ void UpdateStage307PartKind30(EnemyPart* p) {
     StartLegPiece(p);
     return;
   }
-  if (p->state == PART_STATE_DYING) {
-    if (body->airborne) {  // the body is falling: the legs burst apart
-      if (IsFoot(p)) SpawnExplosionHuge(EFFECT_LAYER_BACK, 1, 1, p->x, p->y - 32);
-      p->state = PART_STATE_FREE;
-      return;
-    }
-    p->state = 4;
-  }
+  // a dying piece still runs this frame's leg step, footstep and bob first
   const int16_t lift_before = p->lift;
   UpdateJointedLegPart(32, p, body, 192.0, 48, 0, 1, 4.0);
   if (IsFoot(p) && p->brightness >= 255 && p->age > 2 && lift_before > 0 && p->lift == 0)
@@ -299,6 +292,14 @@ void UpdateStage307PartKind30(EnemyPart* p) {
     const int16_t target =
         crouching ? CROUCH_DEPTH : (int16_t)TruncToIntSaturated(std::fabs(32 * CosAt(p->swing_angle)));
     body->center_dy = ApproachShort(4, body->center_dy, target);
+  }
+  if (p->state == PART_STATE_DYING) {
+    if (body->airborne) {  // the body is falling: the legs burst apart
+      if (IsFoot(p)) SpawnExplosionHuge(EFFECT_LAYER_BACK, 1, 1, p->x, p->y - 32);
+      p->state = PART_STATE_FREE;
+      return;
+    }
+    p->state = 4;
   }
   if (p->state >= 4 && IsFoot(p) && body->state == ENEMY_STATE_FADING)
     SpawnExplosionHuge(EFFECT_LAYER_BACK, 1, 1, p->x, p->y - 32);

@@ -138,16 +138,19 @@ double MuzzleY(const EnemyPart* p, double along, double across, double angle) {
   return RotateOffsetY(p->y, along, across, angle);
 }
 
+// The angle goes to the spawner as given (the small spread gun wraps its own).
 void Shot(EnemyPart* p, int kind, uint8_t no_scaling, double along, double across, double speed,
           double angle, double margin = 64.0) {
   SpawnEnemyBullet(kind, 1, no_scaling, 0, 0, MuzzleX(p, along, across, p->aim_angle),
-                   MuzzleY(p, along, across, p->aim_angle), speed, WrapAngleReal(angle), margin, 0.0);
+                   MuzzleY(p, along, across, p->aim_angle), speed, angle, margin, 0.0);
 }
 
 // The laser gun of the large turret: aiming beam, then the thick beam.
 void LaserStep(EnemyPart* p) {
   int16_t& countdown = p->scratch_short;
   if (countdown == 162) {
+    // the aiming beam is a harmless sight line, not a shot: no recoil (the
+    // gun kicks back only with the thick beam, as every laser gun does)
     RequestSound(SE_ENEMY_CHARGE);
     EnemyBullet* b = SpawnEnemyBullet(BULLET_KIND_LASER, 0, 1, 0, 0, 0.0, 0.0, 15.0, p->aim_angle, -1.0, 0.0);
     AttachBulletToPart(b, p, 0, 28.0, 0.0, 0);
@@ -178,8 +181,8 @@ void AttackStep(EnemyPart* p, int kind, int frame) {
     case 315:
       ++cmd;
       if (cmd == 16) {
-        Shot(p, BULLET_KIND_SMALL, 0, 9, -6, 2.5, aim - 48.0);
-        Shot(p, BULLET_KIND_SMALL, 0, 9, 6, 2.5, aim + 48.0);
+        Shot(p, BULLET_KIND_SMALL, 0, 9, -6, 2.5, WrapAngleReal(aim - 48.0));
+        Shot(p, BULLET_KIND_SMALL, 0, 9, 6, 2.5, WrapAngleReal(aim + 48.0));
         p->recoil = 6.0;
       }
       if (cmd >= 32) cmd = 0;
@@ -196,6 +199,7 @@ void AttackStep(EnemyPart* p, int kind, int frame) {
     case 325:
       ++cmd;
       if (cmd == 16) {
+        // aim - 96 unwrapped: the spawner truncates it toward zero first
         Shot(p, BULLET_KIND_ACCEL, 0, 11, -14, 2.5, aim - 96.0);
         Shot(p, BULLET_KIND_ACCEL, 0, 11, 14, 2.5, aim + 96.0);
         Shot(p, BULLET_KIND_ACCEL, 0, 15, 0, 2.5, aim);

@@ -18,6 +18,8 @@ namespace {
 
 constexpr int BODY_CODE = 64 + 30;
 constexpr double FLOOR_Y = 480.0;  // row 15
+constexpr int LEFT_CANNON_INDEX = 3;
+constexpr int RIGHT_CANNON_INDEX = 4;
 
 std::vector<std::string> RoomRows() {
   auto rows = enemy_rig::OpenRoom(48, 18);
@@ -234,6 +236,35 @@ TEST_F(Stage213Boss, AttackCycleFiresClawsAndEndsWithTheCannonsRaised) {
     EXPECT_EQ(std::fabs(c->offset_x), 80.0);
   }
   for (int i : {5, 10}) EXPECT_EQ(enemy_rig::Back(body, i)->scratch_short, 0);
+}
+
+// As on stage 6's side guns, the frames out count from the frame the cannon
+// gets there: the shot on that frame + 62 (count 64), the slide home from
+// that frame + 78 (count 80).
+TEST_F(Stage213Boss, SideCannonCountsFromTheFrameItIsOut) {
+  Enemy* body = SpawnBody();
+  g_player.x = body->x;
+  g_enemy_census[5].previous = 9;
+  Run(body, 40);  // the arms settle at rest first
+  for (int i : {LEFT_CANNON_INDEX, RIGHT_CANNON_INDEX}) {
+    SCOPED_TRACE(i);
+    EnemyPart* c = enemy_rig::Back(body, i);
+    for (EnemyBullet& b : g_enemy_bullets) b.state = BULLET_STATE_FREE;
+    c->scratch_short = 1;  // the body's trigger
+    int out = -1, shot = -1, home = -1;
+    for (int f = 0; f < 200 && home < 0; ++f) {
+      Run(body);
+      if (out < 0 && c->scratch_int[0] == 1) {
+        out = f;
+        EXPECT_EQ(c->scratch_short, 2);  // counted on the frame it gets out
+      }
+      if (shot < 0 && NewBullets(BULLET_KIND_STAGE_A) > 0) shot = f;
+      if (c->scratch_int[0] == 2) home = f;
+    }
+    ASSERT_GE(out, 0);
+    EXPECT_EQ(shot - out, 62);
+    EXPECT_EQ(home - out, 78);
+  }
 }
 
 TEST_F(Stage213Boss, DriftSlowsNearTheTargetAndAcceleratesFarAway) {

@@ -14,6 +14,8 @@
 #include "frontend/options.h"
 #include "player/pickups.h"
 #include "world/effects.h"
+#include "platform/crt.h"
+#include "world/angle.h"
 #include "world/rooms.h"
 
 namespace {
@@ -231,6 +233,69 @@ TEST_F(Stage307Boss, CloseRangeSweepCutsInOnlyOnce) {
   Run(body);
   EXPECT_EQ(body->phase, 4);
   EXPECT_EQ(g_stage_vars[0], 1);
+}
+
+// The gun's side flag: the sweep and the crouch only ever write 1 into it, so
+// a 1 the gun has not yet cleared (it clears it once closed) stays: a far
+// player then gets the low sweep, and a leap to the left aims its shell at
+// the right-hand spot.
+TEST_F(Stage307Boss, SweepAndCrouchOnlySetTheGunsSideFlag) {
+  struct Case {
+    int phase;
+    double player_x;
+    int flag_before, flag_after;
+  };
+  const Case cases[] = {
+      {1, 400, 1, 1},   // far player, flag left at 1: the low sweep
+      {1, 400, 0, 0},   // far player: the long sweep
+      {1, -1, 0, 1},    // player within 180 px of the gun: the low sweep
+      {101, 400, 1, 1},  // leap to the left, flag left at 1: shell aimed right
+      {101, 400, 0, 0},  // leap to the left
+      {101, 1500, 0, 1},  // leap to the right
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "phase " << c.phase << " player " << c.player_x << " flag "
+                                    << c.flag_before);
+    Start(DIFFICULTY_NORMAL);
+    Enemy* body = SpawnBody();
+    Run(body, 4);
+    EnemyPart* gun = enemy_rig::Front(body, 6);
+    g_player.x = c.player_x < 0 ? gun->x - 100 : c.player_x;
+    gun->scratch_short = 0;
+    gun->frame = 3;  // still closing from the last attack
+    gun->scratch_int[2] = c.flag_before;
+    body->phase = c.phase;
+    body->timer_a = 0;
+    body->awake_timer = 0;
+    Run(body);
+    EXPECT_EQ(gun->scratch_int[2], c.flag_after);
+    if (c.phase == 1) {
+      EXPECT_EQ(gun->aim_angle, c.flag_after ? 448.0 : 704.0);  // the gun is right of the player
+    } else {
+      EXPECT_EQ(gun->aim_angle, GetAngleTo(gun->x, gun->y, c.flag_after ? 1744 : 304, 976));
+    }
+  }
+}
+
+// With the body falling, a dying leg piece still runs its frame (leg step,
+// footstep, bob) before it bursts apart: the back foot's last bob moves the
+// body's centre once more.
+TEST_F(Stage307Boss, LegPiecesRunTheirFrameBeforeTheyBurstApart) {
+  Enemy* body = SpawnBody();
+  Run(body, 10);
+  body->state = ENEMY_STATE_KILLED;
+  body->y -= 200;  // killed in the air
+  Run(body);       // the pieces go to their dying state at the end of this frame
+  EnemyPart* foot = enemy_rig::Back(body, 2);
+  ASSERT_EQ(foot->state, PART_STATE_DYING);
+  ASSERT_NE(body->airborne, 0);
+  const int16_t target = (int16_t)TruncToIntSaturated(std::fabs(32 * CosAt(foot->swing_angle)));
+  // the falling body's gravity step clears its centre offset first
+  const int16_t want = ApproachShort(4, 0, target);
+  ASSERT_NE(want, 0);
+  Run(body);
+  EXPECT_EQ(LiveParts(), 0);
+  EXPECT_EQ(body->center_dy, want);
 }
 
 TEST_F(Stage307Boss, MortarBarrageHandsTheClockOn) {

@@ -2,6 +2,7 @@
 // become targets only while open, their attacks, and the wreck.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -87,6 +88,34 @@ TEST(ShaftTurret, GunAttacks) {
   area6_rig::Frames(100);
   EXPECT_EQ(Gun(t)->timer, clock);
   EXPECT_EQ(enemy_rig::LiveBullets(12), 0);
+}
+
+// The side shots of the two spread guns: the small turret's gun wraps its
+// angles first, the medium one's leaves aim - 96 to the spawner, which
+// truncates toward zero before it wraps (-45.5 gives -45, that is 979).
+TEST(ShaftTurret, SpreadGunsWrapTheirSideShotsAsEachGunDoes) {
+  struct Case {
+    int kind, variant, bullet_kind;
+    double aim;
+    std::vector<int> angles;  // sorted
+  } cases[] = {
+      {31, 1, 5, 20.5, {68, 996}},       // 20.5 - 48 wrapped: 996.5
+      {32, 1, 0, 50.5, {50, 146, 979}},  // 50.5 - 96 = -45.5
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.kind << "/" << c.variant);
+    Enemy* t = PlaceTurret(c.kind, c.variant);
+    g_stage_reals[0] = t->y + 400.0;
+    ASSERT_GE(area6_rig::RunUntil([&] { return Gun(t)->scratch_short == 15; }, 300), 0);
+    for (EnemyBullet& b : g_enemy_bullets) b.state = 0;
+    Gun(t)->aim_angle = c.aim;  // the aim the shots of the next frame leave at
+    area6_rig::Frame();
+    std::vector<int> angles;
+    for (const EnemyBullet& b : g_enemy_bullets)
+      if (b.state != 0 && b.kind == c.bullet_kind) angles.push_back(b.origin_angle);
+    std::sort(angles.begin(), angles.end());
+    EXPECT_EQ(angles, c.angles);
+  }
 }
 
 // The huge turret's homing gun: one missile per interval, launched 28 px
