@@ -93,11 +93,17 @@ TEST_F(PackLayer, PackedFilesComeFirst) {
 
 TEST_F(PackLayer, PackNameInAnyCaseAndDeeperPacks) {
   WritePackFile(game_ + "/DATA.DXA", Dir("", {Dir("img", {Node("a.bmp", "upper pack")})}), 6);
-  EXPECT_EQ(ReadThrough("data/img/a.bmp"), "upper pack");
+  WritePackFile(game_ + "/data/Img.dxa", Dir("", {Node("A.bmp", "img pack")}), 2);
+  EXPECT_EQ(ReadThrough("data/img/a.bmp"), "upper pack");  // the shorter prefix first
   unlink((game_ + "/DATA.DXA").c_str());
   CloseUnreferencedArchives();
-  // With the folder's pack gone, a pack one level deeper is found.
-  WritePackFile(game_ + "/data/Img.dxa", Dir("", {Node("A.bmp", "img pack")}), 2);
+  // The pack found last no longer opens: no search again, the plain file.
+  EXPECT_EQ(ReadThrough("DATA/IMG/a.bmp"), "plain a");
+  EXPECT_EQ(ArchiveSlotsInUse(), 0);
+  // Once another pack has been found, the walk meets the deeper one.
+  MakeFolder(game_ + "/more");
+  WritePackFile(game_ + "/more.dxa", Dir("", {Node("m.txt", "packed m")}));
+  EXPECT_EQ(ReadThrough("more/m.txt"), "packed m");
   EXPECT_EQ(ReadThrough("DATA/IMG/a.bmp"), "img pack");
 }
 
@@ -191,6 +197,28 @@ TEST_F(PackLayer, HandlesSlotsAndLimits) {
   EXPECT_EQ(ArchiveOpenFile("data/img/a.bmp", 0, 1, 0), 0u);
   EXPECT_STREQ(ErrorLogRecent(), "同時に開けるファイルの数が限界を超えました\n");
   for (FileHandle h : open) ArchiveCloseFile(h);
+}
+
+// Files still open when the layer ends are closed as before, each once.
+TEST_F(PackLayer, FilesCloseAfterTheLayerEnds) {
+  WritePackFile(game_ + "/data.dxa", Dir("", {Dir("img", {Node("a.bmp", "packed a")})}));
+  FileHandle packed = ArchiveOpenFile("data/img/a.bmp", 0, 1, 0);
+  WriteBytes(game_ + "/other.txt", "o");
+  FileHandle plain = ArchiveOpenFile("other.txt", 0, 1, 0);
+  ASSERT_NE(packed, 0u);
+  ASSERT_NE(plain, 0u);
+  ASSERT_EQ(EndArchiveLayer(), 0);
+  EXPECT_EQ(ArchiveSlotsInUse(), 1);  // still referenced by the open file
+  EXPECT_EQ(ArchiveCloseFile(packed), 0);
+  EXPECT_EQ(ArchiveCloseFile(plain), 0);
+  EXPECT_EQ(ArchiveCloseFile(packed), -1);
+  EXPECT_EQ(ArchiveCloseFile(plain), -1);
+  EXPECT_EQ(ArchiveCloseFile(0xF0000005u), -1);
+  EXPECT_EQ(ArchiveTell(packed), -1);
+  CloseUnreferencedArchives();
+  EXPECT_EQ(ArchiveSlotsInUse(), 0);
+  ASSERT_EQ(InitArchiveLayer(), 0);
+  EXPECT_EQ(ReadThrough("data/img/a.bmp"), "packed a");
 }
 
 TEST_F(PackLayer, LinesListingsAndPaths) {

@@ -214,18 +214,17 @@ int FindArchiveForPath(const char* path, int* slot, std::string* archive_path,
   if (c.prefix_length > 0 && key.size() > c.prefix_length &&
       key.compare(0, c.prefix_length, c.path, 0, c.prefix_length) == 0 &&
       key[c.prefix_length] == '/') {
-    // A cached pack that no longer opens is passed over like any other, and
-    // the walk below looks again.
+    // A cached pack that no longer opens finds nothing: the walk below is
+    // not tried again, and the caller takes the plain file.
     int s = OpenArchiveShared(c.slot, c.path, c.real_path, nullptr, 0, 0, 0, 0, 0);
-    if (s >= 0) {
-      if (slot) *slot = s;
-      if (archive_path) *archive_path = c.path;
-      if (inner_path) {
-        *inner_path = key.substr(c.prefix_length + 1);
-        for (char& ch : *inner_path) ch = ch == '/' ? '\\' : ch;
-      }
-      return 0;
+    if (s < 0) return -1;
+    if (slot) *slot = s;
+    if (archive_path) *archive_path = c.path;
+    if (inner_path) {
+      *inner_path = key.substr(c.prefix_length + 1);
+      for (char& ch : *inner_path) ch = ch == '/' ? '\\' : ch;
     }
+    return 0;
   }
 
   // Walk the folders below the game's folder, shortest first.
@@ -310,8 +309,9 @@ FileHandle ArchiveOpenFile(const char* path, int cache, int unused, int async) {
   return (FileHandle)slot | 0xF0000000u;
 }
 
+// Also closes files left open when the layer was ended (the lock is gone
+// then, and taking it does nothing).
 int ArchiveCloseFile(FileHandle file) {
-  if (!g_started) return -1;
   AcquireLock(&g_lock);
   OpenFileRecord* r = RecordOf(file);
   if (!r) {

@@ -164,7 +164,9 @@ int ScrollToCursor(int first_row, int cursor) {
 }
 
 // The screens draw on the whole picture, also when they open inside a stage
-// frame whose clip leaves out the status bar.
+// frame whose clip leaves out the status bar. Keep this: opened from a
+// terminal, the stage's 448-px clip would still be set and would cut off the
+// tenth row and the down arrow (y 471).
 void ClipToWholeScreen() { SetDrawClip(0, 0, VIEW_WIDTH, SCREEN_HEIGHT); }
 
 // The window closed or the graphics must restart: the stage loop ends too.

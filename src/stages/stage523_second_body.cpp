@@ -259,12 +259,12 @@ void UpdateStage523PartKind35(EnemyPart* p) {
     pattern = 1 - pattern;
   }
   if (p->scratch_short == 0) {
-    p->offset_y = Approach(p->offset_y, (double)0.8f, 0.0);
+    p->offset_y = Approach(p->offset_y, 0.8, 0.0);
     return;
   }
   p->timer = 0;
   if (p->offset_y < 32) {
-    p->offset_y = Approach(p->offset_y, (double)0.8f, 32.0);  // out in 40 frames
+    p->offset_y = Approach(p->offset_y, 0.8, 32.0);  // out in 40 frames
   } else {
     count += 1;
   }

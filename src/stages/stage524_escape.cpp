@@ -41,9 +41,13 @@ void UpdateStage524EnemyKind30(Enemy* e) {
     e->hp = -1;
     e->max_hp = -1;
     e->draw_angle = 0;
-    if (!AddBackPart(e, 0, 30, 180, 80, 512, nullptr, 0)) return;
-    EnemyPart* tilt = AddFrontPartUnwrapped(e, 1, 30, 62, 15, 256, nullptr, 4);
-    if (!tilt || !AddFrontPartUnwrapped(e, 0, 30, 48, 0, 256, tilt, 5)) return;
+    // A part that cannot be had frees the craft (state 0; the pool is full,
+    // so no later part could be had either), but the shared values below are
+    // still set: phase 0 keeps the run from starting.
+    if (AddBackPart(e, 0, 30, 180, 80, 512, nullptr, 0)) {
+      EnemyPart* tilt = AddFrontPartUnwrapped(e, 1, 30, 62, 15, 256, nullptr, 4);
+      if (tilt) AddFrontPartUnwrapped(e, 0, 30, 48, 0, 256, tilt, 5);
+    }
     e->facing = 3;
     e->x -= 37;
     e->phase = 0;

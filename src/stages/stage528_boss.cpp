@@ -559,7 +559,7 @@ void UpdateStage528BulletKind22(EnemyBullet* b) {
     b->hit_radius[1] = 12;
     b->hit_dx[1] = 0;
     b->hit_dy[1] = -32;
-    b->hit_radius[2] = 0;
+    b->hit_radius[2] = -1;  // two circles: nothing at the foot
     b->size = 48.0;
     b->damage = 90;
     b->offscreen_margin = -1.0;

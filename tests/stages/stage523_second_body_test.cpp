@@ -78,6 +78,7 @@ TEST_F(Stage523Second, CoreVolleysAlternateFourAndEightShots) {
   EXPECT_EQ(core->scratch_short, 1);
   EXPECT_EQ(core->scratch_int[0], 282);
   EXPECT_EQ(core->scratch_int[2], 0);
+  EXPECT_EQ(core->offset_y, 0.8);  // steps of a plain 0.8
   Frame(39);
   EXPECT_EQ(core->offset_y, 32.0);  // out in 40 frames
   Frame(23);
@@ -91,6 +92,8 @@ TEST_F(Stage523Second, CoreVolleysAlternateFourAndEightShots) {
     }
   Frame(24);
   EXPECT_EQ(core->scratch_short, 0);
+  Frame();
+  EXPECT_EQ(core->offset_y, 32.0 - 0.8);  // and back in by the same steps
   ResetAllEnemyBullets();
   core->timer = ScaleByDifficulty(282, 2);
   Frame(1 + 40 + 24);

@@ -6,6 +6,7 @@
 #include "frontend/options.h"
 #include "platform/crt.h"
 #include "stage523_room.h"
+#include "stages/stage_kinds.h"
 #include "world/rooms.h"
 
 namespace {
@@ -134,6 +135,25 @@ TEST_F(Escape, WithoutTheCraftTheRunStartsAtOnceAndCargoExplodes) {
   EXPECT_EQ(g_scripted_buttons[CONTROL_ROCKET], 3);
   EXPECT_LE(g_danger_level, 128);
   EXPECT_EQ(ctl->phase, 96);
+}
+
+// A craft that cannot have all three parts is gone at once, but it still
+// sets the shared values: phase 0 (no run starts) and the line at the room's
+// right end.
+TEST_F(Escape, CraftWithoutItsPartsStillSetsTheSharedValues) {
+  for (int free_parts : {0, 1, 2}) {
+    room523::Start(524, DIFFICULTY_NORMAL, 80, 16, 1500, 400);
+    g_stage_vars[0] = -1;
+    room523::SetStage520Beaten();
+    Enemy* craft = SpawnEnemy(30, 0, 1200, 400, 0, 37, 12, 1, 0);
+    for (int i = free_parts; i < ENEMY_PART_POOL_SIZE; ++i) g_enemy_parts[i].state = 2;
+    UpdateStage524EnemyKind30(craft);
+    EXPECT_EQ(craft->state, ENEMY_STATE_FREE) << free_parts;
+    EXPECT_EQ(g_stage_vars[0], 0) << free_parts;
+    EXPECT_EQ(g_stage_reals[0], 1163) << free_parts;
+    EXPECT_EQ(g_stage_reals[1], 112) << free_parts;
+    EXPECT_EQ(g_stage_reals[2], g_stage_map.width * 32) << free_parts;
+  }
 }
 
 TEST_F(Escape, CraftDescendsBrakesLoadsTheCargoAndDeparts) {

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "area6_rig.h"
+#include "stages/stage_bullet_kinds.h"
 #include "stages/stage_kinds.h"
+#include "world/collision.h"
 #include "world/progress.h"
 
 namespace {
@@ -149,6 +151,22 @@ TEST(Stage528Boss, FireBombRunnersAndPillars) {
   EXPECT_GE(min_x, 160.0 - 4.8);
   EXPECT_LE(max_x, 992.0 + 4.8);
   EXPECT_EQ(Live(21), 0);
+}
+
+// A pillar is hit by its two flame circles only: its list ends after them,
+// so nothing at its foot can be touched.
+TEST(Stage528Boss, FlamePillarHasTwoCircles) {
+  Arena a;
+  a.Start();
+  EnemyBullet* b = SpawnEnemyBullet(22, 0, 0, 0, 0, 500.0, 900.0, 0.0, 0.0, -1.0, 0.0);
+  ASSERT_NE(b, nullptr);
+  UpdateStage528BulletKind22(b);
+  ASSERT_EQ(b->state, 2);
+  EXPECT_EQ(b->hit_radius[0], 14);
+  EXPECT_EQ(b->hit_radius[1], 12);
+  EXPECT_LT(b->hit_radius[2], 0);
+  EXPECT_EQ(TestCircleVsBullet(1, b->x, b->y, b), 0);       // the foot
+  EXPECT_EQ(TestCircleVsBullet(1, b->x, b->y - 16, b), 1);  // the low flame
 }
 
 // The bomb bay opens only with the body upright: it turns the body upright
