@@ -194,6 +194,31 @@ TEST_F(AreaParts36, PodFiresFourShotsAlongTheDirectionOfItsFirst) {
   EXPECT_EQ(pod->state, 0);
 }
 
+// Opening, firing and closing are steps of one frame: the count of the step
+// just begun already runs in the frame the one before ends.
+TEST_F(AreaParts36, PodCountsRunOnInTheFrameTheCounterChanges) {
+  Enemy* owner = Owner(6, 17, 400, 100);
+  EnemyPart* pod = AddFrontPartUnwrapped(owner, 0, 17, 0, 0, 0, nullptr, 0);  // no stagger
+  UpdateEnemyPart(pod);
+  pod->scratch_short = 100;
+  UpdateEnemyPart(pod);
+  EXPECT_EQ(pod->scratch_short, 1);
+  EXPECT_EQ(pod->scratch_int[0], 1);
+  int f = 0;
+  while (pod->scratch_short == 1 && f++ < 100) UpdateEnemyPart(pod);
+  ASSERT_EQ(pod->scratch_short, 2);
+  EXPECT_EQ(pod->frame, 3);
+  EXPECT_EQ(pod->scratch_int[0], 1);  // open at count 9: the firing count starts at once
+  while (pod->scratch_short == 2 && f++ < 200) UpdateEnemyPart(pod);
+  ASSERT_EQ(pod->scratch_short, 3);
+  EXPECT_EQ(Live(BULLET_KIND_ACCEL), 4);  // at counts 12, 18, 24 and 30
+  EXPECT_EQ(pod->scratch_int[0], 31);     // and the closing count goes on in that frame
+  while (pod->scratch_short == 3 && f++ < 300) UpdateEnemyPart(pod);
+  EXPECT_EQ(pod->scratch_short, 0);
+  EXPECT_EQ(pod->scratch_int[0], 40);  // shut again at count 40
+  EXPECT_EQ(pod->frame, 0);
+}
+
 TEST_F(AreaParts36, TurretEnemyGunFiresEightAndItsLauncherAHomingMissile) {
   Enemy* owner = Owner(6, 27, 700, 200);  // the player stands to its left
   owner->draw_angle = 512;

@@ -101,6 +101,39 @@ TEST(StandardEmplacements, PodVolleyByDifficulty) {
   }
 }
 
+// Opening, firing and closing are steps of one frame: the step of the phase
+// just begun runs in the frame the one before ends.
+TEST(StandardEmplacements, PodPhasesRunOnInTheFrameTheyBegin) {
+  Enemy* e = StartPod(DIFFICULTY_HARD);
+  int frames = 0;
+  while (e->phase == 0 && frames < 1000) {
+    Step(Kind6, e);
+    ++frames;
+  }
+  ASSERT_EQ(e->phase, 1);
+  EXPECT_EQ(e->anim_timer, 1);  // the trigger frame already opens
+  while (e->timer_a < 3 && frames < 1000) {
+    Step(Kind6, e);
+    ++frames;
+  }
+  EXPECT_EQ(e->phase, 2);  // lids open: the firing count starts in that frame
+  EXPECT_EQ(e->anim_timer, 1);
+  while (e->timer_b < 8 && frames < 1000) {
+    Step(Kind6, e);
+    ++frames;
+  }
+  EXPECT_EQ(e->phase, 3);  // the eighth step: the closing count starts in that frame
+  EXPECT_EQ(e->anim_timer, 1);
+  EXPECT_EQ(e->timer_a, 3);
+  int closing = 0;
+  while (e->phase != 0 && closing < 100) {
+    Step(Kind6, e);
+    ++closing;
+  }
+  EXPECT_EQ(closing, 15);  // lids down at counts 8, 12 and 16
+  EXPECT_EQ(e->timer_a, 0);
+}
+
 TEST(StandardEmplacements, PodOffScreenHoldsItsClock) {
   std::vector<std::string> rows = OpenRoom(100, 14);
   rows[6] = std::string(100, '#');

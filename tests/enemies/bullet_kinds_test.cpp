@@ -257,26 +257,44 @@ TEST(AreaBullets, EmberSplashesOnlyFallingThroughTheSurface) {
   }
 }
 
+TEST(AreaBullets, ReturningShotFliesOnItsSetUpFrame) {
+  StartBulletRoom(std::vector<std::string>(14, std::string(30, '.')));
+  g_area = 6;
+  EnemyBullet* b = Spawn(BULLET_KIND_AREA_B, 200, 100, 4.0, 0, 0.0, 2);
+  RunBulletPasses(1);
+  EXPECT_EQ(b->state, BULLET_STATE_FLYING);
+  EXPECT_EQ(b->param, 70);  // the wait: 30 + 20 x param
+  EXPECT_EQ(b->param_b, 0);
+  EXPECT_DOUBLE_EQ(b->scratch_real, b->limit);
+  EXPECT_DOUBLE_EQ(b->x, 200.0 + b->limit);  // one step already
+}
+
 TEST(AreaBullets, ReturningShotHangsThenComesBack) {
   StartBulletRoom(std::vector<std::string>(14, std::string(30, '.')));
   g_area = 6;
   EnemyBullet* b = Spawn(BULLET_KIND_AREA_B, 200, 100, 4.0, 0, 0.0, 2);
   int frames = 0;
+  double before = b->x;
   while (b->param_b == 0 && frames < 100) {
+    before = b->x;
     RunBulletPasses(1);
     ++frames;
   }
   ASSERT_EQ(b->param_b, 1);
   EXPECT_DOUBLE_EQ(b->speed, 0.0);
+  EXPECT_DOUBLE_EQ(b->x, before);  // the frame it stops is its first still one
+  EXPECT_EQ(b->param, 69);         // and the wait already counts down in it
   const double x = b->x;
   RunBulletPasses(69);
   EXPECT_EQ(b->param_b, 1);
-  EXPECT_DOUBLE_EQ(b->x, x);
+  EXPECT_EQ(b->param, 0);
+  EXPECT_DOUBLE_EQ(b->x, x);  // 70 frames still
   RunBulletPasses(1);
-  EXPECT_EQ(b->param_b, 2);  // 70 frames after stopping it turns toward the player
-  RunBulletPasses(10);
+  EXPECT_EQ(b->param_b, 2);  // it turns toward the player and flies off in the same frame
   EXPECT_GT(b->x, x);
-  EXPECT_GT(b->speed, 0.0);
+  EXPECT_DOUBLE_EQ(b->speed, b->accel);
+  RunBulletPasses(10);
+  EXPECT_GT(b->speed, b->accel);
 }
 
 }  // namespace

@@ -91,23 +91,31 @@ TEST(Missiles, CurvingMissileFollowsItsPatternThenHomes) {
   EXPECT_DOUBLE_EQ(m->angle, 256.0);
   EXPECT_EQ(m->draw_angle, 256);
   EXPECT_DOUBLE_EQ(m->x, 100.0);  // no move in the set-up frame
-  double top = 0;
   int frames = 0;
   while (m->scratch_int[1] == 0 && frames < 100) {
     const double before = m->angle;
     RunKind(m, 1);
     ++frames;
-    EXPECT_LE(m->angle - before, 8.0);
-    if (m->angle > top) top = m->angle;
+    if (m->scratch_int[1] == 0) {
+      EXPECT_DOUBLE_EQ(m->angle - before, 8.0);
+    }
   }
-  EXPECT_DOUBLE_EQ(top, 403.0);
+  // 256 + 8 x 18 = 400; the 19th frame reaches 403 (259 + 144) and turns
+  // back toward 211 (259 - 48) in that same frame
+  EXPECT_EQ(frames, 19);
+  EXPECT_DOUBLE_EQ(m->angle, 395.0);
+  double x = m->x, y = m->y;
   while (m->scratch_int[1] == 1 && frames < 200) {
+    x = m->x;
+    y = m->y;
     RunKind(m, 1);
     ++frames;
   }
   ASSERT_EQ(m->scratch_int[1], 2);
+  EXPECT_EQ(frames, 19 + 23);
   EXPECT_DOUBLE_EQ(m->angle, 211.0);
-  const double x = m->x, y = m->y;
+  EXPECT_DOUBLE_EQ(m->x, x);  // no move in the frame that enters phase 2
+  EXPECT_DOUBLE_EQ(m->y, y);
   EXPECT_DOUBLE_EQ(m->scratch_real[2], ScaleSpeedByDifficulty(4.4, 1));
   RunKind(m, 1);
   EXPECT_TRUE(m->x != x || m->y != y);
