@@ -153,9 +153,9 @@ void Fight(Enemy* e) {
     e->anim_timer -= 1;
     e->speed = Approach(e->speed, 0.2, ArmsBusy(e) ? 0.0 : 1.0);
     if (e->anim_timer == 0 || e->speed < 1.0) e->phase = 0;
-  } else if (e->phase == 0) {
-    Hover(e);
   } else {
+    // in order: the hover frame that starts the charge already brakes
+    if (e->phase == 0) Hover(e);
     if (e->phase == 1) Brake(e);
     if (e->phase >= 2) e->awake_timer = 0;  // the dash flies straight on
   }
@@ -201,8 +201,7 @@ void Gun(EnemyPart* p) {
   if (p->state == PART_STATE_NEW) {
     p->size = 96.0;
     p->state = PART_STATE_ACTIVE;
-    p->scratch_real[0] = p->draw_angle;
-    return;
+    p->scratch_real[0] = p->draw_angle;  // then the state-2 steps in the same frame
   }
   if (p->state != PART_STATE_ACTIVE) {
     p->state = PART_STATE_FREE;
@@ -248,8 +247,7 @@ void LauncherArm(EnemyPart* p) {
     p->scratch_real[1] = WrapAngleReal(256 - 256 * s);
     p->scratch_int[0] = 0;
     p->scratch_int[1] = 192;
-    p->state = PART_STATE_ACTIVE;
-    return;
+    p->state = PART_STATE_ACTIVE;  // then the state-2 steps in the same frame
   }
   if (p->state != PART_STATE_ACTIVE) {
     p->state = PART_STATE_FREE;
@@ -267,38 +265,35 @@ void LauncherArm(EnemyPart* p) {
   } else {
     p->timer -= 1;
   }
-  switch (p->scratch_short) {
-    case 1:
-      p->timer = 0;
-      p->scratch_real[0] = TurnToward(p->scratch_real[1], p->scratch_real[0], 8.0);
-      if (p->scratch_real[0] == p->scratch_real[1]) {
-        p->scratch_short = 2;
-        p->scratch_int[0] = 0;
-      }
-      break;
-    case 2: {
-      p->scratch_int[0] += 1;
-      p->timer = 0;
-      const double lx = RotateOffsetX(o->x, 32 * s, -8, o->draw_angle);
-      const double ly = RotateOffsetY(o->y, 32 * s, -8, o->draw_angle);
-      const double base = WrapAngleReal(o->draw_angle - 256);
-      const int n = p->scratch_int[0];
-      if (n == ScaleByDifficulty(20, 2))
-        SpawnMissile(8, (int16_t)(5 * s), lx, ly, WrapAngleReal(base + 256 * s));
-      if (n == ScaleByDifficulty(60, 2))
-        SpawnMissile(8, (int16_t)(3 * s), lx, ly, WrapAngleReal(base + 192 * s));
-      if (n == ScaleByDifficulty(100, 2))
-        SpawnMissile(8, (int16_t)s, lx, ly, WrapAngleReal(base + 128 * s));
-      if (n == ScaleByDifficulty(120, 2)) p->scratch_short = 3;
-      break;
+  // The command steps run in order: a step that moves the command on lets
+  // the next one run in the same frame.
+  if (p->scratch_short == 1) {
+    p->timer = 0;
+    p->scratch_real[0] = TurnToward(p->scratch_real[1], p->scratch_real[0], 8.0);
+    if (p->scratch_real[0] == p->scratch_real[1]) {
+      p->scratch_short = 2;
+      p->scratch_int[0] = 0;
     }
-    case 3:
-      p->timer = 0;
-      p->scratch_real[0] = TurnToward(256.0, p->scratch_real[0], 8.0);
-      if (p->scratch_real[0] == 256.0) p->scratch_short = 0;
-      break;
-    default:
-      break;
+  }
+  if (p->scratch_short == 2) {
+    p->scratch_int[0] += 1;
+    p->timer = 0;
+    const double lx = RotateOffsetX(o->x, 32 * s, -8, o->draw_angle);
+    const double ly = RotateOffsetY(o->y, 32 * s, -8, o->draw_angle);
+    const double base = WrapAngleReal(o->draw_angle - 256);
+    const int n = p->scratch_int[0];
+    if (n == ScaleByDifficulty(20, 2))
+      SpawnMissile(8, (int16_t)(5 * s), lx, ly, WrapAngleReal(base + 256 * s));
+    if (n == ScaleByDifficulty(60, 2))
+      SpawnMissile(8, (int16_t)(3 * s), lx, ly, WrapAngleReal(base + 192 * s));
+    if (n == ScaleByDifficulty(100, 2))
+      SpawnMissile(8, (int16_t)s, lx, ly, WrapAngleReal(base + 128 * s));
+    if (n == ScaleByDifficulty(120, 2)) p->scratch_short = 3;
+  }
+  if (p->scratch_short == 3) {
+    p->timer = 0;
+    p->scratch_real[0] = TurnToward(256.0, p->scratch_real[0], 8.0);
+    if (p->scratch_real[0] == 256.0) p->scratch_short = 0;
   }
 }
 
@@ -306,8 +301,7 @@ void Plate(EnemyPart* p) {
   Enemy* o = p->owner;
   if (p->state == PART_STATE_NEW) {
     p->size = 64.0;
-    p->state = PART_STATE_ACTIVE;
-    return;
+    p->state = PART_STATE_ACTIVE;  // then the state-2 step in the same frame
   }
   if (p->state != PART_STATE_ACTIVE) {
     p->state = PART_STATE_FREE;
@@ -330,7 +324,6 @@ void Saw(EnemyPart* p) {
     p->collision_mode = COLLISION_NONE;
     p->separate_target = 0;
     p->brightness_override = 255;  // full brightness though in the back list
-    return;
   }
   if (p->state != PART_STATE_ACTIVE) {
     StopSawSound();  // the part stays in its state until the body is freed
@@ -410,8 +403,7 @@ void UpdateStage115MissileKind8(Missile* m) {
     m->scratch_real[0] = m->speed;
     m->scratch_real[1] = m->speed * 0.125;
     m->draw_angle = (int16_t)TruncToIntSaturated(m->angle);
-    RequestSound(SE_MISSILE);
-    return;
+    RequestSound(SE_MISSILE);  // and it flies in this frame too
   }
   if (m->state == MISSILE_STATE_FLYING) {
     m->vx = CosAt(m->angle) * m->speed;

@@ -282,35 +282,42 @@ void InitGunner(Enemy* e) {
 
 void UpdateStage119EnemyKind30(Enemy* e) {
   switch (e->state) {
-    case ENEMY_STATE_NEW: InitDasher(e); break;
-    case ENEMY_STATE_ACTIVE: UpdateDasherActive(e); break;
+    case ENEMY_STATE_NEW:
+      InitDasher(e);
+      // the state-2 step runs in the set-up frame too
+      if (e->state == ENEMY_STATE_ACTIVE) UpdateDasherActive(e);
+      break;
+    case ENEMY_STATE_ACTIVE:
+      // Leaving the screen does not run the state-3 step in the same frame:
+      // the camera pans back 65 frames after the dasher has gone.
+      UpdateDasherActive(e);
+      break;
     case ENEMY_STATE_KILLED: UpdateDasherGone(e); break;
     default: break;
   }
 }
 
+// The gunner's steps run in order: its set-up frame already walks, and the
+// frame that sees the strike already blows it up.
 void UpdateStage119EnemyKind31(Enemy* e) {
-  switch (e->state) {
-    case ENEMY_STATE_NEW: InitGunner(e); break;
-    case ENEMY_STATE_ACTIVE:
-      if (g_stage_vars[0] == 0 && g_frame_count >= 64) {
-        PanCamera(g_stage_reals[1]);
-        if (g_camera.x == g_stage_reals[1]) g_stage_vars[0] = 1;
-      }
-      if (g_frame_count >= 128) e->scratch_real[0] = Approach(e->scratch_real[0], 0.8, 0.0);
-      WalkEnemyOnTerrain(16, 1, e->scratch_real[0], 3.2, 5.6, 64.0, 3.6, e);
-      if (g_stage_vars[1] == 1) e->state = ENEMY_STATE_KILLED;
-      break;
-    case ENEMY_STATE_KILLED:
-      SpawnExplosionSmall(1, 1, e->x, e->y);
-      e->state = ENEMY_STATE_FREE;
-      RequestSound(SE_ENEMY_DEATH1);
-      g_stage_vars[1] = -1;
-      g_stage_vars[0] = -1;
-      SpawnDevice(e, e->x, e->y + 16);
-      SpawnEnemy(kFallingGunCode, 0, e->x, e->y, 0, e->cell_x, e->cell_y, 0, 0);
-      break;
-    default: break;
+  if (e->state == ENEMY_STATE_NEW) InitGunner(e);
+  if (e->state == ENEMY_STATE_ACTIVE) {
+    if (g_stage_vars[0] == 0 && g_frame_count >= 64) {
+      PanCamera(g_stage_reals[1]);
+      if (g_camera.x == g_stage_reals[1]) g_stage_vars[0] = 1;
+    }
+    if (g_frame_count >= 128) e->scratch_real[0] = Approach(e->scratch_real[0], 0.8, 0.0);
+    WalkEnemyOnTerrain(16, 1, e->scratch_real[0], 3.2, 5.6, 64.0, 3.6, e);
+    if (g_stage_vars[1] == 1) e->state = ENEMY_STATE_KILLED;
+  }
+  if (e->state == ENEMY_STATE_KILLED) {
+    SpawnExplosionSmall(1, 1, e->x, e->y);
+    e->state = ENEMY_STATE_FREE;
+    RequestSound(SE_ENEMY_DEATH1);
+    g_stage_vars[1] = -1;
+    g_stage_vars[0] = -1;
+    SpawnDevice(e, e->x, e->y + 16);
+    SpawnEnemy(kFallingGunCode, 0, e->x, e->y, 0, e->cell_x, e->cell_y, 0, 0);
   }
 }
 
@@ -499,7 +506,7 @@ void UpdateStage119BulletKind20(EnemyBullet* b) {
       b->hit_dx[0] = 0;
       b->hit_dy[0] = 0;
       b->size = 20.0;
-      break;
+      [[fallthrough]];  // it flies in its set-up frame too
     case BULLET_STATE_FLYING:
       b->x += b->vx;
       b->y += b->vy;
@@ -515,7 +522,8 @@ void UpdateStage119BulletKind20(EnemyBullet* b) {
   }
 }
 
-// The dash after-image: hurts for its first three pictures, then fades.
+// The dash after-image: hurts for its first three pictures, then fades. Its
+// set-up frame does not count a picture yet: it hurts for 12 frames of age.
 void UpdateStage119BulletKind21(EnemyBullet* b) {
   if (b->state == BULLET_STATE_NEW) {
     b->state = BULLET_STATE_FLYING;
@@ -555,8 +563,8 @@ void UpdateStage119BulletKind22(EnemyBullet* b) {
     b->beam_half_width = 16;
     b->param = 0;
     b->param_b = 0;
-    b->draw_angle = StreakAngle(b);
-    return;
+    // then the steps of states 2 and 3 in the same frame: the origin is
+    // where the part stands as the streak is set up
   }
   const EnemyPart* part = b->owner_part;
   // a streak whose part is gone is released where it stands
@@ -579,6 +587,8 @@ void UpdateStage119BulletKind22(EnemyBullet* b) {
   b->draw_angle = StreakAngle(b);
 }
 
+// The fading rail streak. Its set-up frame does not fade it yet: it is
+// freed after 32 frames of fading.
 void UpdateStage119BulletKind23(EnemyBullet* b) {
   if (b->state == BULLET_STATE_NEW) {
     b->size = -1.0;

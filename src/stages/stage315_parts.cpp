@@ -539,8 +539,7 @@ void UpdateStage315MissileKind8(Missile* m) {
     m->state = MISSILE_STATE_FLYING;
     m->frame = 0;
     m->draw_angle = (int16_t)TruncToIntSaturated(m->angle);
-    RequestSound(SE_MISSILE);
-    return;
+    RequestSound(SE_MISSILE);  // and it flies in this frame too
   }
   if (m->state == MISSILE_STATE_FLYING) {
     if (m->age % 3 == 0) {

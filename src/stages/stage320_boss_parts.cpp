@@ -95,7 +95,8 @@ void UpdateGunArm(EnemyPart* p, Enemy* owner) {
       p->scratch_int[0] += 1;
     }
     if (p->scratch_int[0] >= 5) p->scratch_short = 0;
-  } else {
+  }
+  if (p->scratch_short <= 0) {  // also in the frame of the fifth shot
     p->aim_angle = TurnToward(t, p->aim_angle, 4.4);
     p->scratch_int[0] = 0;
   }
@@ -265,7 +266,7 @@ void StraightShot(EnemyBullet* b, int radius, double size, int damage) {
   switch (b->state) {
     case BULLET_STATE_NEW:
       StartBullet(b, SE_ENEMY_SHOT2, radius, size, damage, true);
-      break;
+      [[fallthrough]];  // it flies in its set-up frame too
     case BULLET_STATE_FLYING:
       b->x += b->vx;
       b->y += b->vy;
@@ -311,6 +312,8 @@ void UpdateStage320BulletKind20(EnemyBullet* b) { StraightShot(b, 8, 32.0, 90); 
 
 void UpdateStage320BulletKind23(EnemyBullet* b) { StraightShot(b, 4, 16.0, 80); }
 
+// The charge trail. Its set-up frame does not count a picture yet: it lives
+// 24 frames and hurts in the first 12.
 void UpdateStage320BulletKind21(EnemyBullet* b) {
   if (b->state == BULLET_STATE_NEW) {
     b->state = BULLET_STATE_FLYING;
@@ -334,6 +337,8 @@ void UpdateStage320BulletKind21(EnemyBullet* b) {
   if (b->frame > 5) b->state = BULLET_STATE_FREE;
 }
 
+// The orb. Its set-up frame does not run the charging step yet: spawned at
+// (0, 0), it takes the glow's place from its second frame on.
 void UpdateStage320BulletKind24(EnemyBullet* b) {
   if (b->state == BULLET_STATE_NEW) {
     b->state = BULLET_STATE_FLYING;
@@ -422,7 +427,7 @@ void UpdateStage320BulletKind25(EnemyBullet* b) {
     b->alpha = 0;
     b->param = b->param_b = 0;
     b->accel = (GameRand() % 10000) * 32.0 / 10000 - 16.0;
-    return;
+    // then the steps of states 2 and 3 in the same frame
   }
   if (b->state == BULLET_STATE_FLYING) {
     const EnemyBullet* orb = b->parent;
@@ -446,7 +451,9 @@ void UpdateStage320BulletKind25(EnemyBullet* b) {
     }
     if (b->param == 1) b->state = BULLET_STATE_VANISHING;
     b->draw_angle = (short)(int)WrapAngleReal(b->draw_angle + b->accel);
-  } else if (b->state == BULLET_STATE_VANISHING) {
+  }
+  // a spark whose hold ends (or whose orb fades) fades from this frame on
+  if (b->state == BULLET_STATE_VANISHING) {
     b->alpha = ApproachShort(32, b->alpha, 0);
     if (b->alpha == 0) b->state = BULLET_STATE_FREE;
     if (b->age % 2 == 0) {

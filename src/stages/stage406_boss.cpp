@@ -217,8 +217,7 @@ void UpdateGun(EnemyPart* p, Enemy* owner) {
   if (p->state == PART_STATE_NEW) {
     p->size = 96.0;
     p->state = PART_STATE_ACTIVE;
-    p->scratch_real[0] = p->draw_angle;
-    return;
+    p->scratch_real[0] = p->draw_angle;  // its every-frame steps run in this frame too
   }
   PlacePartOnOwner(p);
   ApplyPartSwayAndRecoil(0, p);
@@ -294,8 +293,7 @@ void UpdatePod(EnemyPart* p, Enemy* owner) {
     p->scratch_real[1] = WrapAngleReal(256.0 - 256.0 * s);
     p->scratch_int[0] = 0;
     p->scratch_int[1] = 192;
-    p->scratch_int[2] = 0;
-    return;
+    p->scratch_int[2] = 0;  // its every-frame steps run in this frame too
   }
   PlacePartOnOwner(p);
   p->aim_angle = WrapAngleReal(owner->draw_angle + p->scratch_real[0]);
@@ -354,8 +352,7 @@ void UpdateTurret(EnemyPart* p) {
     p->state = PART_STATE_ACTIVE;
     p->scratch_int[0] = 0;
     p->scratch_real[0] = 0.0;
-    p->scratch_real[1] = 0.0;
-    return;
+    p->scratch_real[1] = 0.0;  // its every-frame steps run in this frame too
   }
   PlacePartOnOwner(p);
   const short t = GetAngleTo(p->x, p->y, AreaAimX(), AreaAimY());

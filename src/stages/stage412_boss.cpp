@@ -132,8 +132,7 @@ void UpdateGlow(EnemyPart* p, const Enemy* owner) {
     p->alpha = 255;
     p->scale_pct = 200.0;
     p->brightness_override = 255;
-    p->aim_angle = p->draw_angle;
-    return;
+    p->aim_angle = p->draw_angle;  // its every-frame step runs in this frame too
   }
   PlacePartOnOwner(p);
   p->draw_angle = WrapAngleReal(owner->draw_angle + p->aim_angle);
@@ -145,7 +144,6 @@ void UpdateCannon(EnemyPart* p) {
     p->state = PART_STATE_ACTIVE;
     p->size = 64.0;
     p->timer = ScaleByDifficulty(480, 2);  // the first volley comes early
-    return;
   }
   PlacePartOnOwner(p);
   ApplyPartSwayAndRecoil(0, p);
@@ -179,7 +177,8 @@ void UpdateCannon(EnemyPart* p) {
       p->scratch_int[0] = 0;
       p->scratch_int[2] = 0;
     }
-  } else {
+  }
+  if (p->scratch_short == 0) {  // also in the frame of the last fan
     p->scratch_int[2] += 1;
     if (p->scratch_int[2] >= 8 && p->frame > 2) {
       p->scratch_int[0] += 1;
@@ -191,10 +190,9 @@ void UpdateCannon(EnemyPart* p) {
 }
 
 void UpdateHatch(EnemyPart* p, const Enemy* owner) {
-  if (p->state == PART_STATE_NEW) {
+  if (p->state == PART_STATE_NEW) {  // its every-frame steps run in this frame too
     p->size = 32.0;
     p->state = PART_STATE_ACTIVE;
-    return;
   }
   PlacePartOnOwner(p);
   p->draw_angle = owner->draw_angle;
@@ -216,7 +214,8 @@ void UpdateHatch(EnemyPart* p, const Enemy* owner) {
       p->scratch_int[0] = 0;
       p->scratch_int[2] = 0;
     }
-  } else {
+  }
+  if (p->scratch_short == 0) {  // also in the frame of the release
     p->scratch_int[2] += 1;
     if (p->scratch_int[2] >= 8 && p->frame > 6) {
       p->scratch_int[0] += 1;
@@ -234,14 +233,14 @@ void UpdateLauncher(EnemyPart* p, const Enemy* owner) {
     p->scratch_real[0] = 60.0 * s;
     p->scratch_real[1] = 104.0;
     p->scratch_real[2] = 60.0 * s;
-    p->scratch_real[3] = 72.0;
-    return;
+    p->scratch_real[3] = 72.0;  // its every-frame steps run in this frame too
   }
   PlacePartOnOwner(p);
   ApplyPartSwayAndRecoil(0, p);
   const double mx = RotateOffsetX(p->x, 40.0, 0.0, p->aim_angle);
   const double my = RotateOffsetY(p->y, 40.0, 0.0, p->aim_angle);
-  double target = WrapAngleReal(owner->draw_angle + (s > 0 ? 192.0 : 320.0));
+  const double rest = WrapAngleReal(owner->draw_angle + (s > 0 ? 192.0 : 320.0));
+  double target = rest;
   if (p->scratch_short > 0) {
     const short t = GetAngleTo(mx, my, AreaAimX(), AreaAimY());
     const short lo = s > 0 ? 128 : 320, hi = s > 0 ? 192 : 384;
@@ -271,11 +270,13 @@ void UpdateLauncher(EnemyPart* p, const Enemy* owner) {
         p->scratch_int[0] = 2;
       }
     }
-  } else if (p->scratch_int[0] == 2) {  // retracting
+  }
+  if (p->scratch_short <= 0 && p->scratch_int[0] == 2) {  // retracting, from the last count on
     p->offset_x = Approach(p->offset_x, 2.0, p->scratch_real[2]);
     p->offset_y = Approach(p->offset_y, 2.0, p->scratch_real[3]);
     if (p->offset_y == 72.0) p->scratch_int[0] = 0;
   }
+  if (p->scratch_short <= 0) target = rest;  // the last count already turns it to rest
   p->aim_angle = TurnToward(target, p->aim_angle, 6.4);
   p->draw_angle = p->aim_angle;
 }
@@ -342,8 +343,7 @@ void UpdateStage412PartKind32(EnemyPart* p) {
     if (p->frame == 0 || p->frame == 2) SetPartCircle(p, 1, 24, 59, 0);
     p->scratch_short = 0;
     p->scratch_int[0] = left ? p->list_index - 4 : p->list_index - 8;
-    p->scratch_real[0] = 0.0;
-    return;
+    p->scratch_real[0] = 0.0;  // its every-frame steps run in this frame too
   }
   if (p->state != PART_STATE_ACTIVE) return;
   if (p->parent) {

@@ -94,8 +94,10 @@ void UpdateStage526EnemyKind30(Enemy* e) {
     return;
   }
   if (e->state != ENEMY_STATE_ACTIVE) return;
+  // the message window and the phase as they are when the frame begins
   const int m = g_message.active;
-  if (e->phase < 2 || m == 1) g_credit_scroll = -10;  // the roll waits at its start
+  const int16_t phase = e->phase;
+  if (phase < 2 || m == 1) g_credit_scroll = -10;  // the roll waits at its start
   bool complete = false;
   if (e->age == 700) {
     e->phase = 1;
@@ -143,7 +145,7 @@ void UpdateStage526EnemyKind30(Enemy* e) {
         e->phase = 3;
       }
     }
-    if (e->phase == 2 && e->age % 4 == 0) e->alpha = (int16_t)ApproachInt(1, e->alpha, 255);
+    if (phase == 2 && e->age % 4 == 0) e->alpha = (int16_t)ApproachInt(1, e->alpha, 255);
   }
   e->anim_timer = g_credit_line_count;
   if (complete) {

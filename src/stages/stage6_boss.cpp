@@ -218,7 +218,10 @@ void RunMainGun(EnemyPart* p) {
         }
       }
     }
-  } else {
+  }
+  // Not an else: the frame whose salvo ends the attack already counts the
+  // first held frame and turns the gun back.
+  if (p->scratch_short == 0) {
     ++held;
     // The gun closes again, one picture every third frame of the closing.
     if (held >= 8 && p->frame > 2 && ++count % 3 == 0) --p->frame;

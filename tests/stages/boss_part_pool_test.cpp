@@ -31,6 +31,7 @@ struct PoolFullCase {
 
 // Kind codes in band 1 (64 + kind); the second body of 523 is code 163.
 const PoolFullCase kCases[] = {
+    {"stage111", 111, DIFFICULTY_NORMAL, 94, 95, 2, -1, 0},
     {"stage115", 115, DIFFICULTY_NORMAL, 94, 96, 8, -1, 0},
     {"stage207", 207, DIFFICULTY_NORMAL, 94, 96, 7, -1, 0},
     {"stage213", 213, DIFFICULTY_NORMAL, 94, 96, 8, -1, 0},

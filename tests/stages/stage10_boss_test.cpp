@@ -272,6 +272,52 @@ TEST_F(Stage10Boss, CannonVolleysByDifficulty) {
   }
 }
 
+// The cannon's steps run in order in one frame: the frame that opens it
+// fully already counts the first firing frame, and the frame that ends the
+// firing already counts the first closing frame.
+TEST_F(Stage10Boss, CannonStepThatEndsHandsOnInTheSameFrame) {
+  struct Case {
+    const char* name;
+    int16_t step, frame;
+    int count, shots;
+    int16_t want_step;
+  };
+  Start(DIFFICULTY_NORMAL, 576.0, 1);
+  Frame();
+  const int fire_at = ScaleByDifficulty(body->timer_b / 8, 2);
+  const Case cases[] = {
+      {"opening", 1, 6, 2, 0, 2},           // the third count raises it to 7
+      {"firing", 2, 7, fire_at - 1, 3, 3},  // the shot count is spent
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EnemyPart* cannon = Front(2);
+    cannon->scratch_short = c.step;
+    cannon->frame = c.frame;
+    cannon->scratch_int[0] = c.count;
+    cannon->scratch_int[1] = c.shots;
+    cannon->timer = 0;
+    Frame();
+    EXPECT_EQ(cannon->scratch_short, c.want_step);
+    EXPECT_EQ(cannon->scratch_int[0], 1);  // the next step has counted once
+    EXPECT_EQ(cannon->frame, 7);
+  }
+}
+
+// The laser's last firing frame also runs the not-firing step: the thick
+// beam's flag clears and the slow turn has already counted once.
+TEST_F(Stage10Boss, LaserEndsAndSlowsInItsLastFiringFrame) {
+  Start(DIFFICULTY_NORMAL, 300.0, 1);
+  Frame();
+  EnemyPart* laser = Front(1);
+  laser->scratch_short = 1;
+  laser->scratch_int[3] = 1;
+  Frame();
+  EXPECT_EQ(laser->scratch_short, 0);
+  EXPECT_EQ(laser->scratch_int[3], 0);
+  EXPECT_EQ(laser->scratch_int[2], 39);
+}
+
 // A wrecked cannon speeds up the gun of its side; the shot leaves on the
 // 28th frame of the gun's 32-frame sequence, while the claws open.
 TEST_F(Stage10Boss, HandGunTimingAndWreckedCannon) {
@@ -434,7 +480,10 @@ TEST_F(Stage10Boss, HardThickBeamSweepsTowardThePlayer) {
       const int before = laser->scratch_short;
       Frame();
       const double step = std::fabs(laser->aim_angle - last);
-      if (!c.sweeps || before > 91) {
+      if (before == 1) {
+        // the last count: the not-firing step turns it once more
+        EXPECT_NEAR(step, c.sweeps ? 1.2 : 0.6, 1e-9);
+      } else if (!c.sweeps || before > 91) {
         EXPECT_EQ(laser->aim_angle, aim) << before;
       } else {
         EXPECT_NEAR(step, 0.6, 1e-9) << before;
@@ -443,7 +492,7 @@ TEST_F(Stage10Boss, HardThickBeamSweepsTowardThePlayer) {
       last = laser->aim_angle;
     }
     if (c.sweeps) {
-      EXPECT_EQ(turning, 91);  // counts 90 down to 0
+      EXPECT_EQ(turning, 90);  // counts 90 down to 1, then the last count
       // toward the player, now to the right: the angle falls toward 128
       EXPECT_LT(laser->aim_angle, aim);
     }

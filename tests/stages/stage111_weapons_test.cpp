@@ -132,6 +132,80 @@ TEST_F(Stage111Weapons, ArmAndGunPictureAndTiltFollowTheAimOfTheFrameBefore) {
   }
 }
 
+// The arm's command steps run in order in one frame: the order already
+// turns the arm, the frame it comes on target already counts the first
+// firing frame (command 3 never stands at the end of a frame), and the frame
+// of the fourth grenade already turns it back toward its rest.
+TEST_F(Stage111Weapons, GrenadeArmStepsHandOnInTheSameFrame) {
+  Enemy* e = QuietBoss();
+  EnemyPart* arm = Back(e, kStage111GrenadeArm);
+  const double rest = arm->aim_angle;
+  arm->scratch_short = 1;
+  UpdateEnemy(e, 0);
+  EXPECT_EQ(arm->scratch_short, 2);
+  EXPECT_NE(arm->aim_angle, rest);
+  std::vector<int> commands;
+  double aim_before = 0.0;
+  for (int f = 0; f < 300 && arm->scratch_short != 0; ++f) {
+    aim_before = arm->aim_angle;
+    UpdateEnemy(e, 0);
+    commands.push_back(arm->scratch_short);
+  }
+  ASSERT_EQ(arm->scratch_short, 0);
+  EXPECT_EQ(std::count(commands.begin(), commands.end(), 3), 0);
+  EXPECT_NE(arm->aim_angle, aim_before);
+}
+
+// The gun's last firing frame already runs its rest step: the picture is
+// back at 0 in the frame the command ends.
+TEST_F(Stage111Weapons, GroundGunRestsInTheFrameItsCommandEnds) {
+  Enemy* e = QuietBoss();
+  EnemyPart* gun = Front(e, kStage111GroundGun);
+  gun->scratch_short = 1;
+  int frames = 0;
+  while (gun->scratch_short != 0 && frames < 200) {
+    UpdateEnemy(e, 0);
+    ++frames;
+  }
+  ASSERT_EQ(gun->scratch_short, 0);
+  EXPECT_EQ(gun->frame, 0);
+}
+
+// The ground shot, the grenade and the missiles fly in their set-up frame
+// too; a ground shot that meets a wall starts vanishing in that same frame,
+// and a grenade leaves its blast in the frame it bursts.
+TEST_F(Stage111Weapons, ShotsFlyInTheirSetUpFrame) {
+  EnemyBullet* shot = SpawnEnemyBullet(20, 1, 0, 0, 0, 400, 150, 5.6, 0, 256.0, 0.0);
+  ASSERT_NE(shot, nullptr);
+  RunBullets(1);
+  EXPECT_NE(shot->x, 400.0);
+  EnemyBullet* grenade = SpawnEnemyBullet(21, 0, 1, 0, 0, 400, 100, 8.0, 700, 256.0, (double)0.16f);
+  ASSERT_NE(grenade, nullptr);
+  RunBullets(1);
+  EXPECT_NE(grenade->x, 400.0);
+  for (int kind : {8, 9}) {
+    Missile* m = SpawnMissile(kind, -3, 1100, 150, 768.0);
+    ASSERT_NE(m, nullptr);
+    UpdateMissile(m);
+    EXPECT_LT(m->y, 150.0) << kind;
+  }
+}
+
+TEST_F(Stage111Weapons, GroundShotVanishesInTheFrameItMeetsTheWall) {
+  std::vector<std::string> rows = ClosedRoom();
+  rows[6][25] = rows[7][25] = '#';  // a wall at x 800
+  Start(rows, 1000, 60, DIFFICULTY_NORMAL);
+  EnemyBullet* b = SpawnEnemyBullet(20, 1, 0, 0, 0, 700, 248, 5.6, 0, 256.0, 0.0);
+  ASSERT_NE(b, nullptr);
+  int frames = 0;
+  while (b->state == BULLET_STATE_FLYING || b->state == BULLET_STATE_NEW) {
+    ASSERT_LT(++frames, 100);
+    RunBullets(1);
+  }
+  EXPECT_EQ(b->state, BULLET_STATE_VANISHING);
+  EXPECT_GE(b->frame, 8);
+}
+
 TEST_F(Stage111Weapons, SawSpinsUpAndRetractsToDone) {
   Enemy* e = QuietBoss();
   EnemyPart* saw = Front(e, kStage111Saw);
@@ -179,7 +253,11 @@ TEST_F(Stage111Weapons, LauncherVolleys) {
       EXPECT_EQ(launcher->scratch_short, 0);
       EXPECT_EQ(launcher->frame, 0);
       EXPECT_EQ(g_stage_vars[0], -1);
-      EXPECT_EQ(frames, 27 + 95 + 12) << d;
+      // the closing counts from the frame the hold ends, and the frame it
+      // shuts already clears the clock and the open count
+      EXPECT_EQ(frames, 27 + 95 + 11) << d;
+      EXPECT_EQ(launcher->scratch_int[0], 0);
+      EXPECT_EQ(launcher->scratch_int[1], 0);
       int n = 0;
       for (const Missile& m : g_missiles) {
         if (m.state == 0) continue;
@@ -260,17 +338,20 @@ TEST_F(Stage111Weapons, GroundShotRunsOverLedgesUntilAWall) {
 TEST_F(Stage111Weapons, GrenadeLeavesOneBlast) {
   EnemyBullet* b = SpawnEnemyBullet(21, 0, 1, 0, 0, 400, 150, 8.0, 700, 256.0, (double)0.16f);
   ASSERT_NE(b, nullptr);
-  int blasts_seen = 0, ground = 0, frames = 0;
+  int blasts_seen = 0, ground = 0, frames = 0, blasts_at_burst = -1;
   while (b->state != 0 && frames < 400) {
+    const bool flying = b->state != BULLET_STATE_VANISHING;
     RunBullets(1);
     ++frames;
     int n = 0;
     for (const EnemyBullet& x : g_enemy_bullets) n += x.state != 0 && x.kind == BULLET_KIND_BLAST;
     blasts_seen = std::max(blasts_seen, n);
     ground = std::max(ground, b->param_c);
+    if (flying && b->state == BULLET_STATE_VANISHING) blasts_at_burst = n;
   }
   EXPECT_EQ(b->state, 0);
   EXPECT_EQ(blasts_seen, 1);
+  EXPECT_EQ(blasts_at_burst, 1);  // the blast comes in the frame it bursts
   EXPECT_EQ(ground, 97);
   EXPECT_EQ(b->damage, 0);
 }

@@ -92,6 +92,9 @@ TEST_F(Stage115Boss, DropsInSettlesAndHoversAboveThePlayerButNotAboveY576) {
   for (int i = 0; i < 4; ++i) EXPECT_EQ(Part(e, true, i)->frame, back_variants[i]);
   for (int i = 0; i < 2; ++i) EXPECT_EQ(Part(e, false, i)->frame, front_variants[i]);
   EXPECT_EQ(Part(e, true, 3)->brightness_override, 255);  // the saw
+  // each part runs its state-2 step in its set-up frame too: all are placed
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Part(e, true, i)->placed, 1) << i;
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(Part(e, false, i)->placed, 1) << i;
 
   int frames = 0;
   while (e->phase < 0 && frames < 400) {
@@ -166,6 +169,57 @@ TEST_F(Stage115Boss, ChargeWithTheSawAndTheBounce) {
   EXPECT_EQ(saw->scratch_short, 0);  // hovering again: the body ordered it back
 }
 
+// The hover step that starts the charge hands on to the braking step in the
+// same frame: the speed the hover gave is braked by 0.16 at once.
+TEST_F(Stage115Boss, ChargeBrakesInTheFrameItStarts) {
+  Enemy* e = SpawnBoss();
+  Run(e);
+  while (e->phase < 0) Run(e);
+  Run(e);
+  e->x = 100.0;  // far from its point: the hover asks for full speed
+  e->heading = GetAngleTo(e->x, e->y, e->ref_x, e->ref_y);
+  e->speed = 0.0;
+  e->anim_timer = 0;
+  for (int i = 0; i < 2; ++i) Part(e, false, i)->scratch_short = 0;
+  e->awake_timer = 560;
+  Run(e);
+  ASSERT_EQ(e->phase, 1);
+  EXPECT_NEAR(e->speed, 0.2 - 0.16, 1e-12);
+}
+
+// The arms' command steps run in order in one frame: the frame the arm is out
+// already counts the first frame of the launch, and the frame of the last
+// count already turns it back.
+TEST_F(Stage115Boss, ArmCommandStepsHandOnInTheSameFrame) {
+  Enemy* e = SpawnBoss();
+  Run(e);
+  EnemyPart* arm = Part(e, false, 1);  // right arm: out angle 0
+  struct Case {
+    const char* name;
+    int16_t command;
+    double local;
+    int count;
+    int16_t want_command;
+    int want_count;
+    double want_local;
+  };
+  const int last = ScaleByDifficulty(120, 2);
+  const Case cases[] = {
+      {"out", 1, 8.0, 0, 2, 1, 0.0},
+      {"launched", 2, 0.0, last - 1, 3, last, 8.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    arm->scratch_short = c.command;
+    arm->scratch_real[0] = c.local;
+    arm->scratch_int[0] = c.count;
+    Run(e);
+    EXPECT_EQ(arm->scratch_short, c.want_command);
+    EXPECT_EQ(arm->scratch_int[0], c.want_count);
+    EXPECT_EQ(arm->scratch_real[0], c.want_local);
+  }
+}
+
 // An arm fires three missiles (params 5, 3, 1 with its side) and folds back;
 // meanwhile the body stops and the guns wait for the cool-down after it.
 TEST_F(Stage115Boss, LauncherArmVolleyHoldsTheGuns) {
@@ -220,8 +274,7 @@ TEST_F(Stage115Boss, MissileWaitsThenTurnsOnThePlayer) {
     SetUp();
     Missile* m = SpawnMissile(8, (int16_t)c.param, 300, 200, c.angle);
     ASSERT_NE(m, nullptr);
-    UpdateMissile(m);
-    int f = 0;
+    int f = 0;  // its set-up frame already flies and counts
     while (m->phase < 2 && f < 400) {
       UpdateMissile(m);
       ++f;

@@ -142,6 +142,44 @@ TEST_F(Stage119Pair, DasherLandsWhereItMeetsAWall) {
   EXPECT_EQ(g_stage_reals[2], 1.0);
 }
 
+// The gunner's numbered steps run in order: its set-up frame already runs
+// the state-2 step (set up in frame 64, it starts the pan at once), and the
+// frame that sees the strike (g_stage_vars[1] at 1) already blows it up and
+// leaves the device and the falling rail gun.
+TEST_F(Stage119Pair, GunnerPansInItsSetUpFrameAndBlowsUpWhenStruck) {
+  Enemy* gunner = SpawnEnemy(64 + 31, 0, 700, 512, 0, 12, 15, 0, 0);
+  ASSERT_NE(gunner, nullptr);
+  g_frame_count = 63;
+  Frame();
+  EXPECT_EQ(g_camera.x, -8.0);
+  g_stage_vars[1] = 1;
+  UpdateEnemy(gunner, 0);
+  // freed at once: its slot is taken by what it leaves behind
+  EXPECT_EQ(g_stage_vars[1], -1);
+  EXPECT_NE(FindEnemy(ENEMY_KIND_DEVICE), nullptr);
+  EXPECT_NE(FindEnemy(32), nullptr);  // the falling rail gun
+}
+
+// The dasher's state-2 step runs in its set-up frame too: set up in frame
+// 192, it starts its flight at once.
+TEST_F(Stage119Pair, DasherSetUpInFrame192FliesAtOnce) {
+  Enemy* dasher = SpawnEnemy(64 + 30, 0, 1300, 496, 0, 40, 15, 0, 0);
+  ASSERT_NE(dasher, nullptr);
+  g_frame_count = 191;
+  Frame();
+  EXPECT_EQ(dasher->phase, 0);
+  EXPECT_EQ(dasher->speed, 32.0);
+}
+
+// The rail shot flies in its set-up frame too.
+TEST_F(Stage119Pair, RailShotFliesInItsSetUpFrame) {
+  EnemyBullet* b = SpawnEnemyBullet(20, 1, 1, 0, 0, 600, 300, 32.0, 512, 64.0, 0.0);
+  ASSERT_NE(b, nullptr);
+  UpdateEnemyBullets(128, &g_enemy_bullet_ends[1]);
+  EXPECT_EQ(b->state, BULLET_STATE_FLYING);
+  EXPECT_DOUBLE_EQ(b->x, 600.0 - 32.0);
+}
+
 TEST_F(Stage119Pair, AfterImageHurtsOnlyWhileFresh) {
   EnemyBullet* b = SpawnEnemyBullet(21, 1, 0, 0, 0, 300, 300, 0.0, 0, 64.0, 0.0);
   ASSERT_NE(b, nullptr);
@@ -169,13 +207,13 @@ TEST_F(Stage119Pair, StreakGrowsUntilFlagAndSpeedHaveDropped) {
   EnemyBullet* b = SpawnEnemyBullet(22, 1, 0, 0, 0, 300, 300, 0.0, 0, -1.0, 0.0);
   ASSERT_NE(b, nullptr);
   b->owner_part = part;
-  UpdateStage119BulletKind22(b);
+  UpdateStage119BulletKind22(b);  // its set-up frame takes the origin at once
   for (int i = 0; i < 3; ++i) {
     part->x -= 32;
     UpdateStage119BulletKind22(b);
     b->age += 1;
   }
-  EXPECT_EQ(b->origin_x, 268);
+  EXPECT_EQ(b->origin_x, 300);  // where the dash began
   EXPECT_EQ(b->end_x, 204);
   EXPECT_EQ(b->draw_angle, 512);
   // the flag drops but the owner still flies fast: it keeps growing

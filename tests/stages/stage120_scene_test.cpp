@@ -112,6 +112,12 @@ TEST_F(Stage120Scene, GateClosesThenOpensOnTheCrashAndSetsTheFlag) {
   g_stage_vars[0] = 4;
   UpdateStage120EnemyKind32(gate);
   EXPECT_TRUE(IsAreaFlagSet(11));
+  // the opening step runs in the frame that sees the crash: the gate moves
+  // up from the next frame on
+  EXPECT_EQ(gate->phase, 1);
+  EXPECT_EQ(gate->speed, 1.6);
+  UpdateStage120EnemyKind32(gate);
+  EXPECT_DOUBLE_EQ(gate->y, 496 - 1.6);
   for (int i = 0; i < 100; ++i) UpdateStage120EnemyKind32(gate);
   EXPECT_EQ(gate->phase, 2);
   // the player's aim point left of the gate for more than 292 frames: it blows up
@@ -142,6 +148,18 @@ TEST_F(Stage120Scene, FlapsCloseAndOnlyA512FlapReturnsTheControls) {
   }
   EXPECT_GT(back, 798);
   EXPECT_EQ(g_player.hurt, 0);
+}
+
+// The gunner's phase steps run in order: the frame it reaches its stop line
+// already brakes.
+TEST_F(Stage120Scene, GunnerBrakesInTheFrameItReachesItsStopLine) {
+  Enemy* g = SpawnEnemy(64 + 31, 0, 1088, 512, 0, 10, 15, 0, 0);
+  UpdateEnemy(g, 0);
+  g->x = 730.0;  // past the line at 736
+  g->scratch_real[0] = 3.2;
+  UpdateEnemy(g, 0);
+  EXPECT_EQ(g->phase, 1);
+  EXPECT_DOUBLE_EQ(g->scratch_real[0], 2.4);
 }
 
 TEST_F(Stage120Scene, GunnerFiresAtItsAges292And472AndWalksOut) {

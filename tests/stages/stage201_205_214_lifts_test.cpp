@@ -47,6 +47,9 @@ TEST_F(Area3Lifts, Stage201LiftWaitsForItsRiderThenEasesToTheBottom) {
   EXPECT_EQ(lift->y, 416.0);
   EXPECT_EQ(lift->late_type, LATE_UPDATE_PLATFORM);
   EnemyPart* fade = enemy_rig::Back(lift, 1);
+  // the pieces follow the lift from their set-up frame on
+  EXPECT_EQ(enemy_rig::Back(lift, 0)->placed, 1);
+  EXPECT_EQ(fade->placed, 1);
   for (int i = 0; i < 20; ++i) Frame();
   EXPECT_EQ(lift->y, 416.0);  // nobody on it
 
@@ -155,6 +158,48 @@ TEST_F(Area3Lifts, LiquidKillsOnceAndStage214IsDrainedByTheFlag) {
   Frame();
   EXPECT_EQ(liquid->state, ENEMY_STATE_FREE);
   EXPECT_EQ(g_stage_map.liquid_enemy, -1);
+}
+
+// The lifts run their steps in order: the frame that sees the rider (or the
+// pressed switch) already takes the first step of the descent.
+TEST_F(Area3Lifts, TheTriggerFrameAlreadyStartsTheDescent) {
+  struct Case {
+    const char* name;
+    int stage, kind;
+    double speed;
+  };
+  const Case cases[] = {
+      {"lift 201", 201, 30, 0.2}, {"platform 205", 205, 30, 0.1}, {"switch 205", 205, 31, 0.2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start(c.stage);
+    Enemy* e = Spawn(c.kind, 560.0, 400.0);
+    Frame();
+    if (c.stage == 205 && c.kind == 30)
+      g_stage_vars[0] = 1;  // the switch has been pressed
+    else
+      g_player.riding_enemy = e->slot;
+    Frame();
+    EXPECT_EQ(e->phase, 1);
+    EXPECT_DOUBLE_EQ(e->speed, c.speed);
+  }
+}
+
+// The liquid surface's set-up frame already runs its every-frame step: it
+// takes the platform's published height and tests the player at once.
+TEST_F(Area3Lifts, LiquidFollowsAndTestsInItsSetUpFrame) {
+  Start(205);
+  g_stage_reals[0] = 700.0;
+  Enemy* liquid = Spawn(32, 576.0, 900.0);
+  Frame();
+  EXPECT_EQ(liquid->y, 700.0);
+  Start(214);
+  g_player.invincible_frames = 60;
+  g_player.y = 501.0;
+  liquid = Spawn(32, 576.0, 300.0);
+  Frame();
+  EXPECT_EQ(g_progress.hp, 0);
+  EXPECT_EQ(liquid->phase, 1);
 }
 
 // The surface of stage 205 keeps its place until the platform has told its

@@ -278,8 +278,86 @@ TEST_F(Stage207Boss, RiseHoversAndLobsOneBomb) {
       }
   }
   EXPECT_EQ(bombs, 1);
-  EXPECT_EQ(hover, ScaleByDifficulty(pace * 2, 2) + 1);
+  // the hover counts from the frame the rise stops, and the frame it ends
+  // already falls
+  EXPECT_EQ(hover, ScaleByDifficulty(pace * 2, 2));
   EXPECT_GE(head->y, 672.0);
+}
+
+// The leap's and the rise's sub-steps run in order in one frame: a sub-step
+// that hands on lets the next one run at once.
+TEST_F(Stage207Boss, SubStepsHandOnInTheSameFrame) {
+  const double g = (double)0.16f;
+  const double k = (9 + g_difficulty) / 12.0;
+  struct Case {
+    const char* name;
+    int16_t phase, sub;
+    double y, vx, vy;
+    int timer_b;
+    int16_t want_sub;
+  };
+  const int hover = ScaleByDifficulty(44 * 2, 2);
+  const Case cases[] = {
+      {"leap out of the liquid", 1, 0, 416.0, 0.0, -8.0 * k, 0, 1},
+      {"leap at full speed", 1, 1, 300.0, 0.0, -3.0, 0, 2},
+      {"rise stops", 3, 0, 500.0, 0.0, -0.1, 0, 1},
+      {"hover ends", 3, 1, 500.0, 0.0, 0.0, hover, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    Enemy* head = SpawnHead();
+    Run(head);
+    head->phase = c.phase;
+    head->anim_timer = c.sub;
+    head->x = 640.0;
+    head->y = c.y;
+    head->vy = c.vy;
+    head->timer_b = c.timer_b;
+    head->timer_c = 44;
+    // a leap from column 20 to 32: D 96, V 4k, A V / 32
+    const double v = 4.0 * k;
+    head->scratch_real[0] = 1024.0;
+    head->scratch_real[1] = 96.0;
+    head->scratch_real[2] = v;
+    head->scratch_real[3] = v / 32;
+    head->vx = c.sub == 1 && c.phase == 1 ? v - v / 64 : c.vx;
+    Run(head);
+    EXPECT_EQ(head->anim_timer, c.want_sub);
+    if (c.phase == 1 && c.sub == 0) {
+      EXPECT_DOUBLE_EQ(head->vx, v / 32);  // already speeding up sideways
+    } else if (c.phase == 1) {
+      EXPECT_DOUBLE_EQ(head->vy, Approach(Approach(-3.0, g * k, 0.0), g * k, 0.0));
+    } else if (c.sub == 0) {
+      EXPECT_EQ(head->timer_b, 1);  // the hover's first frame already counted
+    } else {
+      EXPECT_DOUBLE_EQ(head->vy, g);  // already falling
+    }
+  }
+}
+
+// The bullets run their flight in their set-up frame too; a bomb that bursts
+// or a runner that meets something ends in that same frame.
+TEST_F(Stage207Boss, BulletsFlyInTheirSetUpFrame) {
+  EnemyBullet* bomb = SpawnEnemyBullet(BULLET_KIND_STAGE_A, 1, 1, 0, 0, 600, 500, 4.8, 64, 256, 0);
+  ASSERT_NE(bomb, nullptr);
+  EnemyBullet* runner = SpawnEnemyBullet(BULLET_KIND_STAGE_B, 0, 1, 0, 0, 300, 631, 4.8, 0, 256, 0);
+  ASSERT_NE(runner, nullptr);
+  EnemyBullet* pillar = SpawnEnemyBullet(BULLET_KIND_STAGE_C, 0, 0, 0, 0, 400, 600, 0, 0, 256, 0);
+  ASSERT_NE(pillar, nullptr);
+  RunBullets();
+  EXPECT_GT(bomb->x, 600.0);
+  EXPECT_GT(runner->x, 300.0);
+  EXPECT_EQ(pillar->frame, 1);  // its first picture step at age 0
+  // a bomb at rest on its second still frame bursts and starts vanishing
+  bomb->state = BULLET_STATE_FLYING;
+  bomb->param = 1;
+  bomb->vx = bomb->vy = 0.0;
+  bomb->accel = bomb->x;
+  bomb->limit = bomb->y;
+  RunBullets();
+  EXPECT_EQ(bomb->state, BULLET_STATE_VANISHING);
+  EXPECT_GE(bomb->frame, 8);
 }
 
 TEST_F(Stage207Boss, FireBombBurstsIntoRunnersAndAPillar) {

@@ -151,6 +151,23 @@ TEST_F(Stage320Boss, FirstFrameSetsUpBodyPartsAndGauge) {
   for (EnemyPart& p : g_enemy_parts) p.state = 0;
 }
 
+// Every part runs its state-2 steps in its set-up frame: each is on its place
+// at once, the glow already keeps the body's phase and the flash stays blank.
+TEST_F(Stage320Boss, PartsRunTheirStateTwoStepsInTheirSetUpFrame) {
+  Start(520);
+  Enemy* e = SpawnBody(1000, 496);
+  Run(e);
+  ASSERT_EQ(e->phase, 14);
+  EnemyPart* leg = &g_enemy_parts[e->back_parts[0]];
+  for (EnemyPart* p : {leg, Front(e, 0), Front(e, 1), Front(e, 2), Front(e, 3), Front(e, 4)}) {
+    EXPECT_EQ(p->state, PART_STATE_ACTIVE) << p->list_index;
+    EXPECT_EQ(p->placed, 1) << p->list_index;
+  }
+  EXPECT_EQ(Front(e, 2)->scratch_short, 14);
+  EXPECT_EQ(Front(e, 4)->frame, -1);
+  EXPECT_EQ(Front(e, 4)->scratch_int[0], 0);
+}
+
 // Phase 18 with the dash flash still playing: the body hangs in place.
 Enemy* Reappearing(Stage320Boss*, Enemy* e) {
   e->phase = 18;
@@ -434,8 +451,35 @@ TEST_F(Stage320Boss, GunArmFiresBurstsOfFive) {
     ++frames;
   }
   EXPECT_EQ(Live(BULLET_KIND_STRAIGHT_LARGE), 5);
-  EXPECT_EQ(arm->scratch_int[0], 5);
+  // the frame of the fifth shot already runs the no-burst step
+  EXPECT_EQ(arm->scratch_int[0], 0);
   EXPECT_GE(frames, 5 * 8 - 8);
+}
+
+// The shots and the orb's sparks run their flight in their set-up frame too.
+TEST_F(Stage320Boss, ShotsAndSparksFlyInTheirSetUpFrame) {
+  Start(520);
+  for (int kind : {20, 23}) {
+    EnemyBullet* b = SpawnEnemyBullet(kind, 1, 0, 0, 0, 700, 300, 3.6, 0, 256.0, 0.0);
+    ASSERT_NE(b, nullptr);
+    UpdateEnemyBullets(128, &g_enemy_bullet_ends[1]);
+    EXPECT_EQ(b->state, BULLET_STATE_FLYING) << kind;
+    EXPECT_GT(b->x, 700.0) << kind;
+  }
+  EnemyBullet* orb = SpawnEnemyBullet(24, 0, 0, 0, 0, 900, 300, 12.8, 0, -1.0, 0.0);
+  ASSERT_NE(orb, nullptr);
+  UpdateStage320BulletKind24(orb);
+  EnemyBullet* spark = SpawnEnemyBullet(25, 1, 0, 0, 0, 880, 310, 0.0, 0, -1.0, 0.0);
+  ASSERT_NE(spark, nullptr);
+  spark->parent = orb;
+  UpdateStage320BulletKind25(spark);
+  EXPECT_EQ(spark->x, orb->x);  // it sits on its orb at once
+  EXPECT_EQ(spark->alpha, 32);  // and starts to show
+  spark->alpha = 255;
+  spark->param_b = 7;
+  UpdateStage320BulletKind25(spark);
+  EXPECT_EQ(spark->state, BULLET_STATE_VANISHING);
+  EXPECT_EQ(spark->alpha, 255 - 32);  // it fades from the frame its hold ends
 }
 
 TEST_F(Stage320Boss, RosetteAndLobVolleysGrowWithTheSeries) {
@@ -526,6 +570,7 @@ TEST_F(Stage320Boss, OrbChargesAtTheGlowThenFlies) {
   UpdateStage320BulletKind24(orb);
   EXPECT_EQ(orb->speed, 0.0);
   EXPECT_DOUBLE_EQ(orb->limit, launch);
+  EXPECT_EQ(orb->x, 0.0);  // it takes the glow's place from its second frame on
   const int charge = ScaleByDifficulty(64, 2);
   for (int i = 1; i < charge; ++i) {
     orb->age = i;

@@ -101,6 +101,10 @@ TEST_F(Stage406Boss, FallsInBrakesAndHovers) {
   }
   EXPECT_EQ(Front(e, 0)->frame, 3);
   EXPECT_EQ(Front(e, 1)->frame, 2);
+  // the guns, the turret and the pods run their numbered steps in their
+  // first frame too: they are placed on the body at once
+  for (int i = 1; i < 4; ++i) EXPECT_EQ(Back(e, i)->placed, 1) << i;
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(Front(e, i)->placed, 1) << i;
   EXPECT_EQ(e->is_boss, 1);
   EXPECT_EQ(g_boss_counter, 2);
   EXPECT_EQ(g_boss_hp_total, 14000);

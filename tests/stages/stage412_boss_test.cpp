@@ -101,6 +101,10 @@ TEST_F(Stage412Boss, BuildsItsArmsAndChasesInsideTheLimits) {
   EXPECT_EQ(Back(e, 9)->parent, nullptr);
   EXPECT_EQ(Back(e, 8)->scratch_int[0], 4);
   EXPECT_EQ(Back(e, 9)->scratch_int[0], 1);
+  // every part runs its every-frame steps in its first frame too: all are
+  // placed on the body (or their joint) at once
+  for (int i = 0; i < 13; ++i) EXPECT_EQ(Back(e, i)->placed, 1) << i;
+  EXPECT_EQ(Front(e, 0)->placed, 1);
   EXPECT_EQ(g_boss_counter, 2);
   EXPECT_EQ(g_boss_hp_total, 16000);
   EXPECT_EQ(g_sounds.music_request, 1);
@@ -208,6 +212,37 @@ TEST_F(Stage412Boss, CannonFiresThreeFansAndHoldsTheBody) {
   while (cannon->scratch_short != 0 && frames < 400) Run(e), ++frames;
   EXPECT_EQ(Live(BULLET_KIND_STRAIGHT_BIG), 9);
   EXPECT_NEAR(e->x, x0, 0.5);
+}
+
+// A step that ends hands on to the next one in the same frame: the cannon's
+// last fan already counts its first idle frame, the hatch's release its first
+// idle frame, and the launcher's last count its first frame of retracting.
+TEST_F(Stage412Boss, StepsThatEndHandOnInTheSameFrame) {
+  Enemy* e = SpawnBoss();
+  Run(e);
+  EnemyPart* cannon = Front(e, 0);
+  EnemyPart* hatch = Back(e, 2);
+  EnemyPart* launcher = Back(e, 4);
+  cannon->scratch_short = 1;
+  cannon->frame = 5;
+  cannon->scratch_int[0] = ScaleByDifficulty(32, 2) - 1;
+  cannon->scratch_int[1] = 48;  // the last fan
+  cannon->scratch_int[2] = 8;
+  cannon->timer = 0;
+  hatch->scratch_short = 1;
+  hatch->frame = 9;
+  hatch->scratch_int[2] = ScaleByDifficulty(32, 2) - 1;  // it releases now
+  hatch->timer = 0;
+  launcher->scratch_short = 5 * ScaleByDifficulty(24, 2) - 1;
+  launcher->scratch_int[0] = 1;  // firing, extended
+  Run(e);
+  EXPECT_EQ(cannon->scratch_short, 0);
+  EXPECT_EQ(cannon->scratch_int[2], 1);
+  EXPECT_EQ(hatch->scratch_short, 0);
+  EXPECT_EQ(hatch->scratch_int[2], 1);
+  EXPECT_EQ(launcher->scratch_short, 0);
+  EXPECT_EQ(launcher->scratch_int[0], 2);
+  EXPECT_EQ(launcher->offset_y, 102.0);  // already on its way in
 }
 
 TEST_F(Stage412Boss, HatchWaitsWhileFourWalkersAreOut) {

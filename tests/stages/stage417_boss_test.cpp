@@ -101,6 +101,13 @@ TEST_F(Stage417Boss, WaitsRisesAndKeepsTheLowNeckUpright) {
   EXPECT_EQ(g_boss_counter, 2);
   EXPECT_EQ(g_boss_hp_total, 28000);
   EXPECT_EQ(g_sounds.music_request, 1);
+  // every piece runs its every-frame steps in its first frame too (links 1-7
+  // hang on links 8-14, later in the list, so they find their place a frame on)
+  for (int i = 0; i < 21; ++i) {
+    if (i < 1 || i > 7) {
+      EXPECT_EQ(Back(e, i)->placed, 1) << i;
+    }
+  }
   int waited = 0;
   while (e->phase == -2 && waited < 300) Run(e), ++waited;
   EXPECT_EQ(waited, 129);
@@ -130,6 +137,8 @@ TEST_F(Stage417Boss, AttacksInTurnStreamSprayBarrels) {
   std::vector<int> order;
   std::vector<int> spray_params;
   int homing = 0;
+  // the frame the rise ends already runs the attack clock and orders the first
+  if (head->scratch_short != 0) order.push_back(head->scratch_short);
   for (int f = 0; f < 3000 && order.size() < 4; ++f) {
     const int head_before = head->scratch_short, mount_before = mount->scratch_short;
     Run(e);
@@ -171,6 +180,70 @@ TEST_F(Stage417Boss, StreamFiresFourteenShotsInItsPattern) {
                                        -50, 50}));
 }
 
+// The body's numbered steps run in order: the frame the wait ends already
+// rises, and the frame the rise ends already sways.
+TEST_F(Stage417Boss, BodyStepsHandOnInTheSameFrame) {
+  Enemy* e = Spawn(30, 872.0, 700.0);
+  Run(e);
+  e->anim_timer = 128;
+  const double y0 = e->y;
+  Run(e);
+  EXPECT_EQ(e->phase, -1);
+  EXPECT_DOUBLE_EQ(e->y, y0 - 6.4);
+  e->vy = -0.04;
+  const double x0 = e->x;
+  Run(e);
+  EXPECT_EQ(e->phase, 0);
+  EXPECT_NE(e->x, x0);
+}
+
+// The head's steps run in order: the stream and the spray fire their first
+// shot in the frame the charge ends, and the frame that ends the stream
+// already runs the idle step.
+TEST_F(Stage417Boss, HeadStepsHandOnInTheSameFrame) {
+  struct Case {
+    const char* name;
+    int16_t step;
+    double draw;
+    int counter;
+    int16_t want_step;
+    int shots, missiles, want_counter;
+  };
+  const Case cases[] = {
+      {"stream charge", -1, 400.0, 65, -2, 1, 0, 1},
+      {"spray charge", 1, 320.0, 65, 2, 0, 1, 0},
+      {"stream end", -2, 400.0, 14, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    Enemy* e = Risen();
+    e->awake_timer = -100000;  // no other attack
+    EnemyPart* head = Back(e, 15);
+    head->scratch_short = c.step;
+    head->draw_angle = c.draw;
+    head->scratch_int[1] = c.counter;
+    head->frame = c.step == -2 ? 7 : 6;
+    head->timer = 0;
+    ResetAllEnemyBullets();
+    ResetAllMissiles();
+    Run(e);
+    EXPECT_EQ(head->scratch_short, c.want_step);
+    EXPECT_EQ(Live(BULLET_KIND_AREA_A), c.shots);
+    int missiles = 0;
+    for (const Missile& m : g_missiles) missiles += m.state != 0 && m.kind == 8;
+    EXPECT_EQ(missiles, c.missiles);
+    EXPECT_EQ(head->scratch_int[1], c.want_counter);
+  }
+}
+
+// A platform sees a boss counter of 1 or less in its first frame already.
+TEST_F(Stage417Boss, PlatformRisesFromItsFirstFrameWithoutABoss) {
+  Enemy* lift = Spawn(31, 400.0, 464.0);
+  Run(lift);
+  EXPECT_EQ(lift->phase, 1);
+}
+
 TEST_F(Stage417Boss, LobbedMissileBurstsUpIntoFiveGrenadesUnlessShotDown) {
   for (int hp : {300, 0}) {
     ResetAllMissiles();
@@ -179,13 +252,22 @@ TEST_F(Stage417Boss, LobbedMissileBurstsUpIntoFiveGrenadesUnlessShotDown) {
     ASSERT_NE(m, nullptr);
     UpdateMissile(m);
     EXPECT_EQ(m->speed, 4.8);
+    EXPECT_LT(m->y, 300.0);  // it flies in its set-up frame too
     if (hp == 0) {
       m->hp = 0;
       m->state = MISSILE_STATE_DESTROYED;
     }
-    for (int f = 0; f < 200 && m->state != MISSILE_STATE_FREE; ++f) UpdateMissile(m);
+    bool burst_at_once = true;
+    for (int f = 0; f < 200 && m->state != MISSILE_STATE_FREE; ++f) {
+      UpdateMissile(m);
+      if (m->state == MISSILE_STATE_DESTROYED) burst_at_once = false;
+    }
     EXPECT_EQ(m->state, MISSILE_STATE_FREE);
     EXPECT_EQ(Live(BULLET_KIND_AREA_C), hp > 0 ? 5 : 0);
+    // the timed burst comes in the frame its count runs out
+    if (hp > 0) {
+      EXPECT_TRUE(burst_at_once);
+    }
   }
 }
 
@@ -200,7 +282,10 @@ TEST_F(Stage417Boss, HomingMissileSwervesTwiceThenHomes) {
   Missile* m = SpawnMissile(9, 5, 900.0, 300.0, 500.0);
   UpdateMissile(m);
   EXPECT_EQ(GameRandCount() - rands, 1u);
-  EXPECT_EQ(m->angle, 448.0);  // turned down to a multiple of 64
+  // turned down to a multiple of 64, then 8 toward its first waypoint and one
+  // step along in this same frame
+  EXPECT_EQ(std::abs(m->angle - 448.0), 8.0);
+  EXPECT_NE(m->x, 900.0);
   const double first = m->scratch_real[0], second = m->scratch_real[1];
   EXPECT_EQ(std::abs(SubtractAnglesReal(first, second)), 128.0);
   for (int f = 0; f < 100 && m->scratch_int[0] < 2; ++f) UpdateMissile(m);

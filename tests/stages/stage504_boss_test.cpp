@@ -52,6 +52,28 @@ TEST(Stage504Boss, BeatenBossNeverReturnsAndThePlatformStaysStill) {
   EXPECT_EQ(a.platform->state, ENEMY_STATE_ACTIVE);
 }
 
+// The turret and the claw gun run their every-frame steps in their set-up
+// frame too: they are on their places from their first frame.
+TEST(Stage504Boss, TurretAndClawGunArePlacedInTheirFirstFrame) {
+  Arena a;
+  a.Start();
+  EnemyPart* gun = nullptr;
+  for (int f = 0; f < 4 && !gun; ++f) {
+    area6_rig::Frame();
+    for (const Enemy& e : g_enemies)
+      if (e.state == ENEMY_STATE_ACTIVE && e.kind == 33 && e.frame == 3 && e.back_part_count > 0)
+        gun = enemy_rig::Back(const_cast<Enemy*>(&e), 0);
+    if (f == 0) {
+      EnemyPart* turret = enemy_rig::Front(a.body, 14);
+      EXPECT_EQ(turret->state, PART_STATE_ACTIVE);
+      EXPECT_EQ(turret->placed, 1);
+    }
+  }
+  ASSERT_NE(gun, nullptr);
+  EXPECT_EQ(gun->state, PART_STATE_ACTIVE);
+  EXPECT_EQ(gun->placed, 1);
+}
+
 TEST(Stage504Boss, ClimbsInSixStepsBrighteningFromBlack) {
   Arena a;
   a.Start();
@@ -143,10 +165,19 @@ TEST(Stage504Boss, CoreDestroyedEndsTheFight) {
   core->state = PART_STATE_DYING;  // as the part's damage step leaves it
   area6_rig::Frame();
   EXPECT_EQ(a.body->state, ENEMY_STATE_KILLED);
+  EnemyPart* gun = enemy_rig::Front(a.body, 6);
+  ASSERT_EQ(gun->state, PART_STATE_ACTIVE);
   area6_rig::Frame();
   EXPECT_EQ(a.body->state, ENEMY_STATE_DYING);
   EXPECT_EQ(g_stage_vars[2], -9999);
-  area6_rig::Frames(2);
+  EXPECT_EQ(a.body->anim_timer, 1);  // the killing frame already runs the state-4 step
+  // a gun still standing explodes and is removed in one frame: it never
+  // stands as a wreck
+  for (int f = 0; f < 3 && gun->state != PART_STATE_FREE; ++f) {
+    area6_rig::Frame();
+    EXPECT_NE(gun->state, 4);
+  }
+  EXPECT_EQ(gun->state, PART_STATE_FREE);
   EXPECT_EQ(LiveKind(33), 0);  // the claws went through 3 and 4
   const int frames = area6_rig::RunUntil([&] { return a.body->state == 0; }, 3000);
   ASSERT_GT(frames, 0);

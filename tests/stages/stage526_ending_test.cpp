@@ -121,6 +121,26 @@ TEST_F(Ending, WithTheFlagTheGameEndsWhenTheRollIsDone) {
   EXPECT_LT(e->alpha, 255);
 }
 
+// The darkening step reads the phase the frame began with: the frame the
+// message closes does not darken the cover yet, and the frame the roll ends
+// still does.
+TEST_F(Ending, CoverDarkensByThePhaseTheFrameBeganWith) {
+  WriteCredits("A\r\n");
+  Enemy* e = PlaceController();
+  e->phase = 1;
+  e->age = 800;
+  e->alpha = 10;
+  g_message.active = 0;
+  Frame();
+  EXPECT_EQ(e->phase, 2);
+  EXPECT_EQ(e->alpha, 10);
+  e->age = 804;
+  g_credit_line_count = 0;  // the roll has just finished
+  Frame();
+  EXPECT_EQ(e->phase, 3);
+  EXPECT_EQ(e->alpha, 11);
+}
+
 TEST_F(Ending, WithoutTheFlagTheCoverFadesTheCraftLeavesAndNoiseEndsTheGame) {
   WriteCredits("A\r\n");
   Enemy* craft = SpawnEnemy(34, 0, 848, 304, 0, 26, 9, 1, 0);

@@ -217,7 +217,9 @@ TEST(Stage6Boss, SideGunBlastsAndMainGunFansByDifficulty) {
         if (b.kind == BULLET_KIND_STRAIGHT_BIG) {
           ++big;
           big_angles.push_back(b.move_angle);
-          gun_aim_at_fire = gun->aim_angle;
+          // the aim holds through the attack (it turns back as the last
+          // salvo ends it)
+          if (gun_aim_at_fire < 0) gun_aim_at_fire = gun->aim_angle;
         }
       }
     }
@@ -233,6 +235,28 @@ TEST(Stage6Boss, SideGunBlastsAndMainGunFansByDifficulty) {
       for (int i = 0; i < 9; ++i) EXPECT_EQ(big_angles[i], (want[i] + 1024) % 1024);
     }
   }
+}
+
+// The main gun's fan ends on its last salvo, and the attack-off step runs in
+// that same frame: the held count already stands at 1 and the gun turns back
+// toward the player by 4.4.
+TEST(Stage6Boss, MainGunTurnsBackInTheFrameItsFanEnds) {
+  Start(DIFFICULTY_HARD, 200.0);
+  Enemy* e = SpawnBoss();
+  GaugeFrame();
+  EnemyPart* gun = Front(e, 0);
+  gun->scratch_short = 1;
+  gun->frame = 5;
+  gun->scratch_int[0] = ScaleByDifficulty(32, 2) - 1;  // the next count fires
+  gun->scratch_int[1] = 48;                            // the last salvo
+  gun->scratch_int[2] = 8;
+  gun->timer = 0;
+  const double aim = gun->aim_angle;
+  GaugeFrame();
+  EXPECT_EQ(gun->scratch_short, 0);
+  EXPECT_EQ(gun->scratch_int[2], 1);
+  EXPECT_NEAR(std::fabs(gun->aim_angle - aim), 4.4, 1e-9);
+  EXPECT_EQ(gun->draw_angle, gun->aim_angle);
 }
 
 }  // namespace
