@@ -328,16 +328,19 @@ void UpdateGun(EnemyPart* p) {
   if (PieceDying(p)) return;
   PlacePartOnOwner(p);
   ApplyPartSwayAndRecoil(0, p);
-  const int phase = turret->phase;
-  if (phase == kOpen && p->collision_mode == 0) {
+  if (turret->phase == kOpen && p->collision_mode == 0) {
     p->hp = p->max_hp;
     p->collision_mode = COLLISION_SHOTS;
-  } else if (phase == kCloseRequested && p->scratch_short == 0 && p->collision_mode == COLLISION_SHOTS) {
+  } else if (turret->phase == kCloseRequested && p->scratch_short == 0 &&
+             p->collision_mode == COLLISION_SHOTS) {
     // a running attack finishes before the turret shuts
     p->hp = -1;
     p->collision_mode = 0;
     turret->phase = kClosing;
   }
+  // read after the step above: in the frame the gun starts the close it no
+  // longer turns
+  const int phase = turret->phase;
 
   bool tracks = false;
   if (kind == 34 && frame == 5) {

@@ -207,12 +207,29 @@ TEST_F(Stage213Boss, SideCannonShotStopsTurnsOnceAndSpeedsOff) {
     }
     last_speed = b->speed;
   }
-  EXPECT_NEAR(stopped_at, 16, 1);  // from half speed to rest by top / 128
+  // from half speed to rest by top / 128, the set-up frame slowing it once
+  EXPECT_NEAR(stopped_at, 15, 1);
   EXPECT_EQ(turned, 1);
   EXPECT_GT(last_speed, top / 2);
   EXPECT_GT(b->move_angle, 256);  // toward the player down-left
   EXPECT_LT(b->move_angle, 512);
   EXPECT_GT(flames, 30);
+}
+
+// The shot's set-up and flight are one list of steps: it already moves, slows
+// once and drops its first flame in the frame it is set up.
+TEST_F(Stage213Boss, SideCannonShotFliesInItsSetUpFrame) {
+  EnemyBullet* b = SpawnEnemyBullet(BULLET_KIND_STAGE_A, 1, 1, 0, 0, 760, 200, 3.8, 0, 64, 0);
+  ASSERT_NE(b, nullptr);
+  UpdateEnemyBullets(ENEMY_BULLET_HALF, &g_enemy_bullet_ends[1]);
+  ASSERT_EQ(b->state, BULLET_STATE_FLYING);
+  const double s = ScaleSpeedByDifficulty(3.8, 2);
+  EXPECT_DOUBLE_EQ(b->accel, 4 * s);
+  EXPECT_DOUBLE_EQ(b->x, 760 + s / 2);  // moved at the halved speed
+  EXPECT_DOUBLE_EQ(b->y, 200);
+  EXPECT_DOUBLE_EQ(b->speed, s / 2 - 4 * s / 128);  // slowed once
+  EXPECT_EQ(b->param, 0);
+  EXPECT_EQ(NewBullets(BULLET_KIND_STAGE_B), 1);  // the flame of age 0
 }
 
 TEST_F(Stage213Boss, AttackCycleFiresClawsAndEndsWithTheCannonsRaised) {

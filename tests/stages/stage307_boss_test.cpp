@@ -14,6 +14,7 @@
 #include "frontend/options.h"
 #include "player/pickups.h"
 #include "world/effects.h"
+#include "world/explosions.h"
 #include "platform/crt.h"
 #include "world/angle.h"
 #include "world/rooms.h"
@@ -280,6 +281,23 @@ TEST_F(Stage307Boss, SweepAndCrouchOnlySetTheGunsSideFlag) {
 // With the body falling, a dying leg piece still runs its frame (leg step,
 // footstep, bob) before it bursts apart: the back foot's last bob moves the
 // body's centre once more.
+// A leg piece's set-up hands on to its every-frame steps in the same frame:
+// the body's first frame already places every piece of the legs.
+TEST_F(Stage307Boss, LegPiecesArePlacedInTheirFirstFrame) {
+  Enemy* body = SpawnBody();
+  Run(body);
+  ASSERT_EQ(body->state, ENEMY_STATE_ACTIVE);
+  for (int i = 0; i < 6; ++i)
+    for (EnemyPart* p : {enemy_rig::Back(body, i), enemy_rig::Front(body, i)}) {
+      SCOPED_TRACE(testing::Message() << "piece " << i << " frame " << p->frame);
+      EXPECT_EQ(p->state, PART_STATE_ACTIVE);
+      EXPECT_FALSE(p->x == body->x && p->y == body->y);  // no longer where it was spawned
+      if (p->frame >= 4) {
+        EXPECT_EQ(p->y + 146, FLOOR_Y);  // a foot stands on the floor
+      }
+    }
+}
+
 TEST_F(Stage307Boss, LegPiecesRunTheirFrameBeforeTheyBurstApart) {
   Enemy* body = SpawnBody();
   Run(body, 10);
@@ -434,6 +452,35 @@ TEST_F(Stage307Boss, LeapShellBurstsIntoALongFireBurst) {
   }
   EXPECT_EQ(harmful, 192);  // after its set-up frame: 193 harmful frames
   EXPECT_EQ(fading, 16);
+}
+
+// The kill step hands on to the falling step in the same frame: at age 0 the
+// first smoke puff comes out in the kill frame, its direction and draw angle
+// the two draws after the medium explosion's.
+TEST_F(Stage307Boss, KillFrameAlreadyFallsAndPuffsSmoke) {
+  Enemy* body = SpawnBody();
+  Run(body, 10);
+  body->state = ENEMY_STATE_KILLED;
+  body->y -= 200;  // killed in the air
+  GameSrand(77);
+  SpawnExplosionMedium(0, 0, 0, 0);  // as many draws wherever it goes off
+  const int direction = GameRand() % 1024;
+  const int angle = GameRand() % 1024;
+  for (Effect& fx : g_effects) fx.state = 0;
+  GameSrand(77);
+  Run(body);
+  EXPECT_EQ(body->state, ENEMY_STATE_DYING);
+  EXPECT_GT(body->vy, 0.0);  // gravity already pulls it down
+  int puffs = 0;
+  for (const Effect& fx : g_effects) {
+    if (fx.state == 0 || fx.kind != EFFECT_EXPLOSION_M || fx.burst) continue;
+    ++puffs;
+    EXPECT_EQ(fx.direction, direction);
+    EXPECT_EQ(fx.draw_angle, angle);
+    EXPECT_DOUBLE_EQ(fx.speed, 0.8);
+    EXPECT_EQ(fx.x, body->x);
+  }
+  EXPECT_EQ(puffs, 1);
 }
 
 TEST_F(Stage307Boss, DeathFallsLandsAndOpensTheWay) {

@@ -57,6 +57,33 @@ TEST(ShaftTurret, OpensAndShutsByTheElevatorsGap) {
   EXPECT_EQ(t->phase, 3);
 }
 
+// The gun's steps run in order: in the frame its target step starts the
+// close (phase 2), the aim step no longer sees phase 0 or 1, so the gun does
+// not turn.
+TEST(ShaftTurret, GunStopsTurningInTheFrameItStartsTheClose) {
+  struct Case {
+    int kind, variant;
+  } cases[] = {{31, 0}, {32, 1}, {34, 0}, {33, 1}};  // tracking guns and the laser
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.kind << "/" << c.variant);
+    Enemy* t = PlaceTurret(c.kind, c.variant);
+    g_stage_reals[0] = t->y + 400.0;
+    ASSERT_GE(area6_rig::RunUntil([&] { return t->phase == 0; }, 40), 0);
+    area6_rig::Frame();
+    EnemyPart* gun = Gun(t);
+    ASSERT_EQ(gun->collision_mode, 3);
+    gun->timer = -1000;  // no attack
+    ASSERT_EQ(gun->scratch_short, 0);
+    ASSERT_EQ(gun->scratch_int[2], 0);
+    gun->aim_angle = 0.0;  // the player lies down-right: the gun would turn
+    g_stage_reals[0] = t->y + 150.0;
+    area6_rig::Frame();
+    ASSERT_EQ(t->phase, 2);
+    EXPECT_EQ(gun->aim_angle, 0.0);
+    EXPECT_EQ(gun->collision_mode, 0);
+  }
+}
+
 // Shots by gun: the kind, count and frame of each attack, the clock held
 // while the player is dead.
 TEST(ShaftTurret, GunAttacks) {

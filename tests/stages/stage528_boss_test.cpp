@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "area6_rig.h"
+#include "platform/crt.h"
 #include "stages/stage_bullet_kinds.h"
 #include "stages/stage_kinds.h"
 #include "world/collision.h"
+#include "world/effects.h"
+#include "world/explosions.h"
 #include "world/progress.h"
 
 namespace {
@@ -202,6 +205,31 @@ TEST(Stage528Boss, BombBayWaitsForTheBodyToStandUpright) {
   EXPECT_EQ(bay->scratch_short, 0);
 }
 
+// A forearm's steps run in order: the frame its pause runs out it starts
+// firing, and its clock has run since the trigger, so the first fan comes out
+// in that same frame.
+TEST(Stage528Boss, ForearmFiresInTheFrameItsPauseRunsOut) {
+  Arena a;
+  a.Start();
+  a.Settle();
+  a.body->awake_timer = -100000;  // no attack of its own
+  a.Force(3);
+  EnemyPart* arm = enemy_rig::Back(a.body, 1);
+  ASSERT_EQ(arm->scratch_short, 1);
+  int firing = -1, shot = -1, paused = -1;
+  for (int f = 0; f < 400 && shot < 0; ++f) {
+    area6_rig::Frame();
+    if (firing < 0 && arm->scratch_short == 2) {
+      firing = f;
+      paused = arm->scratch_int[1];
+    }
+    if (Live(1) > 0) shot = f;
+  }
+  ASSERT_GE(firing, 0);
+  EXPECT_EQ(shot, firing);
+  EXPECT_EQ(paused, 1);  // that frame already counts toward the first pause
+}
+
 TEST(Stage528Boss, ClockStandsStillWhileThePlayerDies) {
   Arena a;
   a.Start();
@@ -211,6 +239,35 @@ TEST(Stage528Boss, ClockStandsStillWhileThePlayerDies) {
   area6_rig::Frames(300);
   EXPECT_EQ(a.body->awake_timer, clock);
   EXPECT_EQ(a.body->anim_timer, -1);
+}
+
+// The kill step hands on to the dying step in the same frame: at age 0 the
+// first large explosion goes off in the kill frame, placed by the two draws
+// after the huge explosion's (the first for y, the second for x).
+TEST(Stage528Boss, KillFrameAlreadySetsOffTheFirstLargeExplosion) {
+  Arena a;
+  a.Start();
+  a.Settle();
+  const double x = a.body->x, y = a.body->y;
+  GameSrand(99);
+  SpawnExplosionHuge(1, 1, 1, x, y + 14.0);
+  const int r1 = GameRand();
+  const int r2 = GameRand();
+  for (Effect& fx : g_effects) fx.state = 0;
+  for (EnemyBullet& b : g_enemy_bullets) b.state = 0;
+  GameSrand(99);
+  a.body->hp = 0;
+  a.body->state = ENEMY_STATE_KILLED;
+  UpdateEnemy(a.body, 0);  // the body's frame alone: the debris does not fly yet
+  EXPECT_EQ(a.body->state, ENEMY_STATE_DYING);
+  int large = 0;
+  for (const Effect& fx : g_effects) {
+    if (fx.state == 0 || fx.kind != EFFECT_EXPLOSION_L || fx.burst) continue;
+    ++large;
+    EXPECT_EQ(fx.x, x + r2 % 241 - 120);
+    EXPECT_EQ(fx.y, y + r1 % 101 - 50 + 14);
+  }
+  EXPECT_EQ(large, 1);
 }
 
 TEST(Stage528Boss, KilledExplodesInPlaceThenDropsAndEnds) {
