@@ -259,4 +259,38 @@ TEST(Stage6Boss, MainGunTurnsBackInTheFrameItsFanEnds) {
   EXPECT_EQ(gun->draw_angle, gun->aim_angle);
 }
 
+// A side gun counts its frames out from the frame it gets there: the count
+// already stands at 2 then, the blast leaves 62 frames later (count 64) and
+// the slide home begins 78 frames later (count 80). Stage 213's cannons keep
+// the same beat.
+TEST(Stage6Boss, SideGunCountsFromTheFrameItIsOut) {
+  for (int i : {3, 4}) {
+    SCOPED_TRACE(i);
+    Start(DIFFICULTY_NORMAL);
+    Enemy* e = SpawnBoss();
+    GaugeFrame();
+    EnemyPart* gun = Back(e, i);
+    gun->scratch_int[1] = 100000;  // no attack of its own
+    gun->timer = 0;
+    gun->scratch_short = 1;  // the attack begins
+    int out = -1, shot = -1, home = -1;
+    for (int f = 0; f < 300 && home < 0; ++f) {
+      GaugeFrame();
+      if (out < 0 && gun->scratch_int[0] == 1) {
+        out = f;
+        EXPECT_EQ(gun->scratch_short, 2);
+      }
+      for (EnemyBullet& b : g_enemy_bullets) {
+        if (b.state == BULLET_STATE_FREE) continue;
+        if (b.kind == BULLET_KIND_ACCEL_BLAST && shot < 0) shot = f;
+        b.state = BULLET_STATE_FREE;
+      }
+      if (gun->scratch_int[0] == 2) home = f;
+    }
+    ASSERT_GE(out, 0);
+    EXPECT_EQ(shot - out, 62);
+    EXPECT_EQ(home - out, 78);
+  }
+}
+
 }  // namespace
