@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "core/balance.h"
 #include "core/globals.h"
@@ -104,6 +105,35 @@ TEST_F(Stage120Boss, FlightFromDescentToCrash) {
   EXPECT_EQ(e->state, ENEMY_STATE_FREE);
   EXPECT_EQ(g_boss_counter, 1);
   EXPECT_EQ(g_sounds.music_request, 0);
+}
+
+// The frame the body reaches phase 6 already moves the whole left arm (its
+// upper arm and every piece hanging from it) to state 3, and the next frame
+// frees it; the rest of the body stands.
+TEST_F(Stage120Boss, TheLeftArmBreaksInTheFrameTheBodyReachesPhaseSix) {
+  Start(400);
+  Enemy* e = Spawn();
+  Run(e);
+  const EnemyPart* left_upper = Back(e, 1);
+  std::vector<EnemyPart*> left, rest;
+  for (EnemyPart& p : g_enemy_parts) {
+    if (p.state == PART_STATE_FREE || p.owner != e) continue;
+    bool in_left = false;
+    for (const EnemyPart* q = &p; q; q = q->parent) in_left = in_left || q == left_upper;
+    (in_left ? left : rest).push_back(&p);
+  }
+  ASSERT_EQ(left.size(), 7u);  // upper, middle, forearm, spinner, two claws, picture
+  for (int frames = 0; frames < 2000; ++frames) {
+    Run(e);
+    if (e->phase == 6) break;
+    for (const EnemyPart* p : left) ASSERT_EQ(p->state, PART_STATE_ACTIVE) << frames;
+  }
+  ASSERT_EQ(e->phase, 6);
+  for (const EnemyPart* p : left) EXPECT_EQ(p->state, PART_STATE_DYING);
+  for (const EnemyPart* p : rest) EXPECT_EQ(p->state, PART_STATE_ACTIVE);
+  Run(e);
+  for (const EnemyPart* p : left) EXPECT_EQ(p->state, PART_STATE_FREE);
+  for (const EnemyPart* p : rest) EXPECT_EQ(p->state, PART_STATE_ACTIVE);
 }
 
 // The rise's tilt reads the phase after the change: on the frame the 32nd
