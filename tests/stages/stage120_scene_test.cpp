@@ -162,17 +162,32 @@ TEST_F(Stage120Scene, GunnerBrakesInTheFrameItReachesItsStopLine) {
   EXPECT_DOUBLE_EQ(g->scratch_real[0], 2.4);
 }
 
+// At 536 the gun's command becomes 2 and, the aim being down at 512, 3 in
+// the same frame, so 2 is never seen at the end of a frame; the gunner
+// stands from then and walks out at 664.
 TEST_F(Stage120Scene, GunnerFiresAtItsAges292And472AndWalksOut) {
   Enemy* g = SpawnEnemy(64 + 31, 0, 1088, 512, 0, 10, 15, 0, 0);
-  int first = 0, second = 0, frames = 0;
+  int first = 0, second = 0, frames = 0, done = 0, stands = 0, walks_out = 0;
+  bool command_2_seen = false;
   while (g->state != 0 && frames < 1200) {
     const int before = Live(20);
     UpdateEnemy(g, 0);
     if (Live(20) > before) (first ? second : first) = frames;
+    if (g->state != 0) {
+      const EnemyPart& gun = g_enemy_parts[g->front_parts[1]];
+      command_2_seen = command_2_seen || gun.scratch_short == 2;
+      if (!done && gun.scratch_short == 3) done = frames;
+      if (!stands && g->phase == 2) stands = frames;
+      if (!walks_out && g->phase == 3) walks_out = frames;
+    }
     ++frames;
   }
   EXPECT_EQ(first, 292);
   EXPECT_EQ(second, 472);
+  EXPECT_FALSE(command_2_seen);
+  EXPECT_EQ(done, 536);
+  EXPECT_EQ(stands, 536);
+  EXPECT_EQ(walks_out, 664);
   EXPECT_EQ(g->state, 0);
   EXPECT_GT(frames, 664);
 }
