@@ -122,6 +122,9 @@ TEST_F(Stage10Boss, EntryThenCoreOpensAndFeedsTheGauge) {
   for (int n = 1; n <= 4; ++n) EXPECT_EQ(g_enemies[g_stage_vars[n]].anim_timer, n);
   EXPECT_EQ(g_stage_vars[0], 1);
   EXPECT_EQ(g_camera.limit_bottom, kFloorY[0] + 16.0);  // the view ends at the top floor
+  // every piece's set-up runs on into its active step: the core already
+  // feeds the gauge its closed -1
+  EXPECT_EQ(g_boss_hp, -1);
 
   // Closed during the entry: shots do nothing and the gauge stays hidden.
   EnemyPart* core = Front(0);
