@@ -181,30 +181,30 @@ void UpdateArea6BulletKind17(EnemyBullet* b) {
     return;
   }
   if (b->state != BULLET_STATE_FLYING) return;
-  // The phases are steps of one frame: the one just begun runs on at once.
-  // The wait counts down from the frame the shot stops, and the shot turns
-  // and flies off in the frame after it reaches 0, so a wait of n frames
-  // holds it still for n frames, the stopping one included.
-  if (b->param_b == 0) {
-    b->scratch_real += b->speed;
-    if (b->scratch_real > 64.0) {
-      b->speed = Approach(b->speed, b->accel, 0.0);
-      if (b->speed == 0.0) b->param_b = 1;
-    }
-    b->draw_angle = WrapAngle((short)(b->draw_angle + 64));
-  }
-  if (b->param_b == 1) {
-    if (b->param > 0) {
-      --b->param;
-    } else {
-      b->param_b = 2;
-      b->move_angle = GetAngleTo(b->x, b->y, g_player.x + g_player.hit_offset_x[2],
-                                 GetPlayerHitPointY(2));
-    }
-  }
-  if (b->param_b == 2) {
-    b->speed = Approach(b->speed, b->accel, b->limit);
-    b->draw_angle = WrapAngle((short)(b->draw_angle + 64));
+  // One phase a frame. The wait counts down from the frame after the shot
+  // stops and hands on to the return in the frame it runs out, so the shot
+  // hangs still for the whole wait and flies back in the frame after.
+  switch (b->param_b) {
+    case 0:
+      b->scratch_real += b->speed;
+      if (b->scratch_real > 64.0) {
+        b->speed = Approach(b->speed, b->accel, 0.0);
+        if (b->speed == 0.0) b->param_b = 1;
+      }
+      b->draw_angle = WrapAngle((short)(b->draw_angle + 64));
+      break;
+    case 1:
+      if (b->param > 0) --b->param;
+      if (b->param <= 0) {
+        b->param_b = 2;
+        b->move_angle = GetAngleTo(b->x, b->y, g_player.x + g_player.hit_offset_x[2],
+                                   GetPlayerHitPointY(2));
+      }
+      break;
+    default:
+      b->speed = Approach(b->speed, b->accel, b->limit);
+      b->draw_angle = WrapAngle((short)(b->draw_angle + 64));
+      break;
   }
   SetVelocityAlong(b, b->speed, b->move_angle);
   MoveBullet(b);

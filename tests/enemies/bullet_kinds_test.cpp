@@ -269,32 +269,37 @@ TEST(AreaBullets, ReturningShotFliesOnItsSetUpFrame) {
   EXPECT_DOUBLE_EQ(b->x, 200.0 + b->limit);  // one step already
 }
 
-TEST(AreaBullets, ReturningShotHangsThenComesBack) {
-  StartBulletRoom(std::vector<std::string>(14, std::string(30, '.')));
-  g_area = 6;
-  EnemyBullet* b = Spawn(BULLET_KIND_AREA_B, 200, 100, 4.0, 0, 0.0, 2);
-  int frames = 0;
-  double before = b->x;
-  while (b->param_b == 0 && frames < 100) {
-    before = b->x;
+// One phase a frame: the shot stops, hangs still for 30 + 20 x param frames
+// after the frame it stops (the last of them turns it toward the player) and
+// flies back in the frame after.
+TEST(AreaBullets, ReturningShotHangsItsWholeWaitThenComesBack) {
+  for (int param = 0; param <= 2; ++param) {
+    SCOPED_TRACE(testing::Message() << "param " << param);
+    StartBulletRoom(std::vector<std::string>(14, std::string(30, '.')));
+    g_area = 6;
+    EnemyBullet* b = Spawn(BULLET_KIND_AREA_B, 200, 100, 4.0, 0, 0.0, param);
+    const int wait = 30 + 20 * param;
+    int frames = 0;
+    while (b->param_b == 0 && frames < 100) {
+      RunBulletPasses(1);
+      ++frames;
+    }
+    ASSERT_EQ(b->param_b, 1);
+    EXPECT_DOUBLE_EQ(b->speed, 0.0);
+    EXPECT_EQ(b->param, wait);  // the wait starts in the frame after
+    const double x = b->x, y = b->y;
+    for (int f = 1; f <= wait; ++f) {
+      RunBulletPasses(1);
+      ASSERT_DOUBLE_EQ(b->x, x) << "frame " << f << " after stopping";
+      ASSERT_DOUBLE_EQ(b->y, y) << "frame " << f << " after stopping";
+      ASSERT_EQ(b->param_b, f < wait ? 1 : 2) << "frame " << f << " after stopping";
+    }
     RunBulletPasses(1);
-    ++frames;
+    EXPECT_GT(b->x, x);  // back toward the player, who stands to its right
+    EXPECT_DOUBLE_EQ(b->speed, b->accel);
+    RunBulletPasses(10);
+    EXPECT_GT(b->speed, b->accel);
   }
-  ASSERT_EQ(b->param_b, 1);
-  EXPECT_DOUBLE_EQ(b->speed, 0.0);
-  EXPECT_DOUBLE_EQ(b->x, before);  // the frame it stops is its first still one
-  EXPECT_EQ(b->param, 69);         // and the wait already counts down in it
-  const double x = b->x;
-  RunBulletPasses(69);
-  EXPECT_EQ(b->param_b, 1);
-  EXPECT_EQ(b->param, 0);
-  EXPECT_DOUBLE_EQ(b->x, x);  // 70 frames still
-  RunBulletPasses(1);
-  EXPECT_EQ(b->param_b, 2);  // it turns toward the player and flies off in the same frame
-  EXPECT_GT(b->x, x);
-  EXPECT_DOUBLE_EQ(b->speed, b->accel);
-  RunBulletPasses(10);
-  EXPECT_GT(b->speed, b->accel);
 }
 
 }  // namespace
