@@ -414,31 +414,32 @@ void UpdateCurvingMissile(Missile* m) {
   }
   if (m->state != MISSILE_STATE_FLYING) return;
   AnimateLoop(m);
-  // The turns toward the two waypoints are steps of one frame: the frame
-  // that reaches the first already turns toward the second. Homing starts a
-  // frame later, so the missile does not move in the frame it reaches the
-  // second waypoint.
-  const bool homing = *phase >= 2;
-  if (*phase == 0) {
-    m->angle = TurnToward(r[0], m->angle, 8.0);
-    if (m->angle == r[0]) *phase = 1;
+  // One phase a frame: the frame that reaches the first waypoint turns no
+  // further, and homing starts in the frame after the second is reached.
+  switch (*phase) {
+    case 0:
+      m->angle = TurnToward(r[0], m->angle, 8.0);
+      if (m->angle == r[0]) *phase = 1;
+      break;
+    case 1:
+      m->angle = TurnToward(r[1], m->angle, 8.0);
+      if (m->angle == r[1]) {
+        *phase = 2;
+        r[0] = DivideByDifficulty(12.8, 2);
+        r[1] = r[0] / 240.0;
+        r[2] = ScaleSpeedByDifficulty(4.4, 1);
+      }
+      break;
+    default:
+      r[0] = Approach(r[0], r[1], 0.0);
+      m->speed = Approach(m->speed, r[2] / 80.0, r[2]);
+      SteerMissileTowardPlayer(m, r[0]);
+      // once it no longer turns it is removed soon after leaving the view
+      if (r[0] == 0.0) m->offscreen_margin = m->size;
+      break;
   }
-  if (*phase == 1) {
-    m->angle = TurnToward(r[1], m->angle, 8.0);
-    if (m->angle == r[1]) {
-      *phase = 2;
-      r[0] = DivideByDifficulty(12.8, 2);
-      r[1] = r[0] / 240.0;
-      r[2] = ScaleSpeedByDifficulty(4.4, 1);
-    }
-  }
-  if (homing) {
-    r[0] = Approach(r[0], r[1], 0.0);
-    m->speed = Approach(m->speed, r[2] / 80.0, r[2]);
-    SteerMissileTowardPlayer(m, r[0]);
-    // once it no longer turns it is removed soon after leaving the view
-    if (r[0] == 0.0) m->offscreen_margin = m->size;
-  }
+  // it moves along its turn until homing takes over, so not in the frame
+  // that reaches the second waypoint
   if (*phase < 2) {
     const short a = TruncToShortWrap(m->angle);
     m->vx = m->speed * CosAt(a);

@@ -84,6 +84,9 @@ TEST(Missiles, HomingTurnsAndSpeedsByDifficultyThenFliesStraight) {
   EXPECT_GT(start_speed[1], start_speed[0]);
 }
 
+// One phase a frame: 8 steps a frame to 403 (259 + 144), which the frame
+// that reaches it holds; then back to 211 (259 - 48) and homing from the
+// frame after that.
 TEST(Missiles, CurvingMissileFollowsItsPatternThenHomes) {
   StartBulletRoom();
   Missile* m = SpawnMissile(MISSILE_KIND_CURVING, 0, 100, 100, 259.0);
@@ -91,19 +94,18 @@ TEST(Missiles, CurvingMissileFollowsItsPatternThenHomes) {
   EXPECT_DOUBLE_EQ(m->angle, 256.0);
   EXPECT_EQ(m->draw_angle, 256);
   EXPECT_DOUBLE_EQ(m->x, 100.0);  // no move in the set-up frame
+  double top = 0;
   int frames = 0;
   while (m->scratch_int[1] == 0 && frames < 100) {
     const double before = m->angle;
     RunKind(m, 1);
     ++frames;
-    if (m->scratch_int[1] == 0) {
-      EXPECT_DOUBLE_EQ(m->angle - before, 8.0);
-    }
+    EXPECT_LE(m->angle - before, 8.0);
+    if (m->angle > top) top = m->angle;
   }
-  // 256 + 8 x 18 = 400; the 19th frame reaches 403 (259 + 144) and turns
-  // back toward 211 (259 - 48) in that same frame
-  EXPECT_EQ(frames, 19);
-  EXPECT_DOUBLE_EQ(m->angle, 395.0);
+  EXPECT_EQ(frames, 19);  // 256 + 8 x 18 = 400, then the last 3 steps
+  EXPECT_DOUBLE_EQ(m->angle, 403.0);
+  EXPECT_DOUBLE_EQ(top, 403.0);
   double x = m->x, y = m->y;
   while (m->scratch_int[1] == 1 && frames < 200) {
     x = m->x;
@@ -112,11 +114,13 @@ TEST(Missiles, CurvingMissileFollowsItsPatternThenHomes) {
     ++frames;
   }
   ASSERT_EQ(m->scratch_int[1], 2);
-  EXPECT_EQ(frames, 19 + 23);
+  EXPECT_EQ(frames, 19 + 24);  // (403 - 211) / 8
   EXPECT_DOUBLE_EQ(m->angle, 211.0);
   EXPECT_DOUBLE_EQ(m->x, x);  // no move in the frame that enters phase 2
   EXPECT_DOUBLE_EQ(m->y, y);
   EXPECT_DOUBLE_EQ(m->scratch_real[2], ScaleSpeedByDifficulty(4.4, 1));
+  x = m->x;
+  y = m->y;
   RunKind(m, 1);
   EXPECT_TRUE(m->x != x || m->y != y);
 }
