@@ -118,8 +118,8 @@ TEST_F(EnemyHelpers, WalkAnimationStepsWithTheFacingAndWraps) {
   EXPECT_EQ(e->target_facing, FACING_LEFT);
 }
 
-// The death's states are steps of one frame: the throw already flies in the
-// frame of the kill, and the fade starts in the frame of the landing.
+// One state a frame: the kill frame only sets the throw up (the body is
+// still where it died), and the fade starts in the frame after the landing.
 TEST_F(EnemyHelpers, KnockBackDeathLandsAndFadesOut) {
   Room(FlatRoomRows());
   Enemy* e = Walker(300, 1);
@@ -129,10 +129,14 @@ TEST_F(EnemyHelpers, KnockBackDeathLandsAndFadesOut) {
   AnimateEnemyDeath(e, 20, 21);
   EXPECT_EQ(e->state, ENEMY_STATE_DYING);
   EXPECT_EQ(e->vx, -1.6);  // thrown backward
-  EXPECT_NEAR(e->x, 300 - 1.6, 1e-9);
-  EXPECT_NEAR(e->y, 244 - 1.2, 1e-9);  // lowered by its bob, then the first step of the throw
-  EXPECT_EQ(e->scratch_real[0], -1.2);
+  EXPECT_EQ(e->vy, -1.2);
+  EXPECT_EQ(e->x, 300);
+  EXPECT_EQ(e->y, 244);  // only lowered by its bob
+  EXPECT_EQ(e->scratch_real[0], 0.0);
   EXPECT_EQ(e->frame, 20);
+  AnimateEnemyDeath(e, 20, 21);  // the throw flies from the next frame on
+  EXPECT_NEAR(e->x, 300 - 1.6, 1e-9);
+  EXPECT_EQ(e->scratch_real[0], -1.2);
   int frames = 0;
   while (e->state == ENEMY_STATE_DYING && frames < 200) {
     AnimateEnemyDeath(e, 20, 21);
@@ -141,12 +145,12 @@ TEST_F(EnemyHelpers, KnockBackDeathLandsAndFadesOut) {
   ASSERT_EQ(e->state, ENEMY_STATE_FADING);
   EXPECT_EQ(e->frame, 21);
   EXPECT_EQ(e->blend, DRAW_BLEND_TRANSLUCENT);
-  EXPECT_EQ(e->alpha, 255 - 16);
+  EXPECT_EQ(e->alpha, 255);  // the landing frame does not fade yet
   EXPECT_LT(e->x, 300);
   EXPECT_NEAR(e->y, 254, 2.0);  // its point box rests on the floor
-  for (int f = 0; f < 14; ++f) AnimateEnemyDeath(e, 20, 21);
+  for (int f = 0; f < 15; ++f) AnimateEnemyDeath(e, 20, 21);
   EXPECT_EQ(e->state, ENEMY_STATE_FADING);
-  AnimateEnemyDeath(e, 20, 21);
+  AnimateEnemyDeath(e, 20, 21);  // 16 frames of 16 from 255
   EXPECT_EQ(e->state, ENEMY_STATE_FREE);
 }
 

@@ -194,37 +194,42 @@ void AnimateEnemyIdle(Enemy* enemy, uint8_t face_player) {
   if (e.anim_timer % 4 == 0) e.frame = e.frame >= 3 ? 0 : e.frame + 1;
 }
 
-// The three states are steps of one frame: the throw already flies in the
-// frame of the kill, and the fade starts in the frame of the landing.
+// One state a frame: the kill frame only sets the throw up, and the fade
+// starts in the frame after the landing.
 void AnimateEnemyDeath(Enemy* enemy, int16_t airborne_frame, int16_t landed_frame) {
   Enemy& e = *enemy;
-  if (e.state == ENEMY_STATE_KILLED) {
-    e.vx = e.facing <= 1 ? 1.6 : -1.6;  // thrown backward
-    e.height_up = 0;
-    e.height_down = 0;
-    e.age = 0;
-    e.vy = -1.2;
-    e.y += e.center_dy;
-    e.center_dy = 0;
-    e.airborne = 1;
-    e.frame = airborne_frame;
-    e.facing = SideFacing(e.facing);
-    e.state = ENEMY_STATE_DYING;
-  }
-  if (e.state == ENEMY_STATE_DYING) {
-    e.scratch_real[0] += e.vy;
-    const uint8_t was_airborne = e.airborne;
-    MoveEnemyBallistic(enemy);
-    if (was_airborne == 1 && e.airborne == 0) {
-      e.state = ENEMY_STATE_FADING;
-      e.blend = DRAW_BLEND_TRANSLUCENT;
-      e.draw_angle = e.ground_angle;  // it lies along the slope
-      e.frame = landed_frame;
+  switch (e.state) {
+    case ENEMY_STATE_KILLED:
+      e.vx = e.facing <= 1 ? 1.6 : -1.6;  // thrown backward
+      e.height_up = 0;
+      e.height_down = 0;
+      e.age = 0;
+      e.vy = -1.2;
+      e.y += e.center_dy;
+      e.center_dy = 0;
+      e.airborne = 1;
+      e.frame = airborne_frame;
+      e.facing = SideFacing(e.facing);
+      e.state = ENEMY_STATE_DYING;
+      break;
+    case ENEMY_STATE_DYING: {
+      e.scratch_real[0] += e.vy;
+      const uint8_t was_airborne = e.airborne;
+      MoveEnemyBallistic(enemy);
+      if (was_airborne == 1 && e.airborne == 0) {
+        e.state = ENEMY_STATE_FADING;
+        e.blend = DRAW_BLEND_TRANSLUCENT;
+        e.draw_angle = e.ground_angle;  // it lies along the slope
+        e.frame = landed_frame;
+      }
+      break;
     }
-  }
-  if (e.state == ENEMY_STATE_FADING) {
-    e.alpha = ApproachShort(16, e.alpha, 0);
-    if (e.alpha == 0) e.state = ENEMY_STATE_FREE;
+    case ENEMY_STATE_FADING:
+      e.alpha = ApproachShort(16, e.alpha, 0);
+      if (e.alpha == 0) e.state = ENEMY_STATE_FREE;
+      break;
+    default:
+      break;
   }
 }
 
