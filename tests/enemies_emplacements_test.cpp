@@ -101,9 +101,9 @@ TEST(StandardEmplacements, PodVolleyByDifficulty) {
   }
 }
 
-// Opening, firing and closing are steps of one frame: the step of the phase
-// just begun runs in the frame the one before ends.
-TEST(StandardEmplacements, PodPhasesRunOnInTheFrameTheyBegin) {
+// One phase a frame: the trigger's frame already opens, but the firing and
+// closing counts start in the frame after the phase before ends.
+TEST(StandardEmplacements, PodRunsOnePhaseAFrame) {
   Enemy* e = StartPod(DIFFICULTY_HARD);
   int frames = 0;
   while (e->phase == 0 && frames < 1000) {
@@ -112,25 +112,35 @@ TEST(StandardEmplacements, PodPhasesRunOnInTheFrameTheyBegin) {
   }
   ASSERT_EQ(e->phase, 1);
   EXPECT_EQ(e->anim_timer, 1);  // the trigger frame already opens
-  while (e->timer_a < 3 && frames < 1000) {
+  int opening = 1;
+  while (e->phase == 1 && opening < 100) {
     Step(Kind6, e);
-    ++frames;
+    ++opening;
   }
-  EXPECT_EQ(e->phase, 2);  // lids open: the firing count starts in that frame
-  EXPECT_EQ(e->anim_timer, 1);
-  while (e->timer_b < 8 && frames < 1000) {
+  EXPECT_EQ(opening, 12);  // lids up at counts 4, 8 and 12
+  EXPECT_EQ(e->phase, 2);
+  EXPECT_EQ(e->anim_timer, 0);  // the firing count starts in the next frame
+  EXPECT_EQ(e->timer_a, 3);
+  int firing = 0;
+  while (LiveMissiles(MISSILE_KIND_GRENADE) == 0 && firing < 100) {
     Step(Kind6, e);
-    ++frames;
+    ++firing;
   }
-  EXPECT_EQ(e->phase, 3);  // the eighth step: the closing count starts in that frame
-  EXPECT_EQ(e->anim_timer, 1);
+  EXPECT_EQ(firing, 9);  // the first pair at firing count 9
+  while (e->phase == 2 && firing < 100) {
+    Step(Kind6, e);
+    ++firing;
+  }
+  EXPECT_EQ(e->timer_b, 8);
+  EXPECT_EQ(e->phase, 3);
+  EXPECT_EQ(e->anim_timer, 0);  // the closing count starts in the next frame
   EXPECT_EQ(e->timer_a, 3);
   int closing = 0;
   while (e->phase != 0 && closing < 100) {
     Step(Kind6, e);
     ++closing;
   }
-  EXPECT_EQ(closing, 15);  // lids down at counts 8, 12 and 16
+  EXPECT_EQ(closing, 16);  // lids down at counts 8, 12 and 16
   EXPECT_EQ(e->timer_a, 0);
 }
 

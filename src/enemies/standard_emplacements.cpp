@@ -100,41 +100,45 @@ void UpdateMissilePod(Enemy* e) {
       }
       if (e->phase > 0) e->awake_timer = 0;
 
-      // Opening, firing and closing are steps of one frame: the phase just
-      // begun runs on at once.
-      if (e->phase == POD_OPENING) {
-        e->anim_timer += 1;
-        if (e->anim_timer % 4 == 0) e->timer_a += 1;
-        if (e->timer_a == 3) {
-          e->phase = POD_FIRING;
-          e->anim_timer = 0;
-        }
-      }
-      if (e->phase == POD_FIRING) {
-        e->anim_timer += 1;
-        if (e->anim_timer > 8 && e->anim_timer % Interval(16) != 0) {
-          // on EASY and NORMAL only the odd steps throw
-          if (!(g_difficulty <= DIFFICULTY_NORMAL && e->timer_b % 2 == 0)) {
-            const int spread = TruncToIntWrap(e->scratch_real[0]);
-            const EnemyPart* l0 = ListedPart(e, true, 0);
-            const EnemyPart* l1 = ListedPart(e, true, 1);
-            const double x0 = l0 ? l0->x : e->x, y0 = l0 ? l0->y : e->y;
-            const double x1 = l1 ? l1->x : e->x, y1 = l1 ? l1->y : e->y;
-            SpawnMissile(MISSILE_KIND_GRENADE, 0, x0, y0, (double)(768 - spread));
-            SpawnMissile(MISSILE_KIND_GRENADE, 0, x1, y1, (double)(768 + spread));
+      // One phase a frame (the trigger's frame already opens): the firing and
+      // closing counts start in the frame after the phase before ends.
+      switch (e->phase) {
+        case POD_OPENING:
+          e->anim_timer += 1;
+          if (e->anim_timer % 4 == 0) e->timer_a += 1;
+          if (e->timer_a == 3) {
+            e->phase = POD_FIRING;
+            e->anim_timer = 0;
           }
-          e->timer_b += 1;
-          e->scratch_real[0] -= 24.0;
-        }
-        if (e->timer_b >= 8) {
-          e->phase = POD_CLOSING;
-          e->anim_timer = 0;
-        }
-      }
-      if (e->phase == POD_CLOSING) {
-        e->anim_timer += 1;
-        if (e->anim_timer > 4 && e->anim_timer % 4 == 0) e->timer_a -= 1;
-        if (e->timer_a == 0) e->phase = POD_WAITING;
+          break;
+        case POD_FIRING:
+          e->anim_timer += 1;
+          if (e->anim_timer > 8 && e->anim_timer % Interval(16) != 0) {
+            // on EASY and NORMAL only the odd steps throw
+            if (!(g_difficulty <= DIFFICULTY_NORMAL && e->timer_b % 2 == 0)) {
+              const int spread = TruncToIntWrap(e->scratch_real[0]);
+              const EnemyPart* l0 = ListedPart(e, true, 0);
+              const EnemyPart* l1 = ListedPart(e, true, 1);
+              const double x0 = l0 ? l0->x : e->x, y0 = l0 ? l0->y : e->y;
+              const double x1 = l1 ? l1->x : e->x, y1 = l1 ? l1->y : e->y;
+              SpawnMissile(MISSILE_KIND_GRENADE, 0, x0, y0, (double)(768 - spread));
+              SpawnMissile(MISSILE_KIND_GRENADE, 0, x1, y1, (double)(768 + spread));
+            }
+            e->timer_b += 1;
+            e->scratch_real[0] -= 24.0;
+          }
+          if (e->timer_b >= 8) {
+            e->phase = POD_CLOSING;
+            e->anim_timer = 0;
+          }
+          break;
+        case POD_CLOSING:
+          e->anim_timer += 1;
+          if (e->anim_timer > 4 && e->anim_timer % 4 == 0) e->timer_a -= 1;
+          if (e->timer_a == 0) e->phase = POD_WAITING;
+          break;
+        default:
+          break;
       }
       for (int i = 0; i < 2; ++i) {
         EnemyPart* lid = ListedPart(e, true, i);
