@@ -79,6 +79,38 @@ TEST_F(Area6Kinds, HatchReleasesOnePodAtATime) {
   EXPECT_EQ(CountKind(17, h), 1);
 }
 
+// One phase a frame: the doors open in 9 frames, the pod leaves in the 16th
+// frame after that, and the doors start closing in the frame after the 20th.
+TEST_F(Area6Kinds, HatchRunsOnePhaseAFrame) {
+  Enemy* h = Spawn(20, 0, PLAYER_X + 200, 128, 0, 15, 4);
+  g_stage_map.respawn_timers[4][15] = 0;  // no pod of this cell out
+  Run(h);
+  int frames = 0;
+  while (h->phase == 0 && frames < 1000) {
+    Run(h);
+    ++frames;
+  }
+  ASSERT_EQ(h->phase, 1);
+  EXPECT_EQ(h->anim_timer, 0);  // the period's frame only starts the opening
+  struct Phase {
+    int phase, frames;
+  } expected[] = {{1, 9}, {2, 20}, {3, 9}};
+  for (const Phase& p : expected) {
+    SCOPED_TRACE(testing::Message() << "phase " << p.phase);
+    int n = 0;
+    while (h->phase == p.phase && n < 100) {
+      Run(h);
+      ++n;
+      if (p.phase == 2) {
+        ASSERT_EQ(CountKind(17, h), n < 16 ? 0 : 1) << "releasing frame " << n;
+      }
+    }
+    EXPECT_EQ(n, p.frames);
+    EXPECT_EQ(h->anim_timer, p.phase == 3 ? 9 : 0);  // the next count starts a frame later
+  }
+  EXPECT_EQ(h->phase, 0);
+}
+
 TEST_F(Area6Kinds, EmitterWithAVariantFiresAfterHalfAPeriodAndGateVariantHoldsOnEasy) {
   const int period = ScaleByDifficulty(200, BALANCE_INTERVAL_2);
   int first[2];

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "core/balance.h"
 #include "core/globals.h"
@@ -194,9 +195,9 @@ TEST_F(AreaParts36, PodFiresFourShotsAlongTheDirectionOfItsFirst) {
   EXPECT_EQ(pod->state, 0);
 }
 
-// Opening, firing and closing are steps of one frame: the count of the step
-// just begun already runs in the frame the one before ends.
-TEST_F(AreaParts36, PodCountsRunOnInTheFrameTheCounterChanges) {
+// One step a frame: the owner's start hands straight on to the opening, but
+// the firing and closing counts start in the frame after the step before ends.
+TEST_F(AreaParts36, PodRunsOneStepAFrame) {
   Enemy* owner = Owner(6, 17, 400, 100);
   EnemyPart* pod = AddFrontPartUnwrapped(owner, 0, 17, 0, 0, 0, nullptr, 0);  // no stagger
   UpdateEnemyPart(pod);
@@ -204,18 +205,34 @@ TEST_F(AreaParts36, PodCountsRunOnInTheFrameTheCounterChanges) {
   UpdateEnemyPart(pod);
   EXPECT_EQ(pod->scratch_short, 1);
   EXPECT_EQ(pod->scratch_int[0], 1);
-  int f = 0;
-  while (pod->scratch_short == 1 && f++ < 100) UpdateEnemyPart(pod);
+  int opening = 1;
+  while (pod->scratch_short == 1 && opening < 100) {
+    UpdateEnemyPart(pod);
+    ++opening;
+  }
   ASSERT_EQ(pod->scratch_short, 2);
+  EXPECT_EQ(opening, 9);  // open at count 9
   EXPECT_EQ(pod->frame, 3);
-  EXPECT_EQ(pod->scratch_int[0], 1);  // open at count 9: the firing count starts at once
-  while (pod->scratch_short == 2 && f++ < 200) UpdateEnemyPart(pod);
+  EXPECT_EQ(pod->scratch_int[0], 0);  // the firing count starts in the next frame
+  std::vector<int> shots;
+  int firing = 0;
+  while (pod->scratch_short == 2 && firing < 200) {
+    const int before = Live(BULLET_KIND_ACCEL);
+    UpdateEnemyPart(pod);
+    ++firing;
+    if (Live(BULLET_KIND_ACCEL) > before) shots.push_back(firing);
+  }
   ASSERT_EQ(pod->scratch_short, 3);
-  EXPECT_EQ(Live(BULLET_KIND_ACCEL), 4);  // at counts 12, 18, 24 and 30
-  EXPECT_EQ(pod->scratch_int[0], 31);     // and the closing count goes on in that frame
-  while (pod->scratch_short == 3 && f++ < 300) UpdateEnemyPart(pod);
+  EXPECT_EQ(shots, (std::vector<int>{12, 18, 24, 30}));
+  EXPECT_EQ(pod->scratch_int[0], 30);  // the closing count starts in the next frame
+  EXPECT_EQ(pod->frame, 3);
+  int closing = 0;
+  while (pod->scratch_short == 3 && closing < 100) {
+    UpdateEnemyPart(pod);
+    ++closing;
+  }
   EXPECT_EQ(pod->scratch_short, 0);
-  EXPECT_EQ(pod->scratch_int[0], 40);  // shut again at count 40
+  EXPECT_EQ(closing, 10);  // shut again at count 40
   EXPECT_EQ(pod->frame, 0);
 }
 

@@ -45,32 +45,38 @@ void UpdateArea6EnemyKind20(Enemy* e) {
   if (e->state != ENEMY_STATE_ACTIVE) return;
   EnemyPart* behind = BackPart(e, 0);
   EnemyPart* doors = BackPart(e, 1);
-  if (e->phase == HATCH_OPENING) {
-    e->anim_timer += 1;
-    if (e->anim_timer % 3 == 0 && doors) doors->frame += 1;
-    if (!doors || doors->frame >= 3) {
-      e->phase = HATCH_RELEASING;
-      e->anim_timer = 0;
-    }
-  }
-  if (e->phase == HATCH_RELEASING) {
-    e->anim_timer += 1;
-    if (e->anim_timer == 16) {
-      SpawnEnemy(POD_CODE, 0, e->x, e->y, 0, e->cell_x, e->cell_y, 1, 0);
-      if (behind) behind->frame = 5;
-    }
-    if (e->anim_timer == 20) {
-      e->phase = HATCH_CLOSING;
-      e->anim_timer = 0;
-    }
-  }
-  if (e->phase == HATCH_CLOSING) {
-    e->anim_timer += 1;
-    if (e->anim_timer % 3 == 0 && doors) doors->frame -= 1;
-    if (!doors || doors->frame <= 0) {
-      e->phase = HATCH_SHUT;
-      if (behind) behind->frame = 4;
-    }
+  // One phase a frame: releasing and closing start their counts in the frame
+  // after the phase before ends.
+  switch (e->phase) {
+    case HATCH_OPENING:
+      e->anim_timer += 1;
+      if (e->anim_timer % 3 == 0 && doors) doors->frame += 1;
+      if (!doors || doors->frame >= 3) {
+        e->phase = HATCH_RELEASING;
+        e->anim_timer = 0;
+      }
+      break;
+    case HATCH_RELEASING:
+      e->anim_timer += 1;
+      if (e->anim_timer == 16) {
+        SpawnEnemy(POD_CODE, 0, e->x, e->y, 0, e->cell_x, e->cell_y, 1, 0);
+        if (behind) behind->frame = 5;
+      }
+      if (e->anim_timer == 20) {
+        e->phase = HATCH_CLOSING;
+        e->anim_timer = 0;
+      }
+      break;
+    case HATCH_CLOSING:
+      e->anim_timer += 1;
+      if (e->anim_timer % 3 == 0 && doors) doors->frame -= 1;
+      if (!doors || doors->frame <= 0) {
+        e->phase = HATCH_SHUT;
+        if (behind) behind->frame = 4;
+      }
+      break;
+    default:
+      break;
   }
   const bool ready = g_player.death_counter == 0 && IsOffScreen(e->x, e->y, 2 * e->size, 1.0) == 0 &&
                      CellRespawnTimer(*e) <= 0;

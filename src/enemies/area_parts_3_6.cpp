@@ -437,12 +437,14 @@ void UpdateArea6PartKind17(EnemyPart* p) {
     p->scratch_int[2] = ScaleByDifficulty(8, 0) * (p->list_index % 3);
     p->scratch_short = 1;
   }
-  // Opening, firing and closing are steps of one frame: the count of the
-  // step just begun already runs in the frame the one before ends.
-  if (p->scratch_short == 1) {  // opening, after the stagger delay
-    if (p->scratch_int[2] > 0) {
-      p->scratch_int[2] -= 1;
-    } else {
+  // One step a frame: the firing and closing counts start in the frame after
+  // the step before ends.
+  switch (p->scratch_short) {
+    case 1:  // opening, after the stagger delay
+      if (p->scratch_int[2] > 0) {
+        p->scratch_int[2] -= 1;
+        break;
+      }
       *count += 1;
       if (*count % 3 == 0) p->frame += 1;
       if (p->frame >= 3) {
@@ -450,21 +452,22 @@ void UpdateArea6PartKind17(EnemyPart* p) {
         p->scratch_short = 2;
         *count = p->scratch_int[1] = 0;
       }
-    }
-  }
-  if (p->scratch_short == 2) {  // firing
-    *count += 1;
-    if (*count >= 9 && *count % 6 == 0) {
-      if (p->aim_angle < 0.0) p->aim_angle = GetAngleTo(p->x, p->y, AreaAimX(), AreaAimY());
-      SpawnEnemyBullet(BULLET_KIND_ACCEL, 1, 0, 0, 0, p->x, p->y, 4.0, p->aim_angle, 32.0, 0.0);
-      p->scratch_int[1] += 1;
-      if (p->scratch_int[1] >= 4) p->scratch_short = 3;
-    }
-  }
-  if (p->scratch_short == 3) {  // closing
-    *count += 1;
-    if (*count % 4 == 0 && p->frame > 0) p->frame -= 1;
-    if (p->frame <= 0) p->scratch_short = 0;
+      break;
+    case 2:  // firing
+      *count += 1;
+      if (*count >= 9 && *count % 6 == 0) {
+        if (p->aim_angle < 0.0) p->aim_angle = GetAngleTo(p->x, p->y, AreaAimX(), AreaAimY());
+        SpawnEnemyBullet(BULLET_KIND_ACCEL, 1, 0, 0, 0, p->x, p->y, 4.0, p->aim_angle, 32.0, 0.0);
+        p->scratch_int[1] += 1;
+        if (p->scratch_int[1] >= 4) p->scratch_short = 3;
+      }
+      break;
+    case 3:  // closing
+      *count += 1;
+      if (*count % 4 == 0 && p->frame > 0) p->frame -= 1;
+      if (p->frame <= 0) p->scratch_short = 0;
+      break;
+    default: break;
   }
 }
 
