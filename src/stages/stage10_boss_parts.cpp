@@ -110,9 +110,8 @@ void UpdateLaserEmitter(EnemyPart* p) {
     }
     p->scratch_short = (int16_t)(p->scratch_short - 1);
     if (HardOrAbove() && p->scratch_short <= 90) p->aim_angle = TurnToward(t, p->aim_angle, 0.6);
-  }
-  // The last firing frame is already a frame of not firing.
-  if (p->scratch_short <= 0) {
+  } else {
+    // Not firing: from the frame after the count ran out, not in that frame.
     p->scratch_int[3] = 0;
     if (p->scratch_int[2] > 0) {
       p->scratch_int[2] -= 1;
@@ -163,36 +162,37 @@ void UpdateCannon(EnemyPart* p) {
           count = shots = 0;
         }
       }
-      // The steps run in order: a step that hands on to the next lets it run
-      // in the same frame.
-      if (p->scratch_short == 1) {  // opening
-        count += 1;
-        p->timer = 0;
-        if (count % 3 == 0) p->frame += 1;
-        if (p->frame >= 7) {
-          p->scratch_short = 2;
-          count = 0;
-        }
-      }
-      if (p->scratch_short == 2) {  // firing
-        count += 1;
-        if (count == ScaleByDifficulty(body->timer_b / 8, 2)) {
-          count = 0;
-          if (shots >= 3) {
-            p->scratch_short = 3;
-          } else {
-            static const double kSpeeds[3] = {3.6, 3.2, 2.8};
-            SpawnEnemyBullet(BULLET_KIND_STRAIGHT_BIG, 1, 0, 0, 0, p->x, p->y, kSpeeds[shots],
-                             WrapAngleReal(BodyDraw(p) + 256), 192.0, 0.0);
-            shots += 1;
-            if (!HardOrAbove()) shots += 2;  // one shot per opening
+      switch (p->scratch_short) {
+        case 1:  // opening
+          count += 1;
+          p->timer = 0;
+          if (count % 3 == 0) p->frame += 1;
+          if (p->frame >= 7) {
+            p->scratch_short = 2;
+            count = 0;
           }
-        }
-      }
-      if (p->scratch_short == 3) {  // closing
-        count += 1;
-        if (count % 4 == 0) p->frame -= 1;
-        if (p->frame <= 4) p->scratch_short = 0;
+          break;
+        case 2:  // firing
+          count += 1;
+          if (count == ScaleByDifficulty(body->timer_b / 8, 2)) {
+            count = 0;
+            if (shots >= 3) {
+              p->scratch_short = 3;
+            } else {
+              static const double kSpeeds[3] = {3.6, 3.2, 2.8};
+              SpawnEnemyBullet(BULLET_KIND_STRAIGHT_BIG, 1, 0, 0, 0, p->x, p->y, kSpeeds[shots],
+                               WrapAngleReal(BodyDraw(p) + 256), 192.0, 0.0);
+              shots += 1;
+              if (!HardOrAbove()) shots += 2;  // one shot per opening
+            }
+          }
+          break;
+        case 3:  // closing
+          count += 1;
+          if (count % 4 == 0) p->frame -= 1;
+          if (p->frame <= 4) p->scratch_short = 0;
+          break;
+        default: break;
       }
       break;
     case PART_STATE_DYING:

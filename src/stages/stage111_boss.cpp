@@ -253,10 +253,11 @@ void UpdateStage111EnemyKind30(Enemy* e) {
 void UpdateStage111PartKind30(EnemyPart* part) {
   Enemy* owner = part->owner;
   if (!owner) return;
-  if (part->state == PART_STATE_NEW) {  // then the state-2 step in the same frame
+  if (part->state == PART_STATE_NEW) {
     part->size = 64.0;
     part->state = PART_STATE_ACTIVE;
     part->swing_angle = (int16_t)TruncToIntSaturated(part->draw_angle);
+    return;
   }
   if (part->state == PART_STATE_ACTIVE) {
     const uint8_t was_lifted = part->foot_lifted;

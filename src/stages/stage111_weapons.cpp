@@ -84,10 +84,11 @@ double ClampForward(const EnemyPart* p, double a) {
 // the attack was ordered.
 void UpdateStage111PartKind31(EnemyPart* p) {
   if (!p->owner) return;
-  if (p->state == PART_STATE_NEW) {  // its steps run in this frame too
+  if (p->state == PART_STATE_NEW) {
     p->size = 128.0;
     p->frame = 0;
     p->state = PART_STATE_ACTIVE;
+    return;
   }
   if (p->state != PART_STATE_ACTIVE) {
     p->state = PART_STATE_FREE;
@@ -102,14 +103,12 @@ void UpdateStage111PartKind31(EnemyPart* p) {
   const double across = FacesRight(p) ? 12.0 : -12.0;
   const double mx = RotateOffsetX(p->x, 114, across, p->aim_angle);
   const double my = RotateOffsetY(p->y + p->center_dy, 114, across, p->aim_angle);
-  // The command steps run in order: a step that moves the command on lets
-  // the next one run in the same frame.
-  if (p->scratch_short == 1) {
+  const int cmd = p->scratch_short;
+  if (cmd == 1) {
     const double a = GetLobAngle(p->scratch_real[0], p->scratch_real[1], mx, my, kGravity, 8.0);
     p->scratch_int[0] = TruncToIntSaturated(ClampForward(p, a));
     p->scratch_short = 2;
-  }
-  if (p->scratch_short == 2) {
+  } else if (cmd == 2) {
     const int target = MirrorAngleForFacing(p, p->scratch_int[0]);
     p->scratch_int[0] = target;
     p->aim_angle = TurnToward(target, p->aim_angle, 16.0);
@@ -125,9 +124,7 @@ void UpdateStage111PartKind31(EnemyPart* p) {
         p->scratch_int[2] = 37;
       }
     }
-  }
-  if (p->scratch_short >= 3) {
-    const int cmd = p->scratch_short;
+  } else if (cmd >= 3) {
     const int n = ScaleByDifficulty(8, 2);
     if (n > 0 && cmd % n == 0) {
       SpawnEnemyBullet(BULLET_KIND_STAGE_B, 0, 1, 0, 0, mx, my, 8.0, p->scratch_int[0], 256.0,
@@ -138,8 +135,7 @@ void UpdateStage111PartKind31(EnemyPart* p) {
     }
     p->scratch_short = (int16_t)(cmd + 1);
     if (p->scratch_int[1] >= 4) p->scratch_short = 0;
-  }
-  if (p->scratch_short == 0) {
+  } else {
     if (p->owner->phase == 3)
       TurnToRest(p, 128, 384);
     else
@@ -151,11 +147,12 @@ void UpdateStage111PartKind31(EnemyPart* p) {
 // Ground gun: turns level and fires one shot that runs along the floor.
 void UpdateStage111PartKind32(EnemyPart* p) {
   if (!p->owner) return;
-  if (p->state == PART_STATE_NEW) {  // its steps run in this frame too
+  if (p->state == PART_STATE_NEW) {
     p->size = 96.0;
     p->frame = 0;
     p->state = PART_STATE_ACTIVE;
     g_stage_vars[3] = 0;
+    return;
   }
   if (p->state != PART_STATE_ACTIVE) {
     p->state = PART_STATE_FREE;
@@ -192,8 +189,7 @@ void UpdateStage111PartKind32(EnemyPart* p) {
       p->scratch_int[0] = 0;
       p->scratch_int[1] = 0;
     }
-  }
-  if (p->scratch_short == 0) {  // also in the frame the command ends
+  } else {
     if (p->owner->phase == 3)
       TurnToRest(p, 224, 288);
     else
@@ -215,7 +211,8 @@ void UpdateStage111PartKind33(EnemyPart* p) {
     p->max_hp = -1;
     p->collision_mode = COLLISION_NONE;
     p->separate_target = 0;
-    p->state = PART_STATE_ACTIVE;  // its steps run in this frame too
+    p->state = PART_STATE_ACTIVE;
+    return;
   }
   if (p->state != PART_STATE_ACTIVE) {
     StopSawSound();
@@ -254,15 +251,14 @@ void UpdateStage111PartKind34(EnemyPart* p) {
     g_stage_vars[0] = -1;
     p->scratch_int[0] = 0;
     p->scratch_int[1] = 0;
-    p->scratch_int[2] = 0;  // its steps run in this frame too
+    p->scratch_int[2] = 0;
+    return;
   }
   if (p->state != PART_STATE_ACTIVE) {
     p->state = PART_STATE_FREE;
     return;
   }
   PlaceWeapon(p);
-  // The command steps run in order: the frame that ends the hold already
-  // counts the closing, and the frame it shuts already clears its counts.
   if (p->scratch_short == 1) {
     HoldOwnerClock(p);
     p->scratch_int[0] += 1;
@@ -286,8 +282,7 @@ void UpdateStage111PartKind34(EnemyPart* p) {
         p->scratch_int[0] = 0;
       }
     }
-  }
-  if (p->scratch_short == 2) {
+  } else if (p->scratch_short == 2) {
     p->scratch_int[0] += 1;
     if (p->scratch_int[0] % 4 == 0) p->frame -= 1;
     if (p->frame <= 0) {
@@ -295,8 +290,7 @@ void UpdateStage111PartKind34(EnemyPart* p) {
       p->scratch_short = 0;
       g_stage_vars[0] = -1;
     }
-  }
-  if (p->scratch_short != 1 && p->scratch_short != 2) {
+  } else {
     p->scratch_int[0] = 0;
     p->scratch_int[1] = 0;
   }
@@ -318,7 +312,8 @@ void UpdateStage111BulletKind20(EnemyBullet* b) {
     b->param_b = -1;
     b->draw_angle = b->vx > 0 ? 0 : 512;
     b->offscreen_margin = 192.0;
-    b->damage = 90;  // and it flies in this frame too
+    b->damage = 90;
+    return;  // it moves from its next frame
   }
   if (b->state == BULLET_STATE_FLYING) {
     if (b->age % 2 == 0) {
@@ -345,9 +340,9 @@ void UpdateStage111BulletKind20(EnemyBullet* b) {
     } else {
       b->param = 0;
     }
+    return;
   }
-  // A shot that met something starts vanishing in that same frame.
-  if (b->state == BULLET_STATE_VANISHING) AnimateVanish(b);
+  AnimateVanish(b);
 }
 
 // Grenade: a lobbed shell that rolls to a stop, blinks and bursts; every way
@@ -366,6 +361,7 @@ void UpdateStage111BulletKind21(EnemyBullet* b) {
     b->param_c = 0;
     b->draw_angle = 0;
     b->damage = 0;  // a touch only knocks back, then it bursts
+    return;
   }
   if (b->state == BULLET_STATE_FLYING) {
     b->frame = 4 + (b->age / 4) % 4;
@@ -393,9 +389,8 @@ void UpdateStage111BulletKind21(EnemyBullet* b) {
       b->vx = 0.0;
       if (b->param_c > 96) b->state = BULLET_STATE_VANISHING;
     }
+    return;
   }
-  if (b->state != BULLET_STATE_VANISHING) return;
-  // A grenade that bursts leaves its blast in that same frame.
   AnimateVanish(b);
   if (b->param < 2) {
     SpawnEnemyBullet(BULLET_KIND_BLAST, 0, 0, 0, 0, b->x, b->y, 0.0, 0.0, 64.0, 0.0);
@@ -423,7 +418,8 @@ void UpdateStage111MissileKind8(Missile* m) {
     m->scratch_real[0] = std::fabs(m->vy);
     m->scratch_real[1] = m->scratch_real[0] * 0.125;
     m->draw_angle = (int16_t)TruncToIntSaturated(m->angle);
-    RequestSound(SE_MISSILE);  // and it flies in this frame too
+    RequestSound(SE_MISSILE);
+    return;
   }
   if (m->state == MISSILE_STATE_FLYING) {
     const int side = m->scratch_int[0];

@@ -153,11 +153,12 @@ void Fight(Enemy* e) {
     e->anim_timer -= 1;
     e->speed = Approach(e->speed, 0.2, ArmsBusy(e) ? 0.0 : 1.0);
     if (e->anim_timer == 0 || e->speed < 1.0) e->phase = 0;
+  } else if (e->phase == 0) {
+    Hover(e);
+  } else if (e->phase == 1) {
+    Brake(e);  // the dash it starts holds the clock from the next frame
   } else {
-    // in order: the hover frame that starts the charge already brakes
-    if (e->phase == 0) Hover(e);
-    if (e->phase == 1) Brake(e);
-    if (e->phase >= 2) e->awake_timer = 0;  // the dash flies straight on
+    e->awake_timer = 0;  // the dash flies straight on
   }
 
   short dir = (short)TruncToIntSaturated(e->heading);
@@ -201,7 +202,8 @@ void Gun(EnemyPart* p) {
   if (p->state == PART_STATE_NEW) {
     p->size = 96.0;
     p->state = PART_STATE_ACTIVE;
-    p->scratch_real[0] = p->draw_angle;  // then the state-2 steps in the same frame
+    p->scratch_real[0] = p->draw_angle;
+    return;
   }
   if (p->state != PART_STATE_ACTIVE) {
     p->state = PART_STATE_FREE;
@@ -247,7 +249,8 @@ void LauncherArm(EnemyPart* p) {
     p->scratch_real[1] = WrapAngleReal(256 - 256 * s);
     p->scratch_int[0] = 0;
     p->scratch_int[1] = 192;
-    p->state = PART_STATE_ACTIVE;  // then the state-2 steps in the same frame
+    p->state = PART_STATE_ACTIVE;
+    return;
   }
   if (p->state != PART_STATE_ACTIVE) {
     p->state = PART_STATE_FREE;
@@ -265,35 +268,38 @@ void LauncherArm(EnemyPart* p) {
   } else {
     p->timer -= 1;
   }
-  // The command steps run in order: a step that moves the command on lets
-  // the next one run in the same frame.
-  if (p->scratch_short == 1) {
-    p->timer = 0;
-    p->scratch_real[0] = TurnToward(p->scratch_real[1], p->scratch_real[0], 8.0);
-    if (p->scratch_real[0] == p->scratch_real[1]) {
-      p->scratch_short = 2;
-      p->scratch_int[0] = 0;
+  switch (p->scratch_short) {
+    case 1:
+      p->timer = 0;
+      p->scratch_real[0] = TurnToward(p->scratch_real[1], p->scratch_real[0], 8.0);
+      if (p->scratch_real[0] == p->scratch_real[1]) {
+        p->scratch_short = 2;
+        p->scratch_int[0] = 0;
+      }
+      break;
+    case 2: {
+      p->scratch_int[0] += 1;
+      p->timer = 0;
+      const double lx = RotateOffsetX(o->x, 32 * s, -8, o->draw_angle);
+      const double ly = RotateOffsetY(o->y, 32 * s, -8, o->draw_angle);
+      const double base = WrapAngleReal(o->draw_angle - 256);
+      const int n = p->scratch_int[0];
+      if (n == ScaleByDifficulty(20, 2))
+        SpawnMissile(8, (int16_t)(5 * s), lx, ly, WrapAngleReal(base + 256 * s));
+      if (n == ScaleByDifficulty(60, 2))
+        SpawnMissile(8, (int16_t)(3 * s), lx, ly, WrapAngleReal(base + 192 * s));
+      if (n == ScaleByDifficulty(100, 2))
+        SpawnMissile(8, (int16_t)s, lx, ly, WrapAngleReal(base + 128 * s));
+      if (n == ScaleByDifficulty(120, 2)) p->scratch_short = 3;
+      break;
     }
-  }
-  if (p->scratch_short == 2) {
-    p->scratch_int[0] += 1;
-    p->timer = 0;
-    const double lx = RotateOffsetX(o->x, 32 * s, -8, o->draw_angle);
-    const double ly = RotateOffsetY(o->y, 32 * s, -8, o->draw_angle);
-    const double base = WrapAngleReal(o->draw_angle - 256);
-    const int n = p->scratch_int[0];
-    if (n == ScaleByDifficulty(20, 2))
-      SpawnMissile(8, (int16_t)(5 * s), lx, ly, WrapAngleReal(base + 256 * s));
-    if (n == ScaleByDifficulty(60, 2))
-      SpawnMissile(8, (int16_t)(3 * s), lx, ly, WrapAngleReal(base + 192 * s));
-    if (n == ScaleByDifficulty(100, 2))
-      SpawnMissile(8, (int16_t)s, lx, ly, WrapAngleReal(base + 128 * s));
-    if (n == ScaleByDifficulty(120, 2)) p->scratch_short = 3;
-  }
-  if (p->scratch_short == 3) {
-    p->timer = 0;
-    p->scratch_real[0] = TurnToward(256.0, p->scratch_real[0], 8.0);
-    if (p->scratch_real[0] == 256.0) p->scratch_short = 0;
+    case 3:
+      p->timer = 0;
+      p->scratch_real[0] = TurnToward(256.0, p->scratch_real[0], 8.0);
+      if (p->scratch_real[0] == 256.0) p->scratch_short = 0;
+      break;
+    default:
+      break;
   }
 }
 
@@ -301,7 +307,8 @@ void Plate(EnemyPart* p) {
   Enemy* o = p->owner;
   if (p->state == PART_STATE_NEW) {
     p->size = 64.0;
-    p->state = PART_STATE_ACTIVE;  // then the state-2 step in the same frame
+    p->state = PART_STATE_ACTIVE;
+    return;
   }
   if (p->state != PART_STATE_ACTIVE) {
     p->state = PART_STATE_FREE;
@@ -324,6 +331,7 @@ void Saw(EnemyPart* p) {
     p->collision_mode = COLLISION_NONE;
     p->separate_target = 0;
     p->brightness_override = 255;  // full brightness though in the back list
+    return;
   }
   if (p->state != PART_STATE_ACTIVE) {
     StopSawSound();  // the part stays in its state until the body is freed
@@ -403,7 +411,8 @@ void UpdateStage115MissileKind8(Missile* m) {
     m->scratch_real[0] = m->speed;
     m->scratch_real[1] = m->speed * 0.125;
     m->draw_angle = (int16_t)TruncToIntSaturated(m->angle);
-    RequestSound(SE_MISSILE);  // and it flies in this frame too
+    RequestSound(SE_MISSILE);
+    return;
   }
   if (m->state == MISSILE_STATE_FLYING) {
     m->vx = CosAt(m->angle) * m->speed;

@@ -218,10 +218,8 @@ void RunMainGun(EnemyPart* p) {
         }
       }
     }
-  }
-  // Not an else: the frame whose salvo ends the attack already counts the
-  // first held frame and turns the gun back.
-  if (p->scratch_short == 0) {
+  } else {
+    // Attack off; the frame of the last salvo holds the gun as it is.
     ++held;
     // The gun closes again, one picture every third frame of the closing.
     if (held >= 8 && p->frame > 2 && ++count % 3 == 0) --p->frame;

@@ -140,29 +140,31 @@ void RunBlock(Enemy* e) {
   e->ref_y = e->y;
   e->x += e->vx;
   e->y += e->vy;
-  // The steps run in order: the frame that sees the player already speeds
-  // up, and the frame of the slam already counts the first frame of the rest.
-  if (e->phase == 0 && std::fabs(e->x - AreaAimX()) < e->scratch_real[0]) e->phase = 1;
-  if (e->phase == 1) {
-    e->speed = Approach(e->speed, 0.8, top);
-    if ((e->vy > 0.0 && e->y > home_y) || (e->vy < 0.0 && e->y < home_y)) {
-      e->y = home_y;
-      e->phase = -1;
-      e->speed = 0.0;
-      e->anim_timer = 0;
-      if (IsOffScreen(e->x, home_y, 64.0 * n, 1.0) == 0) ShakeView(8);
-    }
-  }
-  if (e->phase == -1) {
-    ++e->anim_timer;
-    if (e->anim_timer > 96) {
-      e->speed = Approach(e->speed, 0.8, -top);
-      if ((e->vy < 0.0 && e->y < start_y) || (e->vy > 0.0 && e->y > start_y)) {
-        e->y = start_y;
-        e->phase = 0;
+  switch (e->phase) {
+    case 0:
+      if (std::fabs(e->x - AreaAimX()) < e->scratch_real[0]) e->phase = 1;
+      break;
+    case 1:
+      e->speed = Approach(e->speed, 0.8, top);
+      if ((e->vy > 0.0 && e->y > home_y) || (e->vy < 0.0 && e->y < home_y)) {
+        e->y = home_y;
+        e->phase = -1;
         e->speed = 0.0;
+        e->anim_timer = 0;
+        if (IsOffScreen(e->x, home_y, 64.0 * n, 1.0) == 0) ShakeView(8);
       }
-    }
+      break;
+    default:
+      ++e->anim_timer;
+      if (e->anim_timer > 96) {
+        e->speed = Approach(e->speed, 0.8, -top);
+        if ((e->vy < 0.0 && e->y < start_y) || (e->vy > 0.0 && e->y > start_y)) {
+          e->y = start_y;
+          e->phase = 0;
+          e->speed = 0.0;
+        }
+      }
+      break;
   }
   SetVelocity(e);
 }

@@ -275,10 +275,9 @@ TEST_F(Stage10Boss, CannonVolleysByDifficulty) {
   }
 }
 
-// The cannon's steps run in order in one frame: the frame that opens it
-// fully already counts the first firing frame, and the frame that ends the
-// firing already counts the first closing frame.
-TEST_F(Stage10Boss, CannonStepThatEndsHandsOnInTheSameFrame) {
+// The cannon takes one step a frame: the frame that opens it fully starts
+// no firing count, and the frame that spends its shots starts no closing.
+TEST_F(Stage10Boss, CannonTakesOneStepAFrame) {
   struct Case {
     const char* name;
     int16_t step, frame;
@@ -302,23 +301,37 @@ TEST_F(Stage10Boss, CannonStepThatEndsHandsOnInTheSameFrame) {
     cannon->timer = 0;
     Frame();
     EXPECT_EQ(cannon->scratch_short, c.want_step);
-    EXPECT_EQ(cannon->scratch_int[0], 1);  // the next step has counted once
+    EXPECT_EQ(cannon->scratch_int[0], 0);  // the next step counts from the next frame
     EXPECT_EQ(cannon->frame, 7);
   }
 }
 
-// The laser's last firing frame also runs the not-firing step: the thick
-// beam's flag clears and the slow turn has already counted once.
-TEST_F(Stage10Boss, LaserEndsAndSlowsInItsLastFiringFrame) {
+// The laser fires one case a frame: the frame whose count runs out is still
+// a firing frame (the thick beam's flag stays, the slow turn stays at 40 and
+// the aim holds); not firing begins the next frame and turns the aim 0.6 a
+// frame for 40 frames before it snaps onto the player.
+TEST_F(Stage10Boss, LaserLastFiringFrameIsNotYetAFrameOfNotFiring) {
   Start(DIFFICULTY_NORMAL, 300.0, 1);
   Frame();
   EnemyPart* laser = Front(1);
   laser->scratch_short = 1;
   laser->scratch_int[3] = 1;
+  const double aim = laser->aim_angle;
   Frame();
   EXPECT_EQ(laser->scratch_short, 0);
-  EXPECT_EQ(laser->scratch_int[3], 0);
-  EXPECT_EQ(laser->scratch_int[2], 39);
+  EXPECT_EQ(laser->scratch_int[3], 1);
+  EXPECT_EQ(laser->scratch_int[2], 40);
+  EXPECT_EQ(laser->aim_angle, aim);
+  int slow = 0;
+  double last = aim;
+  for (int f = 0; f < 60 && laser->scratch_int[2] > 0; ++f) {
+    Frame();
+    EXPECT_EQ(laser->scratch_int[3], 0);
+    EXPECT_NEAR(std::fabs(laser->aim_angle - last), 0.6, 1e-9);
+    last = laser->aim_angle;
+    ++slow;
+  }
+  EXPECT_EQ(slow, 40);
 }
 
 // A wrecked cannon speeds up the gun of its side; the shot leaves on the
@@ -483,10 +496,7 @@ TEST_F(Stage10Boss, HardThickBeamSweepsTowardThePlayer) {
       const int before = laser->scratch_short;
       Frame();
       const double step = std::fabs(laser->aim_angle - last);
-      if (before == 1) {
-        // the last count: the not-firing step turns it once more
-        EXPECT_NEAR(step, c.sweeps ? 1.2 : 0.6, 1e-9);
-      } else if (!c.sweeps || before > 91) {
+      if (!c.sweeps || before > 91) {
         EXPECT_EQ(laser->aim_angle, aim) << before;
       } else {
         EXPECT_NEAR(step, 0.6, 1e-9) << before;
@@ -495,7 +505,7 @@ TEST_F(Stage10Boss, HardThickBeamSweepsTowardThePlayer) {
       last = laser->aim_angle;
     }
     if (c.sweeps) {
-      EXPECT_EQ(turning, 90);  // counts 90 down to 1, then the last count
+      EXPECT_EQ(turning, 91);  // counts 90 down to 0
       // toward the player, now to the right: the angle falls toward 128
       EXPECT_LT(laser->aim_angle, aim);
     }

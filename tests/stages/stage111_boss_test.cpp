@@ -120,14 +120,15 @@ TEST_F(Stage111Boss, FirstFrameSetsUpTheFightAndTheGauge) {
   // the legs swing half a cycle apart
   EXPECT_EQ(Weapon(e, true, kStage111RearLeg)->swing_angle, 256);
   EXPECT_EQ(Weapon(e, false, kStage111FrontLeg)->swing_angle, 768);
-  // each part runs its every-frame steps in its set-up frame too: all six
-  // are already placed on the body
-  for (int i = 0; i < 2; ++i) EXPECT_EQ(Weapon(e, true, i)->placed, 1) << i;
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(Weapon(e, false, i)->placed, 1) << i;
+  // a part only sets itself up in its first frame: none is on the body yet
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(Weapon(e, true, i)->placed, 0) << i;
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Weapon(e, false, i)->placed, 0) << i;
 
   Run(e);
   EXPECT_EQ(g_boss_hp, 12800);
   EXPECT_EQ(g_boss_hp_total, 12800);  // added once
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(Weapon(e, true, i)->placed, 1) << i;
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Weapon(e, false, i)->placed, 1) << i;
 }
 
 // Ground shots except at steps 3 and 6 (first the dash, then the volley) and

@@ -132,18 +132,17 @@ TEST_F(Stage111Weapons, ArmAndGunPictureAndTiltFollowTheAimOfTheFrameBefore) {
   }
 }
 
-// The arm's command steps run in order in one frame: the order already
-// turns the arm, the frame it comes on target already counts the first
-// firing frame (command 3 never stands at the end of a frame), and the frame
-// of the fourth grenade already turns it back toward its rest.
-TEST_F(Stage111Weapons, GrenadeArmStepsHandOnInTheSameFrame) {
+// The arm takes one command step a frame: the order only takes the lob
+// angle, the frame it comes on target ends at command 3 without a shot, and
+// the frame of the fourth grenade does not turn it back yet.
+TEST_F(Stage111Weapons, GrenadeArmTakesOneCommandStepAFrame) {
   Enemy* e = QuietBoss();
   EnemyPart* arm = Back(e, kStage111GrenadeArm);
   const double rest = arm->aim_angle;
   arm->scratch_short = 1;
   UpdateEnemy(e, 0);
   EXPECT_EQ(arm->scratch_short, 2);
-  EXPECT_NE(arm->aim_angle, rest);
+  EXPECT_EQ(arm->aim_angle, rest);
   std::vector<int> commands;
   double aim_before = 0.0;
   for (int f = 0; f < 300 && arm->scratch_short != 0; ++f) {
@@ -152,13 +151,15 @@ TEST_F(Stage111Weapons, GrenadeArmStepsHandOnInTheSameFrame) {
     commands.push_back(arm->scratch_short);
   }
   ASSERT_EQ(arm->scratch_short, 0);
-  EXPECT_EQ(std::count(commands.begin(), commands.end(), 3), 0);
-  EXPECT_NE(arm->aim_angle, aim_before);
+  EXPECT_EQ(std::count(commands.begin(), commands.end(), 3), 1);
+  EXPECT_EQ(arm->aim_angle, aim_before);
+  UpdateEnemy(e, 0);
+  EXPECT_NE(arm->aim_angle, aim_before);  // now it turns toward its rest
 }
 
-// The gun's last firing frame already runs its rest step: the picture is
-// back at 0 in the frame the command ends.
-TEST_F(Stage111Weapons, GroundGunRestsInTheFrameItsCommandEnds) {
+// The gun's last firing frame keeps its firing picture; the rest step takes
+// it back to picture 0 in the next frame.
+TEST_F(Stage111Weapons, GroundGunRestsTheFrameAfterItsCommandEnds) {
   Enemy* e = QuietBoss();
   EnemyPart* gun = Front(e, kStage111GroundGun);
   gun->scratch_short = 1;
@@ -168,30 +169,37 @@ TEST_F(Stage111Weapons, GroundGunRestsInTheFrameItsCommandEnds) {
     ++frames;
   }
   ASSERT_EQ(gun->scratch_short, 0);
+  EXPECT_EQ(gun->frame, 1);
+  UpdateEnemy(e, 0);
   EXPECT_EQ(gun->frame, 0);
 }
 
-// The ground shot, the grenade and the missiles fly in their set-up frame
-// too; a ground shot that meets a wall starts vanishing in that same frame,
-// and a grenade leaves its blast in the frame it bursts.
-TEST_F(Stage111Weapons, ShotsFlyInTheirSetUpFrame) {
+// The ground shot, the grenade and the missiles only set themselves up in
+// their first frame; they move from the next.
+TEST_F(Stage111Weapons, ShotsDoNotMoveInTheirSetUpFrame) {
   EnemyBullet* shot = SpawnEnemyBullet(20, 1, 0, 0, 0, 400, 150, 5.6, 0, 256.0, 0.0);
-  ASSERT_NE(shot, nullptr);
-  RunBullets(1);
-  EXPECT_NE(shot->x, 400.0);
   EnemyBullet* grenade = SpawnEnemyBullet(21, 0, 1, 0, 0, 400, 100, 8.0, 700, 256.0, (double)0.16f);
+  ASSERT_NE(shot, nullptr);
   ASSERT_NE(grenade, nullptr);
   RunBullets(1);
+  EXPECT_EQ(shot->x, 400.0);
+  EXPECT_EQ(grenade->x, 400.0);
+  RunBullets(1);
+  EXPECT_NE(shot->x, 400.0);
   EXPECT_NE(grenade->x, 400.0);
   for (int kind : {8, 9}) {
     Missile* m = SpawnMissile(kind, -3, 1100, 150, 768.0);
     ASSERT_NE(m, nullptr);
     UpdateMissile(m);
+    EXPECT_EQ(m->y, 150.0) << kind;
+    UpdateMissile(m);
     EXPECT_LT(m->y, 150.0) << kind;
   }
 }
 
-TEST_F(Stage111Weapons, GroundShotVanishesInTheFrameItMeetsTheWall) {
+// A ground shot that meets a wall turns to vanishing; its vanish pictures
+// start in the next frame.
+TEST_F(Stage111Weapons, GroundShotVanishesFromTheFrameAfterItMeetsTheWall) {
   std::vector<std::string> rows = ClosedRoom();
   rows[6][25] = rows[7][25] = '#';  // a wall at x 800
   Start(rows, 1000, 60, DIFFICULTY_NORMAL);
@@ -203,6 +211,8 @@ TEST_F(Stage111Weapons, GroundShotVanishesInTheFrameItMeetsTheWall) {
     RunBullets(1);
   }
   EXPECT_EQ(b->state, BULLET_STATE_VANISHING);
+  EXPECT_LT(b->frame, 8);
+  RunBullets(1);
   EXPECT_GE(b->frame, 8);
 }
 
@@ -253,11 +263,7 @@ TEST_F(Stage111Weapons, LauncherVolleys) {
       EXPECT_EQ(launcher->scratch_short, 0);
       EXPECT_EQ(launcher->frame, 0);
       EXPECT_EQ(g_stage_vars[0], -1);
-      // the closing counts from the frame the hold ends, and the frame it
-      // shuts already clears the clock and the open count
-      EXPECT_EQ(frames, 27 + 95 + 11) << d;
-      EXPECT_EQ(launcher->scratch_int[0], 0);
-      EXPECT_EQ(launcher->scratch_int[1], 0);
+      EXPECT_EQ(frames, 27 + 95 + 12) << d;
       int n = 0;
       for (const Missile& m : g_missiles) {
         if (m.state == 0) continue;
@@ -351,7 +357,7 @@ TEST_F(Stage111Weapons, GrenadeLeavesOneBlast) {
   }
   EXPECT_EQ(b->state, 0);
   EXPECT_EQ(blasts_seen, 1);
-  EXPECT_EQ(blasts_at_burst, 1);  // the blast comes in the frame it bursts
+  EXPECT_EQ(blasts_at_burst, 0);  // the blast comes in the frame after it bursts
   EXPECT_EQ(ground, 97);
   EXPECT_EQ(b->damage, 0);
 }

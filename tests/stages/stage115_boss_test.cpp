@@ -92,9 +92,9 @@ TEST_F(Stage115Boss, DropsInSettlesAndHoversAboveThePlayerButNotAboveY576) {
   for (int i = 0; i < 4; ++i) EXPECT_EQ(Part(e, true, i)->frame, back_variants[i]);
   for (int i = 0; i < 2; ++i) EXPECT_EQ(Part(e, false, i)->frame, front_variants[i]);
   EXPECT_EQ(Part(e, true, 3)->brightness_override, 255);  // the saw
-  // each part runs its state-2 step in its set-up frame too: all are placed
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(Part(e, true, i)->placed, 1) << i;
-  for (int i = 0; i < 2; ++i) EXPECT_EQ(Part(e, false, i)->placed, 1) << i;
+  // a part only sets itself up in its first frame and is placed from the next
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Part(e, true, i)->placed, 0) << i;
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(Part(e, false, i)->placed, 0) << i;
 
   int frames = 0;
   while (e->phase < 0 && frames < 400) {
@@ -169,9 +169,10 @@ TEST_F(Stage115Boss, ChargeWithTheSawAndTheBounce) {
   EXPECT_EQ(saw->scratch_short, 0);  // hovering again: the body ordered it back
 }
 
-// The hover step that starts the charge hands on to the braking step in the
-// same frame: the speed the hover gave is braked by 0.16 at once.
-TEST_F(Stage115Boss, ChargeBrakesInTheFrameItStarts) {
+// The body takes one phase step a frame: the hover frame that starts the
+// charge does not brake yet, and the braking frame that starts the dash
+// does not hold the clock yet.
+TEST_F(Stage115Boss, ChargeTakesOnePhaseStepAFrame) {
   Enemy* e = SpawnBoss();
   Run(e);
   while (e->phase < 0) Run(e);
@@ -184,13 +185,23 @@ TEST_F(Stage115Boss, ChargeBrakesInTheFrameItStarts) {
   e->awake_timer = 560;
   Run(e);
   ASSERT_EQ(e->phase, 1);
+  EXPECT_NEAR(e->speed, 0.2, 1e-12);
+  Run(e);
   EXPECT_NEAR(e->speed, 0.2 - 0.16, 1e-12);
+
+  e->speed = 0.0;
+  e->timer_a = 64;
+  const int clock = e->awake_timer;
+  Run(e);
+  ASSERT_EQ(e->phase, 2);
+  EXPECT_EQ(e->awake_timer, clock + 1);
+  Run(e);
+  EXPECT_EQ(e->awake_timer, 1);  // held from the first frame of the dash
 }
 
-// The arms' command steps run in order in one frame: the frame the arm is out
-// already counts the first frame of the launch, and the frame of the last
-// count already turns it back.
-TEST_F(Stage115Boss, ArmCommandStepsHandOnInTheSameFrame) {
+// The arms take one command step a frame: the frame the arm is out starts no
+// launch count, and the frame of the last count does not turn it back yet.
+TEST_F(Stage115Boss, ArmTakesOneCommandStepAFrame) {
   Enemy* e = SpawnBoss();
   Run(e);
   EnemyPart* arm = Part(e, false, 1);  // right arm: out angle 0
@@ -201,12 +212,11 @@ TEST_F(Stage115Boss, ArmCommandStepsHandOnInTheSameFrame) {
     int count;
     int16_t want_command;
     int want_count;
-    double want_local;
   };
   const int last = ScaleByDifficulty(120, 2);
   const Case cases[] = {
-      {"out", 1, 8.0, 0, 2, 1, 0.0},
-      {"launched", 2, 0.0, last - 1, 3, last, 8.0},
+      {"out", 1, 8.0, 5, 2, 0},
+      {"launched", 2, 0.0, last - 1, 3, last},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -216,7 +226,7 @@ TEST_F(Stage115Boss, ArmCommandStepsHandOnInTheSameFrame) {
     Run(e);
     EXPECT_EQ(arm->scratch_short, c.want_command);
     EXPECT_EQ(arm->scratch_int[0], c.want_count);
-    EXPECT_EQ(arm->scratch_real[0], c.want_local);
+    EXPECT_EQ(arm->scratch_real[0], 0.0);  // out
   }
 }
 
@@ -274,7 +284,10 @@ TEST_F(Stage115Boss, MissileWaitsThenTurnsOnThePlayer) {
     SetUp();
     Missile* m = SpawnMissile(8, (int16_t)c.param, 300, 200, c.angle);
     ASSERT_NE(m, nullptr);
-    int f = 0;  // its set-up frame already flies and counts
+    UpdateMissile(m);
+    EXPECT_EQ(m->x, 300.0);  // it does not move in its set-up frame
+    EXPECT_EQ(m->y, 200.0);
+    int f = 0;
     while (m->phase < 2 && f < 400) {
       UpdateMissile(m);
       ++f;

@@ -217,9 +217,7 @@ TEST(Stage6Boss, SideGunBlastsAndMainGunFansByDifficulty) {
         if (b.kind == BULLET_KIND_STRAIGHT_BIG) {
           ++big;
           big_angles.push_back(b.move_angle);
-          // the aim holds through the attack (it turns back as the last
-          // salvo ends it)
-          if (gun_aim_at_fire < 0) gun_aim_at_fire = gun->aim_angle;
+          gun_aim_at_fire = gun->aim_angle;
         }
       }
     }
@@ -237,10 +235,10 @@ TEST(Stage6Boss, SideGunBlastsAndMainGunFansByDifficulty) {
   }
 }
 
-// The main gun's fan ends on its last salvo, and the attack-off step runs in
-// that same frame: the held count already stands at 1 and the gun turns back
-// toward the player by 4.4.
-TEST(Stage6Boss, MainGunTurnsBackInTheFrameItsFanEnds) {
+// The frame of the last salvo ends the fan and still holds the aim; the gun
+// counts its held frames and turns back toward the player (4.4 a frame) from
+// the next frame on.
+TEST(Stage6Boss, MainGunTurnsBackTheFrameAfterItsFanEnds) {
   Start(DIFFICULTY_HARD, 200.0);
   Enemy* e = SpawnBoss();
   GaugeFrame();
@@ -254,6 +252,9 @@ TEST(Stage6Boss, MainGunTurnsBackInTheFrameItsFanEnds) {
   const double aim = gun->aim_angle;
   GaugeFrame();
   EXPECT_EQ(gun->scratch_short, 0);
+  EXPECT_EQ(gun->scratch_int[2], 0);
+  EXPECT_EQ(gun->aim_angle, aim);
+  GaugeFrame();
   EXPECT_EQ(gun->scratch_int[2], 1);
   EXPECT_NEAR(std::fabs(gun->aim_angle - aim), 4.4, 1e-9);
   EXPECT_EQ(gun->draw_angle, gun->aim_angle);

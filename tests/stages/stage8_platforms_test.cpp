@@ -93,14 +93,14 @@ TEST(Stage8Platforms, BlockWaitsSlamsRestsAndReturns) {
   EXPECT_EQ(e->y, 320.0);
   EXPECT_EQ(g_camera.shake_on, 1);
   // 224 px at 1.2 a frame on NORMAL (187 frames), after the frame that
-  // sees the player and already speeds up, and the move a frame late.
-  EXPECT_EQ(frames, 189);
-  // The arrival frame already counts the first frame of the rest.
-  EXPECT_EQ(e->anim_timer, 1);
-  Step(UpdateStage8EnemyKind31, e, 95);
-  EXPECT_EQ(e->speed, 0.0);  // resting 96 frames
+  // sees the player, one of speeding up and the move a frame late.
+  EXPECT_EQ(frames, 190);
+  // It rests 96 frames after the slam and moves back from its 97th.
+  EXPECT_EQ(e->anim_timer, 0);
+  Step(UpdateStage8EnemyKind31, e, 96);
+  EXPECT_EQ(e->speed, 0.0);
   Step(UpdateStage8EnemyKind31, e);
-  EXPECT_EQ(e->speed, -0.8);  // from its 97th frame it moves back
+  EXPECT_EQ(e->speed, -0.8);
   EXPECT_EQ(e->y, 320.0);
   frames = 0;
   while (e->phase != 0 && frames < 400) {
