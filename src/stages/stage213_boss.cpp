@@ -392,12 +392,13 @@ void UpdateStage213PartKind32(EnemyPart* p) {
 // Side-cannon shot: slows to a stop, turns toward the player once and
 // speeds off at four times its start speed, trailing flames.
 void UpdateStage213BulletKind20(EnemyBullet* b) {
-  if (b->state == BULLET_STATE_NEW) {  // and it flies in this frame too
+  if (b->state == BULLET_STATE_NEW) {
     StartBullet(b, SE_GRENADE_LAUNCH, 12, 24.0, 90, true);
     b->speed = ScaleSpeedByDifficulty(b->speed, 2);
     b->accel = 4 * b->speed;
     b->speed /= 2;
     b->param = 0;
+    return;
   }
   if (b->state == BULLET_STATE_VANISHING) {
     AnimateVanish(b);

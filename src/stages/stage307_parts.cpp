@@ -278,8 +278,10 @@ void ContactZone(EnemyPart* p, Enemy* body) {
 void UpdateStage307PartKind30(EnemyPart* p) {
   Enemy* body = p->owner;
   if (!body) return;
-  if (p->state == PART_STATE_NEW)
-    StartLegPiece(p);  // and the every-frame steps below run in this frame too
+  if (p->state == PART_STATE_NEW) {
+    StartLegPiece(p);
+    return;
+  }
   // a dying piece still runs this frame's leg step, footstep and bob first
   const int16_t lift_before = p->lift;
   UpdateJointedLegPart(32, p, body, 192.0, 48, 0, 1, 4.0);
