@@ -261,6 +261,7 @@ void ContactZone(EnemyPart* p, Enemy* body) {
     p->hp = p->max_hp = -1;
     p->size = 0.0;
     SetPartCircle(p, 0, belly ? 27 : 22, 0, 0);
+    return;
   }
   p->contact_damage = 0;
   if (belly) {
@@ -311,6 +312,7 @@ void UpdateStage307PartKind31(EnemyPart* p) {
   if (p->state == PART_STATE_NEW) {
     p->size = 48.0;
     p->state = PART_STATE_ACTIVE;
+    return;
   }
   if (p->state != PART_STATE_ACTIVE) {
     p->state = PART_STATE_FREE;
@@ -341,6 +343,7 @@ void UpdateStage307PartKind32(EnemyPart* p) {
   if (p->state == PART_STATE_NEW) {
     p->size = 96.0;
     p->state = PART_STATE_ACTIVE;
+    return;
   }
   if (p->state != PART_STATE_ACTIVE) {
     p->state = PART_STATE_FREE;
@@ -368,6 +371,7 @@ void UpdateStage307PartKind33(EnemyPart* p) {
   if (p->state == PART_STATE_NEW) {
     p->size = 64.0;
     p->state = PART_STATE_ACTIVE;
+    return;
   }
   Turret(p);
 }

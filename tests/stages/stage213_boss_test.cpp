@@ -101,6 +101,22 @@ TEST_F(Stage213Boss, FirstFrameBuildsTheMachine) {
   }
 }
 
+// Every part only sets itself up in the body's first frame and takes its
+// place from the next.
+TEST_F(Stage213Boss, PartsArePlacedFromTheirSecondFrame) {
+  Enemy* body = SpawnBody();
+  for (int frame = 1; frame <= 2; ++frame) {
+    Run(body);
+    std::vector<EnemyPart*> parts = {enemy_rig::Front(body, 0)};
+    for (int i = 0; i < 15; ++i) parts.push_back(enemy_rig::Back(body, i));
+    for (const EnemyPart* p : parts) {
+      SCOPED_TRACE(testing::Message() << "frame " << frame << " list " << p->list_index);
+      EXPECT_EQ(p->state, PART_STATE_ACTIVE);
+      EXPECT_EQ(p->placed, frame == 2 ? 1 : 0);
+    }
+  }
+}
+
 TEST_F(Stage213Boss, TriggersComeFasterAsTheFightGoesOn) {
   Enemy* body = SpawnBody();
   Run(body);

@@ -278,9 +278,10 @@ TEST_F(Stage307Boss, SweepAndCrouchOnlySetTheGunsSideFlag) {
   }
 }
 
-// A leg piece only sets itself up in the body's first frame; the leg step
-// places it from the next frame on.
-TEST_F(Stage307Boss, LegPiecesArePlacedFromTheirSecondFrame) {
+// Every part only sets itself up in the body's first frame and takes its
+// place from the next. The leg pieces are told by their position (the leg
+// step marks them placed only from their third frame).
+TEST_F(Stage307Boss, PartsArePlacedFromTheirSecondFrame) {
   Enemy* body = SpawnBody();
   Run(body);
   ASSERT_EQ(body->state, ENEMY_STATE_ACTIVE);
@@ -295,6 +296,14 @@ TEST_F(Stage307Boss, LegPiecesArePlacedFromTheirSecondFrame) {
           EXPECT_EQ(p->y + 146, FLOOR_Y);  // a foot stands on the floor
         }
       }
+    std::vector<EnemyPart*> others;  // mortar, hatch, zones, gun, turret
+    for (int i = 6; i < 10; ++i) others.push_back(enemy_rig::Back(body, i));
+    for (int i = 6; i < 18; ++i) others.push_back(enemy_rig::Front(body, i));
+    for (const EnemyPart* p : others) {
+      SCOPED_TRACE(testing::Message() << "frame " << frame << " list " << p->list_index);
+      EXPECT_EQ(p->state, PART_STATE_ACTIVE);
+      EXPECT_EQ(p->placed, frame == 2 ? 1 : 0);
+    }
     Run(body);
   }
 }
