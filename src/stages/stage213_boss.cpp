@@ -141,6 +141,7 @@ void Glow(EnemyPart* p, Enemy* body) {
     p->scale_pct = 200.0;
     p->brightness_override = 255;
     p->state = PART_STATE_ACTIVE;
+    return;
   }
   PlacePartOnOwner(p);
   p->draw_angle = WrapAngleReal(body->draw_angle + p->aim_angle);
@@ -152,6 +153,7 @@ void Turret(EnemyPart* p) {
     p->size = 64.0;
     p->timer = ScaleByDifficulty(480, 2);
     p->state = PART_STATE_ACTIVE;
+    return;
   }
   PlacePartOnOwner(p);
   ApplyPartSwayAndRecoil(0, p);
@@ -208,6 +210,7 @@ void Hatch(EnemyPart* p, Enemy* body) {
   if (p->state == PART_STATE_NEW) {
     p->size = 32.0;
     p->state = PART_STATE_ACTIVE;
+    return;
   }
   PlacePartOnOwner(p);
   p->draw_angle = body->draw_angle;
@@ -251,6 +254,7 @@ void SideCannon(EnemyPart* p, Enemy* body) {
     p->scratch_real[2] = left ? -80 : 80;
     p->scratch_real[3] = -32;
     p->state = PART_STATE_ACTIVE;
+    return;
   }
   PlacePartOnOwner(p);
   ApplyPartSwayAndRecoil(0, p);
@@ -350,6 +354,7 @@ void UpdateStage213PartKind32(EnemyPart* p) {
     countdown = 32;
     held = 0;
     p->scratch_short = 0;
+    return;
   }
   if (!p->parent) {
     PlacePartOnOwner(p);
@@ -392,12 +397,13 @@ void UpdateStage213PartKind32(EnemyPart* p) {
 // Side-cannon shot: slows to a stop, turns toward the player once and
 // speeds off at four times its start speed, trailing flames.
 void UpdateStage213BulletKind20(EnemyBullet* b) {
-  if (b->state == BULLET_STATE_NEW) {  // and it flies in this frame too
+  if (b->state == BULLET_STATE_NEW) {
     StartBullet(b, SE_GRENADE_LAUNCH, 12, 24.0, 90, true);
     b->speed = ScaleSpeedByDifficulty(b->speed, 2);
     b->accel = 4 * b->speed;
     b->speed /= 2;
     b->param = 0;
+    return;
   }
   if (b->state == BULLET_STATE_VANISHING) {
     AnimateVanish(b);

@@ -317,9 +317,8 @@ void UpdateStage307EnemyKind30(Enemy* e) {
       e->y += e->center_dy;
       e->center_dy = 0;
       SpawnExplosionMedium(0, 0, e->x, e->y);
-      [[fallthrough]];  // the falling step runs in the kill frame too
+      break;  // the fall starts next frame
     case ENEMY_STATE_DYING: Die(e); break;
-    // state 5 lasts a frame of its own: the feet explode while the body is in it
     case ENEMY_STATE_FADING: e->state = ENEMY_STATE_FREE; break;
     default: break;
   }

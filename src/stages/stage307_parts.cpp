@@ -261,6 +261,7 @@ void ContactZone(EnemyPart* p, Enemy* body) {
     p->hp = p->max_hp = -1;
     p->size = 0.0;
     SetPartCircle(p, 0, belly ? 27 : 22, 0, 0);
+    return;
   }
   p->contact_damage = 0;
   if (belly) {
@@ -278,8 +279,10 @@ void ContactZone(EnemyPart* p, Enemy* body) {
 void UpdateStage307PartKind30(EnemyPart* p) {
   Enemy* body = p->owner;
   if (!body) return;
-  if (p->state == PART_STATE_NEW)
-    StartLegPiece(p);  // and the every-frame steps below run in this frame too
+  if (p->state == PART_STATE_NEW) {
+    StartLegPiece(p);
+    return;
+  }
   // a dying piece still runs this frame's leg step, footstep and bob first
   const int16_t lift_before = p->lift;
   UpdateJointedLegPart(32, p, body, 192.0, 48, 0, 1, 4.0);
@@ -309,6 +312,7 @@ void UpdateStage307PartKind31(EnemyPart* p) {
   if (p->state == PART_STATE_NEW) {
     p->size = 48.0;
     p->state = PART_STATE_ACTIVE;
+    return;
   }
   if (p->state != PART_STATE_ACTIVE) {
     p->state = PART_STATE_FREE;
@@ -339,6 +343,7 @@ void UpdateStage307PartKind32(EnemyPart* p) {
   if (p->state == PART_STATE_NEW) {
     p->size = 96.0;
     p->state = PART_STATE_ACTIVE;
+    return;
   }
   if (p->state != PART_STATE_ACTIVE) {
     p->state = PART_STATE_FREE;
@@ -366,6 +371,7 @@ void UpdateStage307PartKind33(EnemyPart* p) {
   if (p->state == PART_STATE_NEW) {
     p->size = 64.0;
     p->state = PART_STATE_ACTIVE;
+    return;
   }
   Turret(p);
 }

@@ -334,7 +334,7 @@ void UpdateStage504EnemyKind30(Enemy* e) {
       e->anim_timer = 0;
       e->timer_a = 0;
       e->timer_b = 0;
-      [[fallthrough]];  // the state-4 step runs in the killing frame too
+      return;  // the sinking starts next frame
     case ENEMY_STATE_DYING:
       BodyDying(e);
       return;

@@ -69,10 +69,11 @@ int WeightedBase(int base) { return base + (g_stage_vars[3] - 12) * base / 24; }
 // --- turret and core ---------------------------------------------------------
 
 void UpdateTurret(EnemyPart* p) {
-  if (p->state == PART_STATE_NEW) {  // its every-frame steps run in this frame too
+  if (p->state == PART_STATE_NEW) {
     p->size = 96.0;
     p->state = PART_STATE_ACTIVE;
     p->aim_angle = 256.0;
+    return;
   }
   if (p->state >= PART_STATE_DYING) {
     p->state = PART_STATE_FREE;
@@ -109,8 +110,7 @@ void UpdateTurret(EnemyPart* p) {
     }
     --countdown;
     if (hard && countdown <= 90) p->aim_angle = TurnToward(target, p->aim_angle, 0.6);
-  }
-  if (countdown <= 0) {  // also in the frame the countdown runs out
+  } else {  // from the frame after the countdown runs out
     p->scratch_int[3] = 0;
     if (hold > 0)
       --hold;
@@ -157,10 +157,7 @@ void UpdateCore(EnemyPart* p) {
     p->scratch_int[2] = 384;
     g_boss_hp_total += 32000;
     p->state = PART_STATE_ACTIVE;
-    // The steps wait for the next frame: the live-gun weight is still 0 now,
-    // and a step-0 test against that short interval would throw away the
-    // 192 the clock carries into the fight.
-    return;
+    return;  // the steps start next frame, the clock still at 192
   }
   if (p->state == PART_STATE_DYING) {
     // the core's destruction is the boss's death
@@ -179,37 +176,41 @@ void UpdateCore(EnemyPart* p) {
   const double my = RotateOffsetY(p->y, -20.0, 0.0, p->draw_angle);
   int16_t& step = p->scratch_short;
   int& tick = p->scratch_int[0];
-  // The steps run in order: a step that hands on lets the next one count its
-  // first tick in the same frame.
-  if (step == kIdle && p->timer >= FireThreshold(WeightedBase(p->scratch_int[2]))) {
-    p->timer = 0;
-    if (open) {
-      step = kOpening;
-      tick = 0;
-      p->scratch_int[1] = 1 - p->scratch_int[1];  // rings alternate their turn
-    }
-  }
-  if (step == kOpening) {
-    ++tick;
-    p->timer = 0;
-    if (tick % 3 == 0) ++p->frame;
-    if (p->frame >= 3) {
-      step = kFiring;
-      tick = 0;
-    }
-  }
-  if (step == kFiring) {
-    ++tick;
-    if (tick == 48) FireRing(p, mx, my);
-    if (tick == 60) {
-      step = kClosing;
-      tick = 0;
-    }
-  }
-  if (step == kClosing) {
-    ++tick;
-    if (tick % 4 == 0) --p->frame;
-    if (p->frame <= 0) step = kIdle;
+  switch (step) {
+    case kIdle:
+      if (p->timer >= FireThreshold(WeightedBase(p->scratch_int[2]))) {
+        p->timer = 0;
+        if (open) {
+          step = kOpening;
+          tick = 0;
+          p->scratch_int[1] = 1 - p->scratch_int[1];  // rings alternate their turn
+        }
+      }
+      break;
+    case kOpening:
+      ++tick;
+      p->timer = 0;
+      if (tick % 3 == 0) ++p->frame;
+      if (p->frame >= 3) {
+        step = kFiring;
+        tick = 0;
+      }
+      break;
+    case kFiring:
+      ++tick;
+      if (tick == 48) FireRing(p, mx, my);
+      if (tick == 60) {
+        step = kClosing;
+        tick = 0;
+      }
+      break;
+    case kClosing:
+      ++tick;
+      if (tick % 4 == 0) --p->frame;
+      if (p->frame <= 0) step = kIdle;
+      break;
+    default:
+      break;
   }
   g_boss_hp += p->hp;  // -1 keeps the gauge hidden until the core is lit
 }
@@ -508,7 +509,7 @@ void UpdateStage504PartKind34(EnemyPart* p) {
     p->state = PART_STATE_ACTIVE;
     p->blend = DRAW_BLEND_TRANSLUCENT;
     p->scratch_int[0] = p->scratch_int[1] = p->scratch_int[2] = 0;
-    // then its every-frame steps in this frame too
+    return;
   }
   if (p->state >= PART_STATE_DYING) {
     p->state = PART_STATE_FREE;
@@ -536,8 +537,7 @@ void UpdateStage504PartKind34(EnemyPart* p) {
         if (volleys >= 5) p->scratch_short = 2;
       }
     }
-  }
-  if (p->scratch_short != 1) {  // also in the frame of the fifth volley
+  } else {
     tick = volleys = ticks_open = 0;
     if (p->frame > 0 && p->age % 3 == 0) --p->frame;
   }
@@ -585,7 +585,7 @@ void UpdateStage504MissileKind8(Missile* m) {
   switch (m->state) {
     case MISSILE_STATE_NEW:
       StartProjectile(m, 640.0);
-      [[fallthrough]];  // it flies in this frame too
+      break;
     case MISSILE_STATE_FLYING:
       FlyProjectile(m);
       break;
@@ -609,7 +609,7 @@ void UpdateStage504MissileKind9(Missile* m) {
   switch (m->state) {
     case MISSILE_STATE_NEW:
       StartProjectile(m, 64.0);
-      [[fallthrough]];  // it flies in this frame too
+      break;
     case MISSILE_STATE_FLYING:
       FlyProjectile(m);
       break;
@@ -636,7 +636,7 @@ void UpdateStage504BulletKind20(EnemyBullet* b) {
       b->speed = 0.0;
       b->param_b = 0;
       b->limit_b = 0.0;
-      [[fallthrough]];  // it flies in this frame too
+      break;
     case BULLET_STATE_FLYING: {
       b->speed = Approach(b->speed, b->accel, b->limit);
       b->vx = CosAt(b->move_angle) * b->speed;

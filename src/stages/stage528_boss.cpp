@@ -231,7 +231,7 @@ void UpdateStage528EnemyKind30(Enemy* e) {
       SpawnExplosionHuge(1, 1, 1, e->x, e->y + 14.0);
       e->state = ENEMY_STATE_DYING;
       e->age = 0;
-      [[fallthrough]];  // the dying step runs in the kill frame too
+      return;  // the explosions start next frame
     case ENEMY_STATE_DYING:
       BodyDying(e);
       return;
@@ -319,8 +319,6 @@ void UpdateForearm(EnemyPart* p) {
   int& pause = p->scratch_int[1];
   int& sweeping = p->scratch_int[2];
   int& pauses = p->scratch_int[3];
-  // The steps run in order: a step that hands on to the next lets it run in
-  // the same frame (the first fan comes out as the pause runs out).
   if (step == kIdle) {
     if (body->phase == 1 && body->anim_timer == kArmSweep) {
       step = kOpening;
@@ -329,8 +327,7 @@ void UpdateForearm(EnemyPart* p) {
       p->scratch_real[3] = 1.6;
       pause = sweeping = pauses = 0;
     }
-  }
-  if (step == kOpening) {
+  } else if (step == kOpening) {
     if (body->timer_c == kStopped) {
       ++pause;
       if (pause > 32) {
@@ -341,8 +338,7 @@ void UpdateForearm(EnemyPart* p) {
         pause = 0;
       }
     }
-  }
-  if (step == kFiring) {
+  } else if (step == kFiring) {
     if (p->timer >= 3) {
       p->timer = 0;
       FireSweepFan(p);

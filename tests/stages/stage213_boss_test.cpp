@@ -101,6 +101,22 @@ TEST_F(Stage213Boss, FirstFrameBuildsTheMachine) {
   }
 }
 
+// Every part only sets itself up in the body's first frame and takes its
+// place from the next.
+TEST_F(Stage213Boss, PartsArePlacedFromTheirSecondFrame) {
+  Enemy* body = SpawnBody();
+  for (int frame = 1; frame <= 2; ++frame) {
+    Run(body);
+    std::vector<EnemyPart*> parts = {enemy_rig::Front(body, 0)};
+    for (int i = 0; i < 15; ++i) parts.push_back(enemy_rig::Back(body, i));
+    for (const EnemyPart* p : parts) {
+      SCOPED_TRACE(testing::Message() << "frame " << frame << " list " << p->list_index);
+      EXPECT_EQ(p->state, PART_STATE_ACTIVE);
+      EXPECT_EQ(p->placed, frame == 2 ? 1 : 0);
+    }
+  }
+}
+
 TEST_F(Stage213Boss, TriggersComeFasterAsTheFightGoesOn) {
   Enemy* body = SpawnBody();
   Run(body);
@@ -207,8 +223,7 @@ TEST_F(Stage213Boss, SideCannonShotStopsTurnsOnceAndSpeedsOff) {
     }
     last_speed = b->speed;
   }
-  // from half speed to rest by top / 128, the set-up frame slowing it once
-  EXPECT_NEAR(stopped_at, 15, 1);
+  EXPECT_NEAR(stopped_at, 16, 1);  // from half speed to rest by top / 128
   EXPECT_EQ(turned, 1);
   EXPECT_GT(last_speed, top / 2);
   EXPECT_GT(b->move_angle, 256);  // toward the player down-left
@@ -216,20 +231,31 @@ TEST_F(Stage213Boss, SideCannonShotStopsTurnsOnceAndSpeedsOff) {
   EXPECT_GT(flames, 30);
 }
 
-// The shot's set-up and flight are one list of steps: it already moves, slows
-// once and drops its first flame in the frame it is set up.
-TEST_F(Stage213Boss, SideCannonShotFliesInItsSetUpFrame) {
+// The shot's set-up frame returns without moving: it flies and slows from
+// the next frame (age 1) and drops its first flame at age 2.
+TEST_F(Stage213Boss, SideCannonShotFliesFromTheFrameAfterItsSetUp) {
   EnemyBullet* b = SpawnEnemyBullet(BULLET_KIND_STAGE_A, 1, 1, 0, 0, 760, 200, 3.8, 0, 64, 0);
   ASSERT_NE(b, nullptr);
+  auto flames = [] {
+    int n = 0;
+    for (const EnemyBullet& f : g_enemy_bullets) n += f.state != 0 && f.kind == BULLET_KIND_STAGE_B;
+    return n;
+  };
+  const double s = ScaleSpeedByDifficulty(3.8, 2);
   UpdateEnemyBullets(ENEMY_BULLET_HALF, &g_enemy_bullet_ends[1]);
   ASSERT_EQ(b->state, BULLET_STATE_FLYING);
-  const double s = ScaleSpeedByDifficulty(3.8, 2);
   EXPECT_DOUBLE_EQ(b->accel, 4 * s);
+  EXPECT_EQ(b->x, 760.0);
+  EXPECT_DOUBLE_EQ(b->speed, s / 2);
+  EXPECT_EQ(flames(), 0);
+  UpdateEnemyBullets(ENEMY_BULLET_HALF, &g_enemy_bullet_ends[1]);
   EXPECT_DOUBLE_EQ(b->x, 760 + s / 2);  // moved at the halved speed
   EXPECT_DOUBLE_EQ(b->y, 200);
   EXPECT_DOUBLE_EQ(b->speed, s / 2 - 4 * s / 128);  // slowed once
   EXPECT_EQ(b->param, 0);
-  EXPECT_EQ(NewBullets(BULLET_KIND_STAGE_B), 1);  // the flame of age 0
+  EXPECT_EQ(flames(), 0);
+  UpdateEnemyBullets(ENEMY_BULLET_HALF, &g_enemy_bullet_ends[1]);
+  EXPECT_EQ(flames(), 1);
 }
 
 TEST_F(Stage213Boss, AttackCycleFiresClawsAndEndsWithTheCannonsRaised) {

@@ -278,26 +278,39 @@ TEST_F(Stage307Boss, SweepAndCrouchOnlySetTheGunsSideFlag) {
   }
 }
 
-// With the body falling, a dying leg piece still runs its frame (leg step,
-// footstep, bob) before it bursts apart: the back foot's last bob moves the
-// body's centre once more.
-// A leg piece's set-up hands on to its every-frame steps in the same frame:
-// the body's first frame already places every piece of the legs.
-TEST_F(Stage307Boss, LegPiecesArePlacedInTheirFirstFrame) {
+// Every part only sets itself up in the body's first frame and takes its
+// place from the next. The leg pieces are told by their position (the leg
+// step marks them placed only from their third frame).
+TEST_F(Stage307Boss, PartsArePlacedFromTheirSecondFrame) {
   Enemy* body = SpawnBody();
   Run(body);
   ASSERT_EQ(body->state, ENEMY_STATE_ACTIVE);
-  for (int i = 0; i < 6; ++i)
-    for (EnemyPart* p : {enemy_rig::Back(body, i), enemy_rig::Front(body, i)}) {
-      SCOPED_TRACE(testing::Message() << "piece " << i << " frame " << p->frame);
-      EXPECT_EQ(p->state, PART_STATE_ACTIVE);
-      EXPECT_FALSE(p->x == body->x && p->y == body->y);  // no longer where it was spawned
-      if (p->frame >= 4) {
-        EXPECT_EQ(p->y + 146, FLOOR_Y);  // a foot stands on the floor
+  for (int frame = 1; frame <= 2; ++frame) {
+    for (int i = 0; i < 6; ++i)
+      for (EnemyPart* p : {enemy_rig::Back(body, i), enemy_rig::Front(body, i)}) {
+        SCOPED_TRACE(testing::Message() << "frame " << frame << " piece " << i << " sub-kind " << p->frame);
+        EXPECT_EQ(p->state, PART_STATE_ACTIVE);
+        const bool at_spawn = p->x == body->x && p->y == body->y;
+        EXPECT_EQ(at_spawn, frame == 1);
+        if (frame == 2 && p->frame >= 4) {
+          EXPECT_EQ(p->y + 146, FLOOR_Y);  // a foot stands on the floor
+        }
       }
+    std::vector<EnemyPart*> others;  // mortar, hatch, zones, gun, turret
+    for (int i = 6; i < 10; ++i) others.push_back(enemy_rig::Back(body, i));
+    for (int i = 6; i < 18; ++i) others.push_back(enemy_rig::Front(body, i));
+    for (const EnemyPart* p : others) {
+      SCOPED_TRACE(testing::Message() << "frame " << frame << " list " << p->list_index);
+      EXPECT_EQ(p->state, PART_STATE_ACTIVE);
+      EXPECT_EQ(p->placed, frame == 2 ? 1 : 0);
     }
+    Run(body);
+  }
 }
 
+// With the body falling, a dying leg piece still runs its frame (leg step,
+// footstep, bob) before it bursts apart: the back foot's last bob moves the
+// body's centre once more.
 TEST_F(Stage307Boss, LegPiecesRunTheirFrameBeforeTheyBurstApart) {
   Enemy* body = SpawnBody();
   Run(body, 10);
@@ -454,33 +467,42 @@ TEST_F(Stage307Boss, LeapShellBurstsIntoALongFireBurst) {
   EXPECT_EQ(fading, 16);
 }
 
-// The kill step hands on to the falling step in the same frame: at age 0 the
-// first smoke puff comes out in the kill frame, its direction and draw angle
-// the two draws after the medium explosion's.
-TEST_F(Stage307Boss, KillFrameAlreadyFallsAndPuffsSmoke) {
+// The kill frame only sets the fall up: gravity pulls from the next frame,
+// and the first smoke puff comes at age 16, its direction and draw angle the
+// first two draws of that frame.
+TEST_F(Stage307Boss, KillFrameOnlySetsUpTheFall) {
   Enemy* body = SpawnBody();
   Run(body, 10);
   body->state = ENEMY_STATE_KILLED;
   body->y -= 200;  // killed in the air
-  GameSrand(77);
-  SpawnExplosionMedium(0, 0, 0, 0);  // as many draws wherever it goes off
-  const int direction = GameRand() % 1024;
-  const int angle = GameRand() % 1024;
-  for (Effect& fx : g_effects) fx.state = 0;
-  GameSrand(77);
+  auto puffs = [&] {  // the bursting feet's explosions go off elsewhere
+    std::vector<const Effect*> found;
+    for (const Effect& fx : g_effects)
+      if (fx.state != 0 && fx.kind == EFFECT_EXPLOSION_M && !fx.burst && fx.x == body->x)
+        found.push_back(&fx);
+    return found;
+  };
   Run(body);
   EXPECT_EQ(body->state, ENEMY_STATE_DYING);
-  EXPECT_GT(body->vy, 0.0);  // gravity already pulls it down
-  int puffs = 0;
-  for (const Effect& fx : g_effects) {
-    if (fx.state == 0 || fx.kind != EFFECT_EXPLOSION_M || fx.burst) continue;
-    ++puffs;
-    EXPECT_EQ(fx.direction, direction);
-    EXPECT_EQ(fx.draw_angle, angle);
-    EXPECT_DOUBLE_EQ(fx.speed, 0.8);
-    EXPECT_EQ(fx.x, body->x);
+  EXPECT_EQ(body->vy, 0.0);
+  EXPECT_TRUE(puffs().empty());
+  for (Effect& fx : g_effects) fx.state = 0;
+  for (int age = 1; age < 16; ++age) {
+    Run(body);
+    ASSERT_TRUE(puffs().empty()) << age;
   }
-  EXPECT_EQ(puffs, 1);
+  EXPECT_GT(body->vy, 0.0);
+  GameSrand(77);
+  const int direction = GameRand() % 1024;
+  const int angle = GameRand() % 1024;
+  GameSrand(77);
+  UpdateEnemy(body, 0);  // the body's frame alone: age 16
+  ASSERT_EQ(body->state, ENEMY_STATE_DYING);
+  const std::vector<const Effect*> found = puffs();
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0]->direction, direction);
+  EXPECT_EQ(found[0]->draw_angle, angle);
+  EXPECT_DOUBLE_EQ(found[0]->speed, 0.8);
 }
 
 TEST_F(Stage307Boss, DeathFallsLandsAndOpensTheWay) {

@@ -80,18 +80,17 @@ TEST(Stage504Attacks, CoreRingsComeOnTheClockAndAlternateTheirTurn) {
   ASSERT_EQ(rings.size(), 2u);
   ASSERT_EQ(opened.size(), 2u);
   EXPECT_EQ(opened[0], threshold - 192);
-  // 9 ticks to open and 48 more; the frame that starts it and the frame it
-  // is open already count their first tick
-  EXPECT_EQ(rings[0] - opened[0], 55);
-  EXPECT_EQ(rings[1] - opened[1], 55);
+  EXPECT_EQ(rings[0] - opened[0], 57);
+  EXPECT_EQ(rings[1] - opened[1], 57);
   ASSERT_EQ(senses.size(), 8u);
   EXPECT_NE(senses[0], senses[4]);
 }
 
-// The numbered steps run in order: the turret's last countdown frame already
-// runs the hold step, and the claw gun's last volley already clears its
-// counts.
-TEST(Stage504Attacks, StepsThatEndHandOnInTheSameFrame) {
+// A step that ends hands on in the next frame: the turret's last countdown
+// frame leaves the wide-beam flag and the full 40-frame hold, and the claw
+// gun's fifth volley leaves its counts until the claw has cleared the
+// command.
+TEST(Stage504Attacks, StepsThatEndHandOnInTheNextFrame) {
   Enemy* body = StartFight();
   ASSERT_NE(body, nullptr);
   EnemyPart* turret = enemy_rig::Front(body, 14);
@@ -99,6 +98,9 @@ TEST(Stage504Attacks, StepsThatEndHandOnInTheSameFrame) {
   turret->scratch_int[3] = 1;
   Frame(body);
   EXPECT_EQ(turret->scratch_short, 0);
+  EXPECT_EQ(turret->scratch_int[3], 1);
+  EXPECT_EQ(turret->scratch_int[2], 40);
+  Frame(body);
   EXPECT_EQ(turret->scratch_int[3], 0);
   EXPECT_EQ(turret->scratch_int[2], 39);
 
@@ -113,25 +115,37 @@ TEST(Stage504Attacks, StepsThatEndHandOnInTheSameFrame) {
   gun->scratch_int[1] = 4;  // the fifth
   gun->scratch_int[2] = 17;
   Frame(body);
+  EXPECT_EQ(NewBullets(21), 5);
   EXPECT_EQ(gun->scratch_short, 2);
+  EXPECT_EQ(gun->scratch_int[0], 6);
+  EXPECT_EQ(gun->scratch_int[1], 5);
+  Frame(body);
+  EXPECT_EQ(gun->scratch_short, 0);
   EXPECT_EQ(gun->scratch_int[0], 0);
   EXPECT_EQ(gun->scratch_int[1], 0);
+  EXPECT_EQ(gun->scratch_int[2], 0);
 }
 
-// The projectiles and the core's ring fly in their set-up frame too.
-TEST(Stage504Attacks, ProjectilesAndRingsFlyInTheirSetUpFrame) {
+// The projectiles and the core's ring stay where they are in their set-up
+// frame and fly from the next.
+TEST(Stage504Attacks, ProjectilesAndRingsFlyFromTheFrameAfterTheirSetUp) {
   area6_rig::Start(504, 36, 110, 400, 2680);
   area6_rig::View(128, 2300);
   for (int kind : {8, 9}) {
     Missile* m = SpawnMissile(kind, 0, 500, 2600, 0.0);
     ASSERT_NE(m, nullptr);
     UpdateMissile(m);
+    EXPECT_EQ(m->y, 2600.0) << kind;
+    UpdateMissile(m);
     EXPECT_DOUBLE_EQ(m->y, 2600 - 1.6) << kind;  // straight up at 1.6
   }
   EnemyBullet* b = SpawnEnemyBullet(20, 1, 1, 0, 0, 500, 2500, 2.4, 0.0, 192.0, 0.0);
   ASSERT_NE(b, nullptr);
   UpdateEnemyBullets(128, &g_enemy_bullet_ends[1]);
-  EXPECT_EQ(b->speed, 2.4 / 100.0);  // already speeding up
+  EXPECT_EQ(b->speed, 0.0);
+  EXPECT_EQ(b->x, 500.0);
+  UpdateEnemyBullets(128, &g_enemy_bullet_ends[1]);
+  EXPECT_EQ(b->speed, 2.4 / 100.0);  // speeding up from 0
   EXPECT_GT(b->x, 500.0);
 }
 

@@ -52,9 +52,9 @@ TEST(Stage504Boss, BeatenBossNeverReturnsAndThePlatformStaysStill) {
   EXPECT_EQ(a.platform->state, ENEMY_STATE_ACTIVE);
 }
 
-// The turret and the claw gun run their every-frame steps in their set-up
-// frame too: they are on their places from their first frame.
-TEST(Stage504Boss, TurretAndClawGunArePlacedInTheirFirstFrame) {
+// The turret and the claw gun only set themselves up in their first frame;
+// they take their places from the next.
+TEST(Stage504Boss, TurretAndClawGunArePlacedFromTheirSecondFrame) {
   Arena a;
   a.Start();
   EnemyPart* gun = nullptr;
@@ -63,14 +63,15 @@ TEST(Stage504Boss, TurretAndClawGunArePlacedInTheirFirstFrame) {
     for (const Enemy& e : g_enemies)
       if (e.state == ENEMY_STATE_ACTIVE && e.kind == 33 && e.frame == 3 && e.back_part_count > 0)
         gun = enemy_rig::Back(const_cast<Enemy*>(&e), 0);
-    if (f == 0) {
-      EnemyPart* turret = enemy_rig::Front(a.body, 14);
-      EXPECT_EQ(turret->state, PART_STATE_ACTIVE);
-      EXPECT_EQ(turret->placed, 1);
-    }
   }
   ASSERT_NE(gun, nullptr);
-  EXPECT_EQ(gun->state, PART_STATE_ACTIVE);
+  EnemyPart* turret = enemy_rig::Front(a.body, 14);
+  for (EnemyPart* p : {turret, gun}) {
+    EXPECT_EQ(p->state, PART_STATE_ACTIVE);
+    EXPECT_EQ(p->placed, 0);
+  }
+  area6_rig::Frame();
+  EXPECT_EQ(turret->placed, 1);
   EXPECT_EQ(gun->placed, 1);
 }
 
@@ -170,7 +171,7 @@ TEST(Stage504Boss, CoreDestroyedEndsTheFight) {
   area6_rig::Frame();
   EXPECT_EQ(a.body->state, ENEMY_STATE_DYING);
   EXPECT_EQ(g_stage_vars[2], -9999);
-  EXPECT_EQ(a.body->anim_timer, 1);  // the killing frame already runs the state-4 step
+  EXPECT_EQ(a.body->anim_timer, 0);  // the sinking starts in the next frame
   // a gun still standing explodes and is removed in one frame: it never
   // stands as a wreck
   for (int f = 0; f < 3 && gun->state != PART_STATE_FREE; ++f) {

@@ -205,10 +205,10 @@ TEST(Stage528Boss, BombBayWaitsForTheBodyToStandUpright) {
   EXPECT_EQ(bay->scratch_short, 0);
 }
 
-// A forearm's steps run in order: the frame its pause runs out it starts
-// firing, and its clock has run since the trigger, so the first fan comes out
-// in that same frame.
-TEST(Stage528Boss, ForearmFiresInTheFrameItsPauseRunsOut) {
+// A forearm's step ends its frame: the frame its pause runs out it only
+// turns to firing, and the first fan comes out in the next frame (its clock
+// has run since the trigger), which counts the first frame of the first pause.
+TEST(Stage528Boss, ForearmFiresFromTheFrameAfterItsPauseRunsOut) {
   Arena a;
   a.Start();
   a.Settle();
@@ -226,8 +226,9 @@ TEST(Stage528Boss, ForearmFiresInTheFrameItsPauseRunsOut) {
     if (Live(1) > 0) shot = f;
   }
   ASSERT_GE(firing, 0);
-  EXPECT_EQ(shot, firing);
-  EXPECT_EQ(paused, 1);  // that frame already counts toward the first pause
+  EXPECT_EQ(paused, 0);
+  EXPECT_EQ(shot, firing + 1);
+  EXPECT_EQ(arm->scratch_int[1], 1);
 }
 
 TEST(Stage528Boss, ClockStandsStillWhileThePlayerDies) {
@@ -241,33 +242,38 @@ TEST(Stage528Boss, ClockStandsStillWhileThePlayerDies) {
   EXPECT_EQ(a.body->anim_timer, -1);
 }
 
-// The kill step hands on to the dying step in the same frame: at age 0 the
-// first large explosion goes off in the kill frame, placed by the two draws
-// after the huge explosion's (the first for y, the second for x).
-TEST(Stage528Boss, KillFrameAlreadySetsOffTheFirstLargeExplosion) {
+// The kill frame only sets off the huge explosion; the dying step starts in
+// the next frame at age 1, so the first large explosion comes at age 4,
+// placed by that frame's two draws (the first for y, the second for x).
+TEST(Stage528Boss, KillFrameOnlyStartsTheDying) {
   Arena a;
   a.Start();
   a.Settle();
   const double x = a.body->x, y = a.body->y;
-  GameSrand(99);
-  SpawnExplosionHuge(1, 1, 1, x, y + 14.0);
-  const int r1 = GameRand();
-  const int r2 = GameRand();
+  auto large = [] {
+    std::vector<const Effect*> found;
+    for (const Effect& fx : g_effects)
+      if (fx.state != 0 && fx.kind == EFFECT_EXPLOSION_L && !fx.burst) found.push_back(&fx);
+    return found;
+  };
   for (Effect& fx : g_effects) fx.state = 0;
-  for (EnemyBullet& b : g_enemy_bullets) b.state = 0;
-  GameSrand(99);
   a.body->hp = 0;
   a.body->state = ENEMY_STATE_KILLED;
-  UpdateEnemy(a.body, 0);  // the body's frame alone: the debris does not fly yet
-  EXPECT_EQ(a.body->state, ENEMY_STATE_DYING);
-  int large = 0;
-  for (const Effect& fx : g_effects) {
-    if (fx.state == 0 || fx.kind != EFFECT_EXPLOSION_L || fx.burst) continue;
-    ++large;
-    EXPECT_EQ(fx.x, x + r2 % 241 - 120);
-    EXPECT_EQ(fx.y, y + r1 % 101 - 50 + 14);
+  // the body's frames alone: the effects and the debris stay where they are
+  for (int age = 0; age < 4; ++age) {
+    UpdateEnemy(a.body, 0);
+    ASSERT_EQ(a.body->state, ENEMY_STATE_DYING);
+    ASSERT_TRUE(large().empty()) << age;
   }
-  EXPECT_EQ(large, 1);
+  GameSrand(99);
+  const int r1 = GameRand();
+  const int r2 = GameRand();
+  GameSrand(99);
+  UpdateEnemy(a.body, 0);
+  const std::vector<const Effect*> found = large();
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0]->x, x + r2 % 241 - 120);
+  EXPECT_EQ(found[0]->y, y + r1 % 101 - 50 + 14);
 }
 
 TEST(Stage528Boss, KilledExplodesInPlaceThenDropsAndEnds) {
