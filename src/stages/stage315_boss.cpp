@@ -383,8 +383,8 @@ void UpdateStage315EnemyKind30(Enemy* e) {
     case ENEMY_STATE_KILLED:
       SpawnExplosionHuge(EFFECT_LAYER_MIDDLE, 0, 0, e->x, e->y);
       e->state = ENEMY_STATE_DYING;
-      e->age = 0;
-      [[fallthrough]];  // the state-4 step runs in the killing frame too
+      e->age = 0;  // the dying steps start in the next frame
+      break;
     case ENEMY_STATE_DYING: Die(e); break;
     default: break;
   }
@@ -426,7 +426,8 @@ void UpdateStage315EnemyKind33(Enemy* e) {
     e->ref_x = e->x;
     e->ref_y = e->y;
     e->phase = -1;
-    e->speed = 0;  // then the state-2 step in the same frame
+    e->speed = 0;
+    return;
   }
   if (e->state == ENEMY_STATE_KILLED) {
     e->state = ENEMY_STATE_FREE;

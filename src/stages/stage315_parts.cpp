@@ -539,7 +539,8 @@ void UpdateStage315MissileKind8(Missile* m) {
     m->state = MISSILE_STATE_FLYING;
     m->frame = 0;
     m->draw_angle = (int16_t)TruncToIntSaturated(m->angle);
-    RequestSound(SE_MISSILE);  // and it flies in this frame too
+    RequestSound(SE_MISSILE);
+    return;
   }
   if (m->state == MISSILE_STATE_FLYING) {
     if (m->age % 3 == 0) {

@@ -43,7 +43,7 @@ void UpdateStage317EnemyKind30(Enemy* e) {
       if (!AddBackPart(e, 0, 30, 250.0, 12.0, WrapAngle((short)(direction + 512)), nullptr, 0))
         return;
       e->draw_angle = 0;
-      [[fallthrough]];  // it drives in its set-up frame too
+      break;
     }
     case ENEMY_STATE_ACTIVE:
       e->x += e->vx;

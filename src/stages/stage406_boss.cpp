@@ -217,7 +217,8 @@ void UpdateGun(EnemyPart* p, Enemy* owner) {
   if (p->state == PART_STATE_NEW) {
     p->size = 96.0;
     p->state = PART_STATE_ACTIVE;
-    p->scratch_real[0] = p->draw_angle;  // its every-frame steps run in this frame too
+    p->scratch_real[0] = p->draw_angle;
+    return;
   }
   PlacePartOnOwner(p);
   ApplyPartSwayAndRecoil(0, p);
@@ -293,7 +294,8 @@ void UpdatePod(EnemyPart* p, Enemy* owner) {
     p->scratch_real[1] = WrapAngleReal(256.0 - 256.0 * s);
     p->scratch_int[0] = 0;
     p->scratch_int[1] = 192;
-    p->scratch_int[2] = 0;  // its every-frame steps run in this frame too
+    p->scratch_int[2] = 0;
+    return;
   }
   PlacePartOnOwner(p);
   p->aim_angle = WrapAngleReal(owner->draw_angle + p->scratch_real[0]);
@@ -310,6 +312,8 @@ void UpdatePod(EnemyPart* p, Enemy* owner) {
     p->scratch_short = POD_OPENING;
     if (p->scratch_int[1] > 96) p->scratch_int[1] -= 8;
   }
+  // One step a frame (a step it enters runs from the next frame), but the
+  // opening follows the trigger at once.
   if (p->scratch_short == POD_OPENING) {
     p->timer = 0;
     p->scratch_real[0] = TurnToward(p->scratch_real[1], p->scratch_real[0], 8.0);
@@ -317,9 +321,9 @@ void UpdatePod(EnemyPart* p, Enemy* owner) {
       p->scratch_short = POD_FIRING;
       p->scratch_int[0] = 0;
     }
-  }
-  if (p->scratch_short == POD_FIRING) PodFiring(p, owner, s);
-  if (p->scratch_short == POD_CLOSING) {
+  } else if (p->scratch_short == POD_FIRING) {
+    PodFiring(p, owner, s);
+  } else if (p->scratch_short == POD_CLOSING) {
     p->timer = 0;
     p->scratch_int[2] = 0;
     p->scratch_real[0] = TurnToward(256.0, p->scratch_real[0], 8.0);
@@ -352,7 +356,8 @@ void UpdateTurret(EnemyPart* p) {
     p->state = PART_STATE_ACTIVE;
     p->scratch_int[0] = 0;
     p->scratch_real[0] = 0.0;
-    p->scratch_real[1] = 0.0;  // its every-frame steps run in this frame too
+    p->scratch_real[1] = 0.0;
+    return;
   }
   PlacePartOnOwner(p);
   const short t = GetAngleTo(p->x, p->y, AreaAimX(), AreaAimY());

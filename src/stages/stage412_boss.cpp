@@ -132,7 +132,8 @@ void UpdateGlow(EnemyPart* p, const Enemy* owner) {
     p->alpha = 255;
     p->scale_pct = 200.0;
     p->brightness_override = 255;
-    p->aim_angle = p->draw_angle;  // its every-frame step runs in this frame too
+    p->aim_angle = p->draw_angle;
+    return;
   }
   PlacePartOnOwner(p);
   p->draw_angle = WrapAngleReal(owner->draw_angle + p->aim_angle);
@@ -144,6 +145,7 @@ void UpdateCannon(EnemyPart* p) {
     p->state = PART_STATE_ACTIVE;
     p->size = 64.0;
     p->timer = ScaleByDifficulty(480, 2);  // the first volley comes early
+    return;
   }
   PlacePartOnOwner(p);
   ApplyPartSwayAndRecoil(0, p);
@@ -177,8 +179,7 @@ void UpdateCannon(EnemyPart* p) {
       p->scratch_int[0] = 0;
       p->scratch_int[2] = 0;
     }
-  }
-  if (p->scratch_short == 0) {  // also in the frame of the last fan
+  } else {  // idle from the frame after the last fan
     p->scratch_int[2] += 1;
     if (p->scratch_int[2] >= 8 && p->frame > 2) {
       p->scratch_int[0] += 1;
@@ -190,9 +191,10 @@ void UpdateCannon(EnemyPart* p) {
 }
 
 void UpdateHatch(EnemyPart* p, const Enemy* owner) {
-  if (p->state == PART_STATE_NEW) {  // its every-frame steps run in this frame too
+  if (p->state == PART_STATE_NEW) {
     p->size = 32.0;
     p->state = PART_STATE_ACTIVE;
+    return;
   }
   PlacePartOnOwner(p);
   p->draw_angle = owner->draw_angle;
@@ -214,8 +216,7 @@ void UpdateHatch(EnemyPart* p, const Enemy* owner) {
       p->scratch_int[0] = 0;
       p->scratch_int[2] = 0;
     }
-  }
-  if (p->scratch_short == 0) {  // also in the frame of the release
+  } else {  // idle from the frame after the release
     p->scratch_int[2] += 1;
     if (p->scratch_int[2] >= 8 && p->frame > 6) {
       p->scratch_int[0] += 1;
@@ -233,7 +234,8 @@ void UpdateLauncher(EnemyPart* p, const Enemy* owner) {
     p->scratch_real[0] = 60.0 * s;
     p->scratch_real[1] = 104.0;
     p->scratch_real[2] = 60.0 * s;
-    p->scratch_real[3] = 72.0;  // its every-frame steps run in this frame too
+    p->scratch_real[3] = 72.0;
+    return;
   }
   PlacePartOnOwner(p);
   ApplyPartSwayAndRecoil(0, p);
@@ -248,12 +250,11 @@ void UpdateLauncher(EnemyPart* p, const Enemy* owner) {
     p->aim_angle = ClampAngleToArc(p->aim_angle, owner->draw_angle, lo, hi);
     // an attack ordered while it still retracts extends it again at once
     if (p->scratch_int[0] == 2) p->scratch_int[0] = 0;
-    if (p->scratch_int[0] == 0) {  // extending
+    if (p->scratch_int[0] == 0) {  // extending; it counts from the next frame
       p->offset_x = Approach(p->offset_x, 2.0, p->scratch_real[0]);
       p->offset_y = Approach(p->offset_y, 2.0, p->scratch_real[1]);
       if (p->offset_y == p->scratch_real[1]) p->scratch_int[0] = 1;
-    }
-    if (p->scratch_int[0] == 1) {
+    } else if (p->scratch_int[0] == 1) {
       p->scratch_short += 1;
       const int n = ScaleByDifficulty(24, 2);
       const int c = p->scratch_short;
@@ -270,13 +271,12 @@ void UpdateLauncher(EnemyPart* p, const Enemy* owner) {
         p->scratch_int[0] = 2;
       }
     }
-  }
-  if (p->scratch_short <= 0 && p->scratch_int[0] == 2) {  // retracting, from the last count on
+  } else if (p->scratch_int[0] == 2) {  // retracting, from the frame after the last count
     p->offset_x = Approach(p->offset_x, 2.0, p->scratch_real[2]);
     p->offset_y = Approach(p->offset_y, 2.0, p->scratch_real[3]);
     if (p->offset_y == 72.0) p->scratch_int[0] = 0;
   }
-  if (p->scratch_short <= 0) target = rest;  // the last count already turns it to rest
+  if (p->scratch_short <= 0) target = rest;  // the frame of the last count turns it to rest
   p->aim_angle = TurnToward(target, p->aim_angle, 6.4);
   p->draw_angle = p->aim_angle;
 }
@@ -343,7 +343,8 @@ void UpdateStage412PartKind32(EnemyPart* p) {
     if (p->frame == 0 || p->frame == 2) SetPartCircle(p, 1, 24, 59, 0);
     p->scratch_short = 0;
     p->scratch_int[0] = left ? p->list_index - 4 : p->list_index - 8;
-    p->scratch_real[0] = 0.0;  // its every-frame steps run in this frame too
+    p->scratch_real[0] = 0.0;
+    return;
   }
   if (p->state != PART_STATE_ACTIVE) return;
   if (p->parent) {

@@ -449,20 +449,19 @@ void UpdateStage419EnemyKind35(Enemy* e) {
     e->state = ENEMY_STATE_ACTIVE;
     return;
   }
-  if (e->state == ENEMY_STATE_ACTIVE) {
-    e->x += BeltSpeed();
-    if (const Enemy* press = FindPress()) {
-      if (std::fabs(press->x - e->x) < press->half_width + e->half_width &&
-          e->y - e->height_up <= press->y + press->height_down)
-        e->state = ENEMY_STATE_KILLED;
-    }
-    if (Arrival() == 2 && e->frame == 0) e->state = ENEMY_STATE_FREE;
-  }
-  // crushed: it explodes in that same frame
   if (e->state == ENEMY_STATE_KILLED) {
     SpawnExplosionSmall(1, 1, e->x, e->y);
     e->state = ENEMY_STATE_FREE;
+    return;
   }
+  if (e->state != ENEMY_STATE_ACTIVE) return;
+  e->x += BeltSpeed();
+  if (const Enemy* press = FindPress()) {
+    if (std::fabs(press->x - e->x) < press->half_width + e->half_width &&
+        e->y - e->height_up <= press->y + press->height_down)
+      e->state = ENEMY_STATE_KILLED;  // it bursts in the next frame
+  }
+  if (Arrival() == 2 && e->frame == 0) e->state = ENEMY_STATE_FREE;
 }
 
 // A machine that runs until the switch is hit, then is wrecked.
@@ -476,7 +475,7 @@ void UpdateStage419EnemyKind36(Enemy* e) {
       e->state = ENEMY_STATE_DYING;
       e->frame = 4;  // shown wrecked
     }
-    // then the state-2 step in this frame too
+    return;
   }
   if (e->state == ENEMY_STATE_ACTIVE) {
     if (SwitchHit() == 1) {
@@ -485,8 +484,7 @@ void UpdateStage419EnemyKind36(Enemy* e) {
       e->frame += 1;
       if (e->frame > 3) e->frame = 0;
     }
-  }
-  if (e->state == ENEMY_STATE_KILLED) {  // wrecked in the frame the switch is seen hit
+  } else if (e->state == ENEMY_STATE_KILLED) {
     SpawnExplosionLarge(1, 1, e->x, e->y, EFFECT_LAYER_FRONT);
     e->frame = 4;
     e->state = ENEMY_STATE_DYING;

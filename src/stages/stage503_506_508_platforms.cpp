@@ -148,9 +148,11 @@ void UpdateStage503EnemyKind30(Enemy* e) {
     case ENEMY_STATE_ACTIVE: {
       const int h = WrapAngle((short)(int)e->heading);
       MoveLiftAlongHeading(e);
-      // in order: the frame it is ridden already runs
-      if (e->phase == 0 && Ridden(e)) e->phase = 1;
-      if (e->phase == 1) TrackLiftRun(e, h);
+      if (e->phase == 0) {  // the frame it is ridden only takes the rider on
+        if (Ridden(e)) e->phase = 1;
+      } else if (e->phase == 1) {
+        TrackLiftRun(e, h);
+      }
       return;
     }
     case ENEMY_STATE_KILLED:
@@ -329,9 +331,9 @@ void UpdateStage508EnemyKind30(Enemy* e) {
       e->ref_y = e->y;
       e->vy = SinAt(e->heading) * e->speed;
       e->y += e->vy;
-      // in order: the frame it is ridden already climbs
-      if (e->phase == 0 && Ridden(e)) e->phase = 1;
-      if (e->phase == 1) {
+      if (e->phase == 0) {
+        if (Ridden(e)) e->phase = 1;
+      } else if (e->phase == 1) {
         if (g_stage_code == 508) {
           if (e->y > 4896.0 && g_player.x < 272.0) g_player.x = 272.0;
         } else {

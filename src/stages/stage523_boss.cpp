@@ -177,8 +177,7 @@ void UpdateRingSegment(EnemyPart* p) {
            RotateOffsetX(0, p->recoil, 0, p->aim_angle);
     p->y = RotateOffsetY(o->y, p->offset_x, 0, p->draw_angle) -
            RotateOffsetY(0, p->recoil, 0, p->aim_angle);
-    // The steps run in order: the frame a segment wakes already charges, and
-    // the frame it is armed already runs the armed step.
+    // one step a frame: a segment that wakes charges from the next frame
     if (step == 0) {
       if (g_stage_vars[0] == 1) counter += 1;
       if (counter >= 1240) {
@@ -186,8 +185,7 @@ void UpdateRingSegment(EnemyPart* p) {
         counter = 0;
         loops = 0;
       }
-    }
-    if (step == 1) {
+    } else if (step == 1) {
       if (p->frame < 10) {
         counter += 1;
         if (counter % 2 == 0) {
@@ -207,8 +205,7 @@ void UpdateRingSegment(EnemyPart* p) {
         }
       }
       p->timer = 0;
-    }
-    if (step == 2) {
+    } else {
       const double mx = RotateOffsetX(p->x, 27, 0, p->draw_angle);
       const double my = RotateOffsetY(p->y, 27, 0, p->draw_angle);
       if (p->timer >= ScaleByDifficulty(80, 1)) {

@@ -44,7 +44,7 @@ TEST(Area6TrackLift, RunsItsOwnTrackAndStopsAtAReversal) {
   EXPECT_EQ(lift->x, 2 * 32 + 16);  // waits until ridden
   g_player.riding_enemy = lift->slot;
   area6_rig::Frame();
-  EXPECT_DOUBLE_EQ(lift->speed, 0.15);  // the frame it is ridden already speeds up
+  EXPECT_EQ(lift->speed, 0.0);  // the frame it is ridden only takes the rider on
   area6_rig::Frames(16);
   EXPECT_DOUBLE_EQ(lift->speed, 2.4);  // top speed after 16 frames
   ASSERT_GE(area6_rig::RunUntil([&] { return lift->heading == 768.0; }, 600), 0);
@@ -130,7 +130,8 @@ TEST(Area6Elevator, ClimbsWhenRiddenAndCarriesTheView) {
   EXPECT_EQ(lift->y, 1600.0);
   g_player.riding_enemy = lift->slot;
   area6_rig::Frame();
-  EXPECT_DOUBLE_EQ(lift->speed, 0.0375);  // the frame it is ridden already climbs
+  EXPECT_EQ(lift->phase, 1);
+  EXPECT_EQ(lift->speed, 0.0);  // it climbs from the next frame
   ASSERT_GE(area6_rig::RunUntil([&] { return lift->phase == 2; }, 2000), 0);
   EXPECT_EQ(lift->y, 1472.0);
   EXPECT_EQ(g_camera.target_bottom, 1472.0);

@@ -112,7 +112,7 @@ TEST_F(Stage315Room, ReturningAfterTheBossHasNoBodyNoGateAndTheLiftComesUp) {
 TEST_F(Stage315Room, LiftWaitsForTheBoss) {
   Enemy* lift = Spawn(LIFT_CODE, 1000, 3100);
   Run(lift);
-  EXPECT_EQ(lift->frame, 1);  // its set-up frame already animates (age 0)
+  EXPECT_EQ(lift->frame, 0);  // the set-up frame does not animate it yet
   Run(lift, 99);
   EXPECT_EQ(lift->phase, -1);
   EXPECT_EQ(lift->y, 3100.0);
@@ -241,12 +241,11 @@ TEST_F(Stage315Room, DyingSequenceEndsTheFight) {
   g_progress.drop_bonus = 10;
   Run(body);
   EXPECT_EQ(body->state, ENEMY_STATE_DYING);
-  // the killing frame already runs the state-4 step: at age 0 it throws its
-  // first large explosion (the huge one of the kill makes no medium puffs,
-  // the large one makes six)
+  // the dying steps begin in the next frame: the kill frame throws no large
+  // explosion (the huge one of the kill makes no medium puffs, a large one six)
   int medium = 0;
   for (const Effect& fx : g_effects) medium += fx.state != 0 && fx.kind == EFFECT_EXPLOSION_M;
-  EXPECT_EQ(medium, 6);
+  EXPECT_EQ(medium, 0);
   Run(body, 119);
   EXPECT_EQ(body->state, ENEMY_STATE_DYING);
   EXPECT_EQ(g_boss_counter, 2);

@@ -63,7 +63,6 @@ TEST_F(Area4Traffic, VehicleSpeedFacingAndExit) {
     EXPECT_EQ(v->contact_damage, 120);
     EnemyPart* rear = enemy_rig::Back(v, 0);
     EXPECT_EQ(rear->draw_angle, (double)WrapAngle((short)(c.direction + 512)));
-    EXPECT_EQ(v->x, 1200.0 + v->vx);  // it drives in its set-up frame too
     const double x0 = v->x;
     Frame();
     EXPECT_EQ(v->x, x0 + v->vx);
@@ -100,9 +99,7 @@ TEST_F(Area4Traffic, SourcePlacesAConvoyThenOneVehicleEachInterval) {
   std::vector<Enemy*> convoy = Vehicles();
   ASSERT_EQ(convoy.size(), 5u);
   for (int i = 0; i < 5; ++i) {
-    // set up, and already driven once in that frame
-    EXPECT_NEAR(convoy[i]->x, -48.0 + i * 913.92 + convoy[i]->vx, 1e-6) << i;
-    EXPECT_NEAR(convoy[i]->vx, 4.25, 1e-9) << i;
+    EXPECT_NEAR(convoy[i]->x, -48.0 + i * 913.92, 1e-6) << i;  // set up, not moved yet
     EXPECT_EQ(convoy[i]->cell_x, 4);
     EXPECT_EQ(convoy[i]->from_map, 1);
   }

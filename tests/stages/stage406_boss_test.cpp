@@ -101,10 +101,9 @@ TEST_F(Stage406Boss, FallsInBrakesAndHovers) {
   }
   EXPECT_EQ(Front(e, 0)->frame, 3);
   EXPECT_EQ(Front(e, 1)->frame, 2);
-  // the guns, the turret and the pods run their numbered steps in their
-  // first frame too: they are placed on the body at once
-  for (int i = 1; i < 4; ++i) EXPECT_EQ(Back(e, i)->placed, 1) << i;
-  for (int i = 0; i < 2; ++i) EXPECT_EQ(Front(e, i)->placed, 1) << i;
+  // the parts only set themselves up in the body's first frame
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Back(e, i)->placed, 0) << i;
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(Front(e, i)->placed, 0) << i;
   EXPECT_EQ(e->is_boss, 1);
   EXPECT_EQ(g_boss_counter, 2);
   EXPECT_EQ(g_boss_hp_total, 14000);
@@ -214,6 +213,29 @@ TEST_F(Stage406Boss, PodDiveEndsInABarrageOfMissiles) {
   for (int p : params) (p > 0 ? right : left) += 1;
   EXPECT_EQ(right, 9);
   EXPECT_EQ(left, 9);
+}
+
+// A pod takes one step a frame: the frame it has opened does not count yet,
+// and the frame of its last count does not turn it back yet.
+TEST_F(Stage406Boss, PodStepsHandOnInTheNextFrame) {
+  Enemy* e = SpawnBoss();
+  Arrive(e);
+  EnemyPart* pod = Front(e, 1);  // the right pod opens to 0
+  ASSERT_EQ(pod->frame, 2);
+  pod->scratch_short = 1;
+  pod->scratch_real[0] = 8.0;  // one turn from open
+  Run(e);
+  EXPECT_EQ(pod->scratch_short, 2);
+  EXPECT_EQ(pod->scratch_real[0], 0.0);
+  EXPECT_EQ(pod->scratch_int[0], 0);
+  Run(e);
+  EXPECT_EQ(pod->scratch_int[0], 1);
+  pod->scratch_int[0] = ScaleByDifficulty(40, 2) - 1;
+  Run(e);
+  EXPECT_EQ(pod->scratch_short, 3);
+  EXPECT_EQ(pod->scratch_real[0], 0.0);
+  Run(e);
+  EXPECT_EQ(pod->scratch_real[0], 8.0);
 }
 
 TEST_F(Stage406Boss, MissileBurstsIntoAnAimedShotUnlessShotDown) {

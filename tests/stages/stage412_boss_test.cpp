@@ -101,10 +101,9 @@ TEST_F(Stage412Boss, BuildsItsArmsAndChasesInsideTheLimits) {
   EXPECT_EQ(Back(e, 9)->parent, nullptr);
   EXPECT_EQ(Back(e, 8)->scratch_int[0], 4);
   EXPECT_EQ(Back(e, 9)->scratch_int[0], 1);
-  // every part runs its every-frame steps in its first frame too: all are
-  // placed on the body (or their joint) at once
-  for (int i = 0; i < 13; ++i) EXPECT_EQ(Back(e, i)->placed, 1) << i;
-  EXPECT_EQ(Front(e, 0)->placed, 1);
+  // the parts only set themselves up in the body's first frame
+  for (int i = 0; i < 13; ++i) EXPECT_EQ(Back(e, i)->placed, 0) << i;
+  EXPECT_EQ(Front(e, 0)->placed, 0);
   EXPECT_EQ(g_boss_counter, 2);
   EXPECT_EQ(g_boss_hp_total, 16000);
   EXPECT_EQ(g_sounds.music_request, 1);
@@ -155,7 +154,8 @@ TEST_F(Stage412Boss, LauncherAndHandMissileVolleys) {
   Front(e, 0)->timer = -100000;
   Back(e, 2)->timer = -100000;
   const int n = ScaleByDifficulty(24, 2);
-  // launchers start extended: the first missile comes 2n frames after the order
+  // launchers start extended: the frame of the order finds them out and they
+  // count from the next, so the first missile comes at the count of 2n
   Back(e, 3)->scratch_short = 1;
   std::vector<int> at, params;
   for (int f = 1; f <= 6 * n; ++f) {
@@ -163,7 +163,7 @@ TEST_F(Stage412Boss, LauncherAndHandMissileVolleys) {
     for (const Missile& m : g_missiles)
       if (m.state != 0 && m.age == 1 && m.kind == 8) at.push_back(f), params.push_back(m.param);
   }
-  EXPECT_EQ(at, (std::vector<int>{2 * n - 1, 3 * n - 1, 4 * n - 1}));
+  EXPECT_EQ(at, (std::vector<int>{2 * n, 3 * n, 4 * n}));
   EXPECT_EQ(params, (std::vector<int>{3, 2, 1}));
   EXPECT_EQ(Back(e, 3)->scratch_int[0], 0);  // retracted and ready again
 
@@ -214,15 +214,16 @@ TEST_F(Stage412Boss, CannonFiresThreeFansAndHoldsTheBody) {
   EXPECT_NEAR(e->x, x0, 0.5);
 }
 
-// A step that ends hands on to the next one in the same frame: the cannon's
-// last fan already counts its first idle frame, the hatch's release its first
-// idle frame, and the launcher's last count its first frame of retracting.
-TEST_F(Stage412Boss, StepsThatEndHandOnInTheSameFrame) {
+// A step that ends hands on in the next frame: the cannon's last fan and the
+// hatch's release count no idle frame yet, and the launcher's last count
+// does not retract it yet, though its aim already turns back to rest.
+TEST_F(Stage412Boss, StepsThatEndHandOnInTheNextFrame) {
   Enemy* e = SpawnBoss();
   Run(e);
   EnemyPart* cannon = Front(e, 0);
   EnemyPart* hatch = Back(e, 2);
   EnemyPart* launcher = Back(e, 4);
+  Run(e);
   cannon->scratch_short = 1;
   cannon->frame = 5;
   cannon->scratch_int[0] = ScaleByDifficulty(32, 2) - 1;
@@ -235,14 +236,23 @@ TEST_F(Stage412Boss, StepsThatEndHandOnInTheSameFrame) {
   hatch->timer = 0;
   launcher->scratch_short = 5 * ScaleByDifficulty(24, 2) - 1;
   launcher->scratch_int[0] = 1;  // firing, extended
+  // the player far right: the attack holds the aim at the near end of its
+  // arc, the rest angle lies 64 steps on
+  g_player.x = 1500.0;
+  launcher->aim_angle = launcher->draw_angle = WrapAngleReal(e->draw_angle + 128.0);
   Run(e);
   EXPECT_EQ(cannon->scratch_short, 0);
-  EXPECT_EQ(cannon->scratch_int[2], 1);
+  EXPECT_EQ(cannon->scratch_int[2], 0);
   EXPECT_EQ(hatch->scratch_short, 0);
-  EXPECT_EQ(hatch->scratch_int[2], 1);
+  EXPECT_EQ(hatch->scratch_int[2], 0);
   EXPECT_EQ(launcher->scratch_short, 0);
   EXPECT_EQ(launcher->scratch_int[0], 2);
-  EXPECT_EQ(launcher->offset_y, 102.0);  // already on its way in
+  EXPECT_EQ(launcher->offset_y, 104.0);
+  EXPECT_NEAR(launcher->aim_angle, WrapAngleReal(e->draw_angle + 128.0) + 6.4, 1e-9);
+  Run(e);
+  EXPECT_EQ(cannon->scratch_int[2], 1);
+  EXPECT_EQ(hatch->scratch_int[2], 1);
+  EXPECT_EQ(launcher->offset_y, 102.0);
 }
 
 TEST_F(Stage412Boss, HatchWaitsWhileFourWalkersAreOut) {

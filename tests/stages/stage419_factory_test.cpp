@@ -127,7 +127,7 @@ TEST_F(Stage419Factory, BeltCarriesThePlayerAndThePressesDropInThePause) {
   EXPECT_EQ(g_input_mode, INPUT_MODE_LOCKED);
   EXPECT_EQ(g_force_hardest_balance, 1);
   EXPECT_EQ(Count(ENEMY_KIND_MESSAGE_SIGN), 1);
-  EXPECT_EQ(s.machine->frame, 1);  // it runs its state-2 step in its first frame too
+  EXPECT_EQ(s.machine->frame, 0);  // set up only: it runs from the next frame
   ASSERT_EQ(s.belt->front_part_count, 20);
   const double start = s.belt->x, player0 = g_player.x;
   int run = 0;
@@ -160,7 +160,8 @@ TEST_F(Stage419Factory, LoosePieceUnderALoweredPressExplodes) {
   s.near_object->x = s.press->x - 190.0;  // the belt brings it under the press
   int frames = 0;
   while (s.near_object->state == ENEMY_STATE_ACTIVE && frames < 400) Frame(), ++frames;
-  // it explodes in the frame the press comes down on it
+  EXPECT_EQ(s.near_object->state, ENEMY_STATE_KILLED);
+  Frame();
   EXPECT_EQ(s.near_object->state, ENEMY_STATE_FREE);
   EXPECT_GE(frames, 120);  // not before the press came down
   EXPECT_EQ(s.far_object->state, ENEMY_STATE_ACTIVE);
@@ -189,8 +190,11 @@ TEST_F(Stage419Factory, OnlyASmallShotOfTheUpperHalfNearItsColumnTripsTheSwitch)
     Frame();
     EXPECT_EQ(g_stage_vars[1] == 1, c.trips) << c.kind << " " << c.half << " " << c.dx;
     EXPECT_EQ(b->state == BULLET_STATE_VANISHING, c.trips);
-    // the switch runs in the late pass: the machine learns it a frame later,
-    // and is wrecked in that same frame
+    // the switch runs in the late pass: the machine learns it a frame later
+    // and is wrecked in the frame after that
+    Frame();
+    EXPECT_EQ(s.machine->state == ENEMY_STATE_KILLED, c.trips);
+    EXPECT_NE(s.machine->frame, 4);
     Frame();
     EXPECT_EQ(s.machine->frame == 4, c.trips);
     if (c.trips) {

@@ -84,8 +84,7 @@ TEST_F(Stage523Boss, CoreOpensAndSegmentsChargeArmAndFireOutward) {
   Frame();
   EXPECT_EQ(g_boss_hp, 32000 - 1);
 
-  // Odd segments wake after 120 fight frames and charge for 98 frames, the
-  // frame they wake in already counting.
+  // Odd segments wake after 120 fight frames, arm 98 frames later.
   EnemyPart* odd = FrontPart(e, 1);
   EnemyPart* even = FrontPart(e, 0);
   int charging_at = -1, armed_at = -1;
@@ -95,7 +94,7 @@ TEST_F(Stage523Boss, CoreOpensAndSegmentsChargeArmAndFireOutward) {
     if (odd->scratch_int[2] == 2) armed_at = f;
   }
   EXPECT_EQ(charging_at, 120);
-  EXPECT_EQ(armed_at - charging_at, 97);
+  EXPECT_EQ(armed_at - charging_at, 98);
   EXPECT_EQ(odd->frame, 10);
   EXPECT_EQ(odd->hp, 128);
   EXPECT_EQ(odd->collision_mode, COLLISION_SHOTS);
