@@ -125,24 +125,32 @@ void UpdateStage310EnemyKind32(Enemy* e) {
   if (e->state != ENEMY_STATE_ACTIVE) return;
   MoveLiftAlongHeading(e);  // with the speed of the previous frame
   const double top = e->scratch_real[2], bottom = e->scratch_real[3];
-  if (e->phase == LIFT_AT_TOP && g_player.riding_enemy == e->slot) e->phase = LIFT_DOWN;
-  if (e->phase == LIFT_DOWN) {
-    e->heading = 256;
-    e->speed = LiftSpeed(e->speed, std::fabs(e->y - bottom), LIFT_TOP_SPEED, LIFT_STEP);
-    if (e->y >= bottom) {
-      e->speed = 0;
-      e->phase = LIFT_AT_BOTTOM;
-      e->y = bottom;
-    }
-  }
-  if (e->phase == LIFT_AT_BOTTOM && g_player.x >= LIFT_RETURN_X) e->phase = LIFT_UP;
-  if (e->phase == LIFT_UP) {
-    e->heading = 768;
-    e->speed = LiftSpeed(e->speed, std::fabs(e->y - top), LIFT_TOP_SPEED, LIFT_STEP);
-    if (e->y <= top) {
-      e->speed = 0;
-      e->phase = LIFT_AT_TOP;
-      e->y = top;
-    }
+  // One phase a frame: the phase a step hands on to starts in the next frame.
+  switch (e->phase) {
+    case LIFT_AT_TOP:
+      if (g_player.riding_enemy == e->slot) e->phase = LIFT_DOWN;
+      break;
+    case LIFT_DOWN:
+      e->heading = 256;
+      e->speed = LiftSpeed(e->speed, std::fabs(e->y - bottom), LIFT_TOP_SPEED, LIFT_STEP);
+      if (e->y >= bottom) {
+        e->speed = 0;
+        e->phase = LIFT_AT_BOTTOM;
+        e->y = bottom;
+      }
+      break;
+    case LIFT_AT_BOTTOM:
+      if (g_player.x >= LIFT_RETURN_X) e->phase = LIFT_UP;
+      break;
+    case LIFT_UP:
+      e->heading = 768;
+      e->speed = LiftSpeed(e->speed, std::fabs(e->y - top), LIFT_TOP_SPEED, LIFT_STEP);
+      if (e->y <= top) {
+        e->speed = 0;
+        e->phase = LIFT_AT_TOP;
+        e->y = top;
+      }
+      break;
+    default: break;
   }
 }

@@ -91,7 +91,7 @@ TEST_F(StageBarriers, ShaftLiftCarriesItsRiderDownAndReturnsWhenThePlayerWalksOn
     ++frames;
     EXPECT_NEAR(lift->y - prev_y, lift->phase == 2 ? lift->y - prev_y : prev_speed, 1e-9);
     EXPECT_LE(lift->speed, 3.2);
-    if (lift->phase == 1) {
+    if (lift->phase == 1 && frames > 1) {  // (the boarding frame only starts the descent)
       EXPECT_GE(lift->speed, 0.2);
     }
     prev_speed = lift->speed;
@@ -104,6 +104,54 @@ TEST_F(StageBarriers, ShaftLiftCarriesItsRiderDownAndReturnsWhenThePlayerWalksOn
   g_player.x = 704;
   for (int f = 0; f < 400 && lift->phase != 0; ++f) Run(lift);
   EXPECT_EQ(lift->y, 336.0);
+}
+
+// One phase a frame: the frame that hands the lift on to the next phase
+// does not run that phase's step yet.
+TEST_F(StageBarriers, ShaftLiftRunsOnePhaseAFrame) {
+  struct Case {
+    const char* what;
+    int16_t phase;
+    double y, speed, heading;
+    bool riding;
+    double player_x;
+    int16_t phase1;  // after the first frame
+    double y1, speed1;
+    int16_t phase2;  // after the second
+    double y2, speed2, heading2;
+  };
+  const Case cases[] = {
+      {"boarding: the descent starts from the next frame", 0, 336, 0, 256, true, 400,  //
+       1, 336, 0, 1, 336, 0.2, 256},
+      {"at the bottom with the player past 704: back up from the frame after", 1, 527, 3.2, 256,
+       false, 720,  //
+       2, 528, 0, 3, 528, 0, 256},
+      {"back at the top with a rider: down again from the frame after", 3, 337, 3.2, 768, true, 400,
+       0, 336, 0, 1, 336, 0, 768},
+  };
+  g_stage_code = 310;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetWorld();
+    Enemy* lift = SpawnEnemy(64 + 32, 0, 400, 336, 0, -1, -1, 0, 0);
+    ASSERT_NE(lift, nullptr);
+    Run(lift);  // set-up
+    lift->phase = c.phase;
+    lift->y = c.y;
+    lift->speed = c.speed;
+    lift->heading = c.heading;
+    g_player.riding_enemy = c.riding ? lift->slot : -1;
+    g_player.x = c.player_x;
+    Run(lift);
+    EXPECT_EQ(lift->phase, c.phase1);
+    EXPECT_DOUBLE_EQ(lift->y, c.y1);
+    EXPECT_DOUBLE_EQ(lift->speed, c.speed1);
+    Run(lift);  // the new phase's step; the speed it sets moves the lift next frame
+    EXPECT_EQ(lift->phase, c.phase2);
+    EXPECT_DOUBLE_EQ(lift->y, c.y2);
+    EXPECT_NEAR(lift->speed, c.speed2, 1e-12);
+    EXPECT_DOUBLE_EQ(lift->heading, c.heading2);
+  }
 }
 
 }  // namespace
