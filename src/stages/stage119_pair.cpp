@@ -282,42 +282,35 @@ void InitGunner(Enemy* e) {
 
 void UpdateStage119EnemyKind30(Enemy* e) {
   switch (e->state) {
-    case ENEMY_STATE_NEW:
-      InitDasher(e);
-      // the state-2 step runs in the set-up frame too
-      if (e->state == ENEMY_STATE_ACTIVE) UpdateDasherActive(e);
-      break;
-    case ENEMY_STATE_ACTIVE:
-      // Leaving the screen does not run the state-3 step in the same frame:
-      // the camera pans back 65 frames after the dasher has gone.
-      UpdateDasherActive(e);
-      break;
+    case ENEMY_STATE_NEW: InitDasher(e); break;
+    case ENEMY_STATE_ACTIVE: UpdateDasherActive(e); break;
     case ENEMY_STATE_KILLED: UpdateDasherGone(e); break;
     default: break;
   }
 }
 
-// The gunner's steps run in order: its set-up frame already walks, and the
-// frame that sees the strike already blows it up.
 void UpdateStage119EnemyKind31(Enemy* e) {
-  if (e->state == ENEMY_STATE_NEW) InitGunner(e);
-  if (e->state == ENEMY_STATE_ACTIVE) {
-    if (g_stage_vars[0] == 0 && g_frame_count >= 64) {
-      PanCamera(g_stage_reals[1]);
-      if (g_camera.x == g_stage_reals[1]) g_stage_vars[0] = 1;
-    }
-    if (g_frame_count >= 128) e->scratch_real[0] = Approach(e->scratch_real[0], 0.8, 0.0);
-    WalkEnemyOnTerrain(16, 1, e->scratch_real[0], 3.2, 5.6, 64.0, 3.6, e);
-    if (g_stage_vars[1] == 1) e->state = ENEMY_STATE_KILLED;
-  }
-  if (e->state == ENEMY_STATE_KILLED) {
-    SpawnExplosionSmall(1, 1, e->x, e->y);
-    e->state = ENEMY_STATE_FREE;
-    RequestSound(SE_ENEMY_DEATH1);
-    g_stage_vars[1] = -1;
-    g_stage_vars[0] = -1;
-    SpawnDevice(e, e->x, e->y + 16);
-    SpawnEnemy(kFallingGunCode, 0, e->x, e->y, 0, e->cell_x, e->cell_y, 0, 0);
+  switch (e->state) {
+    case ENEMY_STATE_NEW: InitGunner(e); break;
+    case ENEMY_STATE_ACTIVE:
+      if (g_stage_vars[0] == 0 && g_frame_count >= 64) {
+        PanCamera(g_stage_reals[1]);
+        if (g_camera.x == g_stage_reals[1]) g_stage_vars[0] = 1;
+      }
+      if (g_frame_count >= 128) e->scratch_real[0] = Approach(e->scratch_real[0], 0.8, 0.0);
+      WalkEnemyOnTerrain(16, 1, e->scratch_real[0], 3.2, 5.6, 64.0, 3.6, e);
+      if (g_stage_vars[1] == 1) e->state = ENEMY_STATE_KILLED;  // blows up next frame
+      break;
+    case ENEMY_STATE_KILLED:
+      SpawnExplosionSmall(1, 1, e->x, e->y);
+      e->state = ENEMY_STATE_FREE;
+      RequestSound(SE_ENEMY_DEATH1);
+      g_stage_vars[1] = -1;
+      g_stage_vars[0] = -1;
+      SpawnDevice(e, e->x, e->y + 16);
+      SpawnEnemy(kFallingGunCode, 0, e->x, e->y, 0, e->cell_x, e->cell_y, 0, 0);
+      break;
+    default: break;
   }
 }
 
@@ -370,6 +363,7 @@ void UpdateStage119PartKind30(EnemyPart* p) {
       p->swing_angle = (short)(int)p->draw_angle;
       p->blend = DRAW_BLEND_TRANSLUCENT;
       p->alpha = 255;
+      return;
     }
     if (p->state < PART_STATE_ACTIVE) return;
     UpdateSwingLegPart(p, owner, 4, 8, 1);
@@ -387,6 +381,7 @@ void UpdateStage119PartKind30(EnemyPart* p) {
       p->state = PART_STATE_ACTIVE;
       p->blend = DRAW_BLEND_TRANSLUCENT;
       p->alpha = 255;
+      return;
     }
     p->facing = owner->facing;
     PlacePartOnOwner(p);
@@ -406,6 +401,7 @@ void UpdateStage119PartKind30(EnemyPart* p) {
     p->blend = DRAW_BLEND_ADD;
     p->alpha = 0;
     p->scratch_int[0] = 0;
+    return;
   }
   PlacePartOnOwner(p);
   ApplyPartSwayAndRecoil(2, p);
@@ -441,6 +437,7 @@ void UpdateStage119PartKind31(EnemyPart* p) {
     p->size = 32.0;
     p->state = PART_STATE_ACTIVE;
     p->swing_angle = (short)(int)p->draw_angle;
+    return;
   }
   if (p->state < PART_STATE_ACTIVE) return;
   UpdateSwingLegPart(p, owner, 4, 3, 1);
@@ -454,7 +451,8 @@ void UpdateStage119PartKind31(EnemyPart* p) {
 void UpdateStage119PartKind32(EnemyPart* p) {
   Enemy* owner = p->owner;
   if (!owner) return;
-  if (p->state == PART_STATE_NEW) {
+  const bool set_up = p->state == PART_STATE_NEW;
+  if (set_up) {
     p->size = 48.0;
     p->state = PART_STATE_ACTIVE;
     p->scratch_int[0] = 0;
@@ -463,15 +461,20 @@ void UpdateStage119PartKind32(EnemyPart* p) {
     p->state = PART_STATE_FREE;
     return;
   }
-  p->facing = owner->facing;
-  PlacePartOnOwner(p);
-  ApplyPartSwayAndRecoil(2, p);
-  MirrorPartAngles(p);
-  owner->draw_angle = 0;
-  if (!MidTurn(owner)) TiltOwnerTowardPartAngle(p);
-  const double across = p->facing >= 2 ? 6 : -6;
-  const double mx = RotateOffsetX(p->x, 25, across, p->aim_angle);
-  const double my = RotateOffsetY(p->y + p->center_dy, 25, across, p->aim_angle);
+  // It is placed on the gunner from the frame after its set-up; the count
+  // and the aim below run every frame.
+  double mx = p->x, my = p->y;
+  if (!set_up) {
+    p->facing = owner->facing;
+    PlacePartOnOwner(p);
+    ApplyPartSwayAndRecoil(2, p);
+    MirrorPartAngles(p);
+    owner->draw_angle = 0;
+    if (!MidTurn(owner)) TiltOwnerTowardPartAngle(p);
+    const double across = p->facing >= 2 ? 6 : -6;
+    mx = RotateOffsetX(p->x, 25, across, p->aim_angle);
+    my = RotateOffsetY(p->y + p->center_dy, 25, across, p->aim_angle);
+  }
   if (p->scratch_short == 0 && g_stage_reals[2] > 0) {
     p->scratch_short = 1;
     p->timer = 0;
@@ -506,7 +509,7 @@ void UpdateStage119BulletKind20(EnemyBullet* b) {
       b->hit_dx[0] = 0;
       b->hit_dy[0] = 0;
       b->size = 20.0;
-      [[fallthrough]];  // it flies in its set-up frame too
+      break;  // no move yet: the rail streak's end starts on it and moves with it
     case BULLET_STATE_FLYING:
       b->x += b->vx;
       b->y += b->vy;
@@ -563,8 +566,8 @@ void UpdateStage119BulletKind22(EnemyBullet* b) {
     b->beam_half_width = 16;
     b->param = 0;
     b->param_b = 0;
-    // then the steps of states 2 and 3 in the same frame: the origin is
-    // where the part stands as the streak is set up
+    b->draw_angle = StreakAngle(b);
+    return;  // the origin is taken from the part in the next frame
   }
   const EnemyPart* part = b->owner_part;
   // a streak whose part is gone is released where it stands

@@ -115,33 +115,36 @@ void UpdateStage120EnemyKind32(Enemy* e) {
   e->ref_y = e->y;
   e->x += e->vx;
   e->y += e->vy;
-  // The phase steps run in order: the frame that sees the crash already
-  // sets the gate moving up.
-  if (e->phase == -1) {  // closing
-    e->speed = 3.2;
-    e->vx = CosAt(e->heading) * 3.2;
-    e->vy = SinAt(e->heading) * 3.2;
-    if (e->y >= e->scratch_real[1]) {
-      e->y = e->scratch_real[1];
-      e->phase = 0;
-      g_input_mode = INPUT_MODE_PAD;
-      e->speed = e->vx = e->vy = 0.0;
-    }
-  }
-  if (e->phase == 0 && g_stage_vars[0] == 4) {  // closed
-    e->heading = 768;
-    e->phase = 1;
-    SetAreaFlag(kSceneFlag);
-    RequestSound(SE_GATE_OPEN);
-  }
-  if (e->phase == 1) {  // opening
-    e->speed = 1.6;
-    e->vx = g_cos_table[768] * 1.6;
-    e->vy = g_sin_table[768] * 1.6;
-    if (e->y <= e->scratch_real[0]) {
-      e->phase = 2;
-      e->speed = e->vx = e->vy = 0.0;
-    }
+  switch (e->phase) {
+    case -1:
+      e->speed = 3.2;
+      e->vx = CosAt(e->heading) * 3.2;
+      e->vy = SinAt(e->heading) * 3.2;
+      if (e->y >= e->scratch_real[1]) {
+        e->y = e->scratch_real[1];
+        e->phase = 0;
+        g_input_mode = INPUT_MODE_PAD;
+        e->speed = e->vx = e->vy = 0.0;
+      }
+      break;
+    case 0:
+      if (g_stage_vars[0] == 4) {  // up from the next frame
+        e->heading = 768;
+        e->phase = 1;
+        SetAreaFlag(kSceneFlag);
+        RequestSound(SE_GATE_OPEN);
+      }
+      break;
+    case 1:
+      e->speed = 1.6;
+      e->vx = g_cos_table[768] * 1.6;
+      e->vy = g_sin_table[768] * 1.6;
+      if (e->y <= e->scratch_real[0]) {
+        e->phase = 2;
+        e->speed = e->vx = e->vy = 0.0;
+      }
+      break;
+    default: break;
   }
   // the player lingering behind it too long after the switch went down
   if (AreaAimX() < e->x && g_stage_vars[0] >= 2) {
@@ -220,25 +223,26 @@ void UpdateStage120EnemyKind31(Enemy* e) {
     return;
   }
   if (e->state != ENEMY_STATE_ACTIVE) return;
-  // The phase steps run in order: the frame that reaches the stop line
-  // already brakes.
-  if (e->phase == 0) {
-    if (e->x <= g_stage_reals[0]) {
-      e->phase = 1;
-    } else if (e->age > 355) {
-      e->walk_dir = -1;
+  switch (e->phase) {
+    case 0:
+      if (e->x <= g_stage_reals[0]) {
+        e->phase = 1;  // brakes from the next frame
+      } else if (e->age > 355) {
+        e->walk_dir = -1;
+        e->scratch_real[0] = Approach(e->scratch_real[0], 0.8, 3.2);
+      }
+      break;
+    case 1: e->scratch_real[0] = Approach(e->scratch_real[0], 0.8, 0.0); break;
+    case 2: e->scratch_real[0] = 0.0; break;
+    case 3:
+      e->walk_dir = 1;
       e->scratch_real[0] = Approach(e->scratch_real[0], 0.8, 3.2);
-    }
-  }
-  if (e->phase == 1) e->scratch_real[0] = Approach(e->scratch_real[0], 0.8, 0.0);
-  if (e->phase == 2) e->scratch_real[0] = 0.0;
-  if (e->phase == 3) {
-    e->walk_dir = 1;
-    e->scratch_real[0] = Approach(e->scratch_real[0], 0.8, 3.2);
-    if (e->x > 1088) {
-      e->state = ENEMY_STATE_FREE;  // gone: its last walk would move nothing seen
-      return;
-    }
+      if (e->x > 1088) {
+        e->state = ENEMY_STATE_FREE;
+        return;
+      }
+      break;
+    default: break;
   }
   WalkEnemyOnTerrain(16, 1, e->scratch_real[0], 3.2, 5.6, 64.0, 3.6, e);
   TurnEnemyFacing(e, 0, 1);
@@ -254,6 +258,7 @@ void UpdateStage120PartKind33(EnemyPart* p) {
     p->state = PART_STATE_ACTIVE;
     p->aim_angle = 576.0;
     p->scratch_int[0] = p->scratch_int[1] = p->scratch_int[2] = 0;
+    return;  // placed on the gunner from the next frame
   }
   if (p->state >= PART_STATE_DYING) {
     p->state = PART_STATE_FREE;

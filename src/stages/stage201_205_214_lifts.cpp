@@ -102,9 +102,9 @@ void UpdateStage201EnemyKind30(Enemy* e) {
       break;
     case ENEMY_STATE_ACTIVE:
       MoveLiftAlongHeading(e);
-      // in order: the frame the rider steps on already descends
-      if (e->phase == 0 && PlayerRides(e)) e->phase = 1;
-      if (e->phase == 1) {
+      if (e->phase == 0) {
+        if (PlayerRides(e)) e->phase = 1;  // it starts down in the next frame
+      } else if (e->phase == 1) {
         if (e->y >= 1024.0 && !IsAreaFlagSet(kLiftFlag)) SetAreaFlag(kLiftFlag);
         Descend(e);
       }
@@ -126,7 +126,7 @@ void UpdateStage201PartKind30(EnemyPart* p) {
         p->alpha = owner->phase == 2 ? 0 : 255;
         p->brightness_override = p->alpha;
       }
-      [[fallthrough]];  // the state-2 step runs in the set-up frame too
+      break;
     case PART_STATE_ACTIVE:
       PlacePartOnOwner(p);
       if (p->frame == 1) {
@@ -151,9 +151,10 @@ void UpdateStage205EnemyKind30(Enemy* e) {
       break;
     case ENEMY_STATE_ACTIVE:
       MoveLiftAlongHeading(e);
-      // in order: the frame that sees the pressed switch already descends
-      if (e->phase == 0 && g_stage_vars[0] >= 1) e->phase = 1;
-      if (e->phase == 1) {
+      if (e->phase == 0) {
+        // the switch was pressed: it starts down in the next frame
+        if (g_stage_vars[0] >= 1) e->phase = 1;
+      } else if (e->phase == 1) {
         // Leaving the room early still counts: it is down on the next visit.
         if (!IsAreaFlagSet(kPlatformFlag) && (e->y >= 1024.0 || g_exit_direction >= 0))
           SetAreaFlag(kPlatformFlag);
@@ -182,12 +183,12 @@ void UpdateStage205EnemyKind31(Enemy* e) {
       break;
     case ENEMY_STATE_ACTIVE:
       MoveLiftAlongHeading(e);
-      // in order: the frame the player steps on already sinks it
-      if (e->phase == 0 && PlayerRides(e)) {
-        e->phase = 1;
-        RequestSound(SE_SWITCH);
-      }
-      if (e->phase == 1) {
+      if (e->phase == 0) {
+        if (PlayerRides(e)) {
+          e->phase = 1;
+          RequestSound(SE_SWITCH);
+        }
+      } else if (e->phase == 1) {
         e->speed = Approach(e->speed, 0.2, 3.2);
         if (EndY(e) <= e->y) {
           e->phase = 2;
@@ -215,7 +216,8 @@ void UpdateStage205EnemyKind32(Enemy* e) {
     }
     e->wake_margin_x = e->wake_margin_y = -1.0;
     g_stage_map.liquid_enemy = e->slot;
-    e->phase = 0;  // then the state-2 step in the same frame
+    e->phase = 0;
+    return;
   }
   if (e->state != ENEMY_STATE_ACTIVE) return;
   // In stage 205 it follows the platform, once the platform has told its y

@@ -2,6 +2,7 @@
 // enemy and bullet frames, and the bullets that other stages borrow.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "core/balance.h"
@@ -20,6 +21,7 @@
 #include "world/progress.h"
 #include "world/records.h"
 #include "world/rooms.h"
+#include "world/stage_map.h"
 
 namespace {
 
@@ -49,6 +51,9 @@ class Stage119Pair : public ::testing::Test {
     g_camera.limit_right = 60 * 32;
     for (short& v : g_stage_vars) v = -1;
     for (double& v : g_stage_reals) v = 0.0;
+    // a room that does not scroll, whatever the test before left: its
+    // enemies never fall asleep, so a dasher off the view still keeps time
+    g_stage_map.scrolls_x = 0;
     GameSrand(1);
   }
 
@@ -142,42 +147,95 @@ TEST_F(Stage119Pair, DasherLandsWhereItMeetsAWall) {
   EXPECT_EQ(g_stage_reals[2], 1.0);
 }
 
-// The gunner's numbered steps run in order: its set-up frame already runs
-// the state-2 step (set up in frame 64, it starts the pan at once), and the
-// frame that sees the strike (g_stage_vars[1] at 1) already blows it up and
-// leaves the device and the falling rail gun.
-TEST_F(Stage119Pair, GunnerPansInItsSetUpFrameAndBlowsUpWhenStruck) {
+// The gunner's set-up frame only sets the scene: set up in frame 64 it
+// starts the pan in frame 65. The frame that sees the strike only marks it
+// struck; it blows up, leaving the device and the falling rail gun, in the
+// next.
+TEST_F(Stage119Pair, GunnerPansFromTheFrameAfterItsSetUpAndBlowsUpTheFrameAfterTheStrike) {
   Enemy* gunner = SpawnEnemy(64 + 31, 0, 700, 512, 0, 12, 15, 0, 0);
   ASSERT_NE(gunner, nullptr);
   g_frame_count = 63;
   Frame();
+  EXPECT_EQ(g_input_mode, INPUT_MODE_SCRIPTED);
+  EXPECT_EQ(g_camera.x, 0.0);
+  EXPECT_DOUBLE_EQ(gunner->x, 700.0);  // no walk yet
+  Frame();
   EXPECT_EQ(g_camera.x, -8.0);
   g_stage_vars[1] = 1;
   UpdateEnemy(gunner, 0);
-  // freed at once: its slot is taken by what it leaves behind
+  EXPECT_EQ(gunner->state, ENEMY_STATE_KILLED);
+  EXPECT_EQ(g_stage_vars[1], 1);
+  EXPECT_EQ(FindEnemy(ENEMY_KIND_DEVICE), nullptr);
+  UpdateEnemy(gunner, 0);
+  // its slot is taken at once by what it leaves behind
   EXPECT_EQ(g_stage_vars[1], -1);
   EXPECT_NE(FindEnemy(ENEMY_KIND_DEVICE), nullptr);
   EXPECT_NE(FindEnemy(32), nullptr);  // the falling rail gun
 }
 
-// The dasher's state-2 step runs in its set-up frame too: set up in frame
-// 192, it starts its flight at once.
-TEST_F(Stage119Pair, DasherSetUpInFrame192FliesAtOnce) {
-  Enemy* dasher = SpawnEnemy(64 + 30, 0, 1300, 496, 0, 40, 15, 0, 0);
-  ASSERT_NE(dasher, nullptr);
-  g_frame_count = 191;
-  Frame();
-  EXPECT_EQ(dasher->phase, 0);
-  EXPECT_EQ(dasher->speed, 32.0);
+// The dasher takes its cue in frame 192 and moves from 193 on; its set-up
+// frame runs no phase step, so one set up in frame 192 itself misses it.
+TEST_F(Stage119Pair, DasherFliesFromFrame192AndItsSetUpFrameOnlySetsItUp) {
+  Enemy* early = SpawnEnemy(64 + 30, 0, 1300, 496, 0, 40, 15, 0, 0);
+  ASSERT_NE(early, nullptr);
+  g_frame_count = 190;
+  Frame();  // 191: set up
+  Enemy* late = SpawnEnemy(64 + 30, 0, 1300, 400, 0, 40, 12, 0, 0);
+  ASSERT_NE(late, nullptr);
+  Frame();  // 192
+  EXPECT_EQ(early->phase, 0);
+  EXPECT_EQ(early->speed, 32.0);
+  EXPECT_DOUBLE_EQ(early->x, 1684.0);  // still at its waiting point
+  EXPECT_EQ(late->phase, -1);
+  Frame();  // 193
+  EXPECT_NEAR(std::hypot(early->x - 1684.0, early->y - 368.0), 32.0, 1e-9);
+  EXPECT_EQ(late->phase, -1);
 }
 
-// The rail shot flies in its set-up frame too.
-TEST_F(Stage119Pair, RailShotFliesInItsSetUpFrame) {
-  EnemyBullet* b = SpawnEnemyBullet(20, 1, 1, 0, 0, 600, 300, 32.0, 512, 64.0, 0.0);
-  ASSERT_NE(b, nullptr);
-  UpdateEnemyBullets(128, &g_enemy_bullet_ends[1]);
-  EXPECT_EQ(b->state, BULLET_STATE_FLYING);
-  EXPECT_DOUBLE_EQ(b->x, 600.0 - 32.0);
+// The rail shot and its streak leave the muzzle together and neither moves
+// in its set-up frame: the streak's end is on the shot in every frame of the
+// flight, in stage 119 and in stage 120, which runs the same two routines.
+TEST_F(Stage119Pair, RailStreakEndStaysOnTheShotThroughItsFlight) {
+  for (short stage : {119, 120}) {
+    SCOPED_TRACE(stage);
+    for (EnemyBullet& b : g_enemy_bullets) b.state = BULLET_STATE_FREE;
+    UpdateEnemyBullets(128, &g_enemy_bullet_ends[1]);
+    g_stage_code = stage;
+    EnemyBullet* shot = SpawnEnemyBullet(20, 1, 1, 0, 0, 600, 300, 32.0, 576, 64.0, 0.0);
+    EnemyBullet* streak = SpawnEnemyBullet(23, 1, 1, 0, 0, 600, 300, 32.0, 576, 64.0, 0.0);
+    ASSERT_TRUE(shot && streak);
+    UpdateEnemyBullets(128, &g_enemy_bullet_ends[1]);
+    EXPECT_EQ(shot->x, 600.0);  // the set-up frame does not move it
+    int flight = 0;
+    while (shot->state == BULLET_STATE_FLYING && flight < 100) {
+      EXPECT_EQ(streak->end_x, shot->x) << "frame " << flight;
+      EXPECT_EQ(streak->end_y, shot->y) << "frame " << flight;
+      EXPECT_EQ(streak->origin_x, 600.0);
+      UpdateEnemyBullets(128, &g_enemy_bullet_ends[1]);
+      ++flight;
+    }
+    EXPECT_GT(flight, 10);  // up and to the left out of the view
+  }
+}
+
+// The pieces of both only set themselves up in their owner's set-up frame;
+// they are placed on it (and so drawn) from the next frame.
+TEST_F(Stage119Pair, PiecesArePlacedFromTheFrameAfterTheirSetUp) {
+  Enemy* gunner = SpawnEnemy(64 + 31, 0, 700, 512, 0, 12, 15, 0, 0);
+  Enemy* dasher = SpawnEnemy(64 + 30, 0, 1300, 496, 0, 40, 15, 0, 0);
+  ASSERT_TRUE(gunner && dasher);
+  Frame();
+  const EnemyPart* pieces[] = {
+      &g_enemy_parts[gunner->back_parts[0]], &g_enemy_parts[gunner->front_parts[0]],
+      &g_enemy_parts[gunner->front_parts[1]], &g_enemy_parts[dasher->back_parts[0]],
+      &g_enemy_parts[dasher->front_parts[0]], &g_enemy_parts[dasher->front_parts[1]],
+      &g_enemy_parts[dasher->front_parts[2]]};
+  for (const EnemyPart* p : pieces) {
+    EXPECT_EQ(p->state, PART_STATE_ACTIVE);
+    EXPECT_EQ(p->placed, 0) << "kind " << p->kind << " frame " << p->frame;
+  }
+  Frame();
+  for (const EnemyPart* p : pieces) EXPECT_EQ(p->placed, 1) << "kind " << p->kind << " frame " << p->frame;
 }
 
 TEST_F(Stage119Pair, AfterImageHurtsOnlyWhileFresh) {
@@ -207,13 +265,13 @@ TEST_F(Stage119Pair, StreakGrowsUntilFlagAndSpeedHaveDropped) {
   EnemyBullet* b = SpawnEnemyBullet(22, 1, 0, 0, 0, 300, 300, 0.0, 0, -1.0, 0.0);
   ASSERT_NE(b, nullptr);
   b->owner_part = part;
-  UpdateStage119BulletKind22(b);  // its set-up frame takes the origin at once
+  UpdateStage119BulletKind22(b);  // set up where it was spawned
   for (int i = 0; i < 3; ++i) {
     part->x -= 32;
     UpdateStage119BulletKind22(b);
     b->age += 1;
   }
-  EXPECT_EQ(b->origin_x, 300);  // where the dash began
+  EXPECT_EQ(b->origin_x, 268);  // where the part was in the streak's first frame after that
   EXPECT_EQ(b->end_x, 204);
   EXPECT_EQ(b->draw_angle, 512);
   // the flag drops but the owner still flies fast: it keeps growing
@@ -231,6 +289,44 @@ TEST_F(Stage119Pair, StreakGrowsUntilFlagAndSpeedHaveDropped) {
   }
   EXPECT_EQ(b->end_x, 172);  // released where it was
   EXPECT_LE(frames, 12);
+}
+
+// Every dash of the scene leaves a streak from where the glow stands at the
+// end of the dash's first frame (the streak's first frame after its set-up)
+// to where the glow is now; that origin stays put for the streak's life.
+TEST_F(Stage119Pair, EachDashStreakKeepsTheOriginItTookInItsFirstFrame) {
+  // landing far enough right that it leaves from inside the panned view
+  Enemy* gunner = SpawnEnemy(64 + 31, 0, 700, 512, 0, 12, 15, 0, 0);
+  Enemy* dasher = SpawnEnemy(64 + 30, 0, 1500, 496, 0, 46, 15, 0, 0);
+  ASSERT_TRUE(gunner && dasher);
+  bool tracked[ENEMY_BULLET_POOL_SIZE] = {};
+  double origin_x[ENEMY_BULLET_POOL_SIZE], origin_y[ENEMY_BULLET_POOL_SIZE];
+  int streaks = 0;
+  for (int f = 1; f <= 600 && dasher->state != ENEMY_STATE_FREE; ++f) {
+    Frame();
+    const EnemyPart& glow = g_enemy_parts[dasher->front_parts[2]];
+    for (int i = 0; i < ENEMY_BULLET_POOL_SIZE; ++i) {
+      const EnemyBullet& b = g_enemy_bullets[i];
+      if (b.state == BULLET_STATE_FREE || b.kind != 22) {
+        tracked[i] = false;
+        continue;
+      }
+      if (b.age == 2) {
+        SCOPED_TRACE(f);
+        EXPECT_EQ(b.origin_x, glow.x);
+        EXPECT_EQ(b.origin_y, glow.y);
+        EXPECT_EQ(b.end_x, glow.x);
+        tracked[i] = true;
+        origin_x[i] = b.origin_x;
+        origin_y[i] = b.origin_y;
+        ++streaks;
+      } else if (tracked[i]) {
+        EXPECT_EQ(b.origin_x, origin_x[i]) << "frame " << f;
+        EXPECT_EQ(b.origin_y, origin_y[i]) << "frame " << f;
+      }
+    }
+  }
+  EXPECT_EQ(streaks, 4);  // flying in, up, down-left and away
 }
 
 }  // namespace

@@ -112,14 +112,22 @@ TEST_F(Stage120Scene, GateClosesThenOpensOnTheCrashAndSetsTheFlag) {
   g_stage_vars[0] = 4;
   UpdateStage120EnemyKind32(gate);
   EXPECT_TRUE(IsAreaFlagSet(11));
-  // the opening step runs in the frame that sees the crash: the gate moves
-  // up from the next frame on
   EXPECT_EQ(gate->phase, 1);
-  EXPECT_EQ(gate->speed, 1.6);
+  EXPECT_EQ(gate->speed, 0.0);  // the opening step starts in the next frame
   UpdateStage120EnemyKind32(gate);
-  EXPECT_DOUBLE_EQ(gate->y, 496 - 1.6);
-  for (int i = 0; i < 100; ++i) UpdateStage120EnemyKind32(gate);
+  EXPECT_DOUBLE_EQ(gate->y, 496);
+  EXPECT_EQ(gate->speed, 1.6);
+  // then 80 steps of 1.6 up; y is not snapped to the top
+  int steps = 0, frames = 0;
+  while (gate->phase == 1 && frames < 200) {
+    const double y0 = gate->y;
+    UpdateStage120EnemyKind32(gate);
+    ++frames;
+    steps += gate->y != y0;
+  }
   EXPECT_EQ(gate->phase, 2);
+  EXPECT_EQ(steps, 80);
+  EXPECT_NEAR(gate->y, 496 - 128, 1e-9);
   // the player's aim point left of the gate for more than 292 frames: it blows up
   g_player.x = 100;
   for (int i = 0; i < 293; ++i) UpdateStage120EnemyKind32(gate);
@@ -150,16 +158,32 @@ TEST_F(Stage120Scene, FlapsCloseAndOnlyA512FlapReturnsTheControls) {
   EXPECT_EQ(g_player.hurt, 0);
 }
 
-// The gunner's phase steps run in order: the frame it reaches its stop line
-// already brakes.
-TEST_F(Stage120Scene, GunnerBrakesInTheFrameItReachesItsStopLine) {
+// The frame in which the gunner reaches its stop line only sets it braking;
+// it brakes from the next frame.
+TEST_F(Stage120Scene, GunnerBrakesFromTheFrameAfterItReachesItsStopLine) {
   Enemy* g = SpawnEnemy(64 + 31, 0, 1088, 512, 0, 10, 15, 0, 0);
   UpdateEnemy(g, 0);
   g->x = 730.0;  // past the line at 736
   g->scratch_real[0] = 3.2;
   UpdateEnemy(g, 0);
   EXPECT_EQ(g->phase, 1);
+  EXPECT_DOUBLE_EQ(g->scratch_real[0], 3.2);
+  UpdateEnemy(g, 0);
   EXPECT_DOUBLE_EQ(g->scratch_real[0], 2.4);
+}
+
+// The gunner's legs and rail gun are placed on it from its second frame on.
+TEST_F(Stage120Scene, GunnerPiecesArePlacedFromItsSecondFrame) {
+  Enemy* g = SpawnEnemy(64 + 31, 0, 1088, 512, 0, 10, 15, 0, 0);
+  UpdateEnemy(g, 0);
+  const EnemyPart& legs = g_enemy_parts[g->front_parts[0]];
+  const EnemyPart& gun = g_enemy_parts[g->front_parts[1]];
+  EXPECT_EQ(legs.placed, 0);
+  EXPECT_EQ(gun.placed, 0);
+  EXPECT_EQ(gun.aim_angle, 576.0);
+  UpdateEnemy(g, 0);
+  EXPECT_EQ(legs.placed, 1);
+  EXPECT_EQ(gun.placed, 1);
 }
 
 // At 536 the gun's command becomes 2 and, the aim being down at 512, 3 in

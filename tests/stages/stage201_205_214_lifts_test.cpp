@@ -42,13 +42,16 @@ class Area3Lifts : public testing::Test {
 TEST_F(Area3Lifts, Stage201LiftWaitsForItsRiderThenEasesToTheBottom) {
   Start(201);
   Enemy* lift = Spawn(30, 560.0, 400.0);
-  Frame();
+  UpdateEnemy(lift, 0);  // its band pass sets it up
   EXPECT_EQ(lift->x, 576.0);
   EXPECT_EQ(lift->y, 416.0);
   EXPECT_EQ(lift->late_type, LATE_UPDATE_PLATFORM);
   EnemyPart* fade = enemy_rig::Back(lift, 1);
-  // the pieces follow the lift from their set-up frame on
-  EXPECT_EQ(enemy_rig::Back(lift, 0)->placed, 1);
+  // the pieces only set themselves up with it; they follow it from its
+  // next update (the platform pass) on
+  EXPECT_EQ(enemy_rig::Back(lift, 0)->placed, 0);
+  EXPECT_EQ(fade->placed, 0);
+  Frame();
   EXPECT_EQ(fade->placed, 1);
   for (int i = 0; i < 20; ++i) Frame();
   EXPECT_EQ(lift->y, 416.0);  // nobody on it
@@ -160,9 +163,9 @@ TEST_F(Area3Lifts, LiquidKillsOnceAndStage214IsDrainedByTheFlag) {
   EXPECT_EQ(g_stage_map.liquid_enemy, -1);
 }
 
-// The lifts run their steps in order: the frame that sees the rider (or the
-// pressed switch) already takes the first step of the descent.
-TEST_F(Area3Lifts, TheTriggerFrameAlreadyStartsTheDescent) {
+// The frame that sees the rider (or the pressed switch) only sets the lifts
+// moving; the first step of the descent comes in the next frame.
+TEST_F(Area3Lifts, TheDescentStartsInTheFrameAfterTheTrigger) {
   struct Case {
     const char* name;
     int stage, kind;
@@ -181,22 +184,29 @@ TEST_F(Area3Lifts, TheTriggerFrameAlreadyStartsTheDescent) {
       g_player.riding_enemy = e->slot;
     Frame();
     EXPECT_EQ(e->phase, 1);
+    EXPECT_EQ(e->speed, 0.0);
+    Frame();
     EXPECT_DOUBLE_EQ(e->speed, c.speed);
   }
 }
 
-// The liquid surface's set-up frame already runs its every-frame step: it
-// takes the platform's published height and tests the player at once.
-TEST_F(Area3Lifts, LiquidFollowsAndTestsInItsSetUpFrame) {
+// The liquid surface's set-up frame only sets it up: it takes the
+// platform's height and tests the player from its next frame.
+TEST_F(Area3Lifts, LiquidFollowsAndTestsFromTheFrameAfterItsSetUp) {
   Start(205);
   g_stage_reals[0] = 700.0;
   Enemy* liquid = Spawn(32, 576.0, 900.0);
+  Frame();
+  EXPECT_EQ(liquid->y, 900.0);
   Frame();
   EXPECT_EQ(liquid->y, 700.0);
   Start(214);
   g_player.invincible_frames = 60;
   g_player.y = 501.0;
   liquid = Spawn(32, 576.0, 300.0);
+  Frame();
+  EXPECT_EQ(g_progress.hp, 1000);
+  EXPECT_EQ(liquid->phase, 0);
   Frame();
   EXPECT_EQ(g_progress.hp, 0);
   EXPECT_EQ(liquid->phase, 1);
