@@ -567,7 +567,7 @@ void UpdateStage119BulletKind22(EnemyBullet* b) {
     b->param = 0;
     b->param_b = 0;
     b->draw_angle = StreakAngle(b);
-    return;  // the origin is taken from the part in the next frame
+    return;
   }
   const EnemyPart* part = b->owner_part;
   // a streak whose part is gone is released where it stands
@@ -579,10 +579,10 @@ void UpdateStage119BulletKind22(EnemyBullet* b) {
     if (b->age % 3 == 0) b->frame += 1;
     if (b->frame > 3) b->state = BULLET_STATE_FREE;
   } else {
-    if (b->param_b == 0) {
-      b->origin_x = part->x;
-      b->origin_y = part->y;
-    }
+    // The streak starts where the part stood when it fired, where the dash
+    // began: the set-up put the origin there. By this first growing frame
+    // the part has already taken its first step along the dash, so the
+    // origin is not taken from it again; only the end follows it.
     b->param_b = 1;
     b->end_x = part->x;
     b->end_y = part->y;

@@ -271,7 +271,7 @@ TEST_F(Stage119Pair, StreakGrowsUntilFlagAndSpeedHaveDropped) {
     UpdateStage119BulletKind22(b);
     b->age += 1;
   }
-  EXPECT_EQ(b->origin_x, 268);  // where the part was in the streak's first frame after that
+  EXPECT_EQ(b->origin_x, 300);  // where the part stood when it fired
   EXPECT_EQ(b->end_x, 204);
   EXPECT_EQ(b->draw_angle, 512);
   // the flag drops but the owner still flies fast: it keeps growing
@@ -291,17 +291,18 @@ TEST_F(Stage119Pair, StreakGrowsUntilFlagAndSpeedHaveDropped) {
   EXPECT_LE(frames, 12);
 }
 
-// Every dash of the scene leaves a streak from where the glow stands at the
-// end of the dash's first frame (the streak's first frame after its set-up)
-// to where the glow is now; that origin stays put for the streak's life.
-TEST_F(Stage119Pair, EachDashStreakKeepsTheOriginItTookInItsFirstFrame) {
+// Every dash of the scene leaves a streak from where the glow stood when it
+// fired, where the dash began, to where the glow is now. The origin stays
+// there for the streak's life, also past its first growing frame, by which
+// the dash has already carried the glow a step on.
+TEST_F(Stage119Pair, EachDashStreakKeepsItsOriginWhereTheDashBegan) {
   // landing far enough right that it leaves from inside the panned view
   Enemy* gunner = SpawnEnemy(64 + 31, 0, 700, 512, 0, 12, 15, 0, 0);
   Enemy* dasher = SpawnEnemy(64 + 30, 0, 1500, 496, 0, 46, 15, 0, 0);
   ASSERT_TRUE(gunner && dasher);
   bool tracked[ENEMY_BULLET_POOL_SIZE] = {};
   double origin_x[ENEMY_BULLET_POOL_SIZE], origin_y[ENEMY_BULLET_POOL_SIZE];
-  int streaks = 0;
+  int streaks = 0, moved_on = 0;
   for (int f = 1; f <= 600 && dasher->state != ENEMY_STATE_FREE; ++f) {
     Frame();
     const EnemyPart& glow = g_enemy_parts[dasher->front_parts[2]];
@@ -311,22 +312,28 @@ TEST_F(Stage119Pair, EachDashStreakKeepsTheOriginItTookInItsFirstFrame) {
         tracked[i] = false;
         continue;
       }
-      if (b.age == 2) {
-        SCOPED_TRACE(f);
+      SCOPED_TRACE(f);
+      if (!tracked[i]) {  // its set-up frame: the glow has not moved since it fired
+        EXPECT_EQ(b.age, 1);
         EXPECT_EQ(b.origin_x, glow.x);
         EXPECT_EQ(b.origin_y, glow.y);
-        EXPECT_EQ(b.end_x, glow.x);
         tracked[i] = true;
         origin_x[i] = b.origin_x;
         origin_y[i] = b.origin_y;
         ++streaks;
-      } else if (tracked[i]) {
-        EXPECT_EQ(b.origin_x, origin_x[i]) << "frame " << f;
-        EXPECT_EQ(b.origin_y, origin_y[i]) << "frame " << f;
+        continue;
+      }
+      EXPECT_EQ(b.origin_x, origin_x[i]);
+      EXPECT_EQ(b.origin_y, origin_y[i]);
+      if (b.age == 2) {
+        EXPECT_EQ(b.end_x, glow.x);
+        EXPECT_EQ(b.end_y, glow.y);
+        moved_on += glow.x != origin_x[i] || glow.y != origin_y[i];
       }
     }
   }
   EXPECT_EQ(streaks, 4);  // flying in, up, down-left and away
+  EXPECT_EQ(moved_on, 4);  // each dash had carried the glow on by its streak's second frame
 }
 
 }  // namespace
