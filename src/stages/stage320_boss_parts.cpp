@@ -95,8 +95,7 @@ void UpdateGunArm(EnemyPart* p, Enemy* owner) {
       p->scratch_int[0] += 1;
     }
     if (p->scratch_int[0] >= 5) p->scratch_short = 0;
-  }
-  if (p->scratch_short <= 0) {  // also in the frame of the fifth shot
+  } else {
     p->aim_angle = TurnToward(t, p->aim_angle, 4.4);
     p->scratch_int[0] = 0;
   }
@@ -266,7 +265,7 @@ void StraightShot(EnemyBullet* b, int radius, double size, int damage) {
   switch (b->state) {
     case BULLET_STATE_NEW:
       StartBullet(b, SE_ENEMY_SHOT2, radius, size, damage, true);
-      [[fallthrough]];  // it flies in its set-up frame too
+      break;
     case BULLET_STATE_FLYING:
       b->x += b->vx;
       b->y += b->vy;
@@ -427,7 +426,7 @@ void UpdateStage320BulletKind25(EnemyBullet* b) {
     b->alpha = 0;
     b->param = b->param_b = 0;
     b->accel = (GameRand() % 10000) * 32.0 / 10000 - 16.0;
-    // then the steps of states 2 and 3 in the same frame
+    return;
   }
   if (b->state == BULLET_STATE_FLYING) {
     const EnemyBullet* orb = b->parent;
@@ -449,11 +448,10 @@ void UpdateStage320BulletKind25(EnemyBullet* b) {
         if (b->param_b >= 8) b->param = 1;
       }
     }
+    // after 8 frames at full alpha; it fades from the next frame on
     if (b->param == 1) b->state = BULLET_STATE_VANISHING;
     b->draw_angle = (short)(int)WrapAngleReal(b->draw_angle + b->accel);
-  }
-  // a spark whose hold ends (or whose orb fades) fades from this frame on
-  if (b->state == BULLET_STATE_VANISHING) {
+  } else if (b->state == BULLET_STATE_VANISHING) {
     b->alpha = ApproachShort(32, b->alpha, 0);
     if (b->alpha == 0) b->state = BULLET_STATE_FREE;
     if (b->age % 2 == 0) {
