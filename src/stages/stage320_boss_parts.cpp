@@ -360,6 +360,10 @@ void UpdateStage320BulletKind24(EnemyBullet* b) {
     b->speed = 0.0;
     return;
   }
+  // One case a frame, chosen by the state and the charge flag as the frame
+  // begins: the frame that lets go of the glow, or that is told the boss is
+  // beaten, still runs as a charging orb in state 2.
+  const int state = b->state;
   if (b->param == 0) {
     // charging at the dash glow
     b->x = g_stage_reals[4];
@@ -373,16 +377,14 @@ void UpdateStage320BulletKind24(EnemyBullet* b) {
       b->move_angle = GetAngleTo(b->x, b->y, AreaAimX(), AreaAimY());
     }
     if (g_boss_counter == 1) b->state = BULLET_STATE_VANISHING;
-  }
-  // released: it already moves on the frame it lets go of the glow
-  if (b->param == 1) {
+  } else {
     b->speed = Approach(b->speed, b->accel, b->limit);
     b->vx = g_cos_table[b->move_angle & 1023] * b->speed;
     b->vy = g_sin_table[b->move_angle & 1023] * b->speed;
     b->x += b->vx;
     b->y += b->vy;
   }
-  if (b->state == BULLET_STATE_FLYING) {
+  if (state == BULLET_STATE_FLYING) {
     if (b->age % 4 == 0) {
       b->frame += 1;
       if (b->frame == 6) b->frame = 4;
@@ -398,7 +400,7 @@ void UpdateStage320BulletKind24(EnemyBullet* b) {
         if (s) s->parent = b;
       }
     }
-  } else if (b->state == BULLET_STATE_VANISHING) {
+  } else if (state == BULLET_STATE_VANISHING) {
     b->limit = 0.0;  // it brakes
     if (b->param_c == 0) {
       g_stage_vars[5] = 1;

@@ -613,20 +613,21 @@ TEST_F(Stage320Boss, OrbChargesAtTheGlowThenFlies) {
     EXPECT_EQ(orb->x, 900);
     EXPECT_EQ(g_stage_vars[5], 0);
   }
-  // the release frame already moves it toward the player at x 700
+  // the release frame lets go but still sits at the glow: it charges there
+  // for all its frames, and flies at the player (x 700) from the next
   orb->age = charge;
   UpdateStage320BulletKind24(orb);
   EXPECT_EQ(orb->param, 1);
   EXPECT_EQ(g_stage_vars[5], 1);
   EXPECT_EQ(orb->offscreen_margin, 640.0);
+  EXPECT_EQ(orb->x, 900);
+  EXPECT_EQ(orb->speed, 0.0);
+  UpdateStage320BulletKind24(orb);
   EXPECT_DOUBLE_EQ(orb->speed, launch / 32);
   EXPECT_LT(orb->x, 900);
-  const double first_x = orb->x;
-  UpdateStage320BulletKind24(orb);
-  EXPECT_DOUBLE_EQ(orb->speed, 2 * launch / 32);
-  EXPECT_LT(orb->x, first_x);
 
-  // beaten boss while it still charges: it ends and signals the body
+  // beaten boss while it still charges: it ends and signals the body, from
+  // the frame after the one that finds the boss beaten
   Start(520);
   orb = SpawnEnemyBullet(24, 0, 0, 0, 0, 0, 0, 12.8, 0, -1.0, 0.0);
   UpdateStage320BulletKind24(orb);
@@ -634,9 +635,16 @@ TEST_F(Stage320Boss, OrbChargesAtTheGlowThenFlies) {
   orb->age = 5;
   UpdateStage320BulletKind24(orb);
   EXPECT_EQ(orb->state, BULLET_STATE_VANISHING);
+  EXPECT_EQ(g_stage_vars[5], 0);
+  EXPECT_EQ(orb->param_c, 0);
+  const int frame = orb->frame;
+  orb->age = 6;
+  UpdateStage320BulletKind24(orb);
   EXPECT_EQ(g_stage_vars[5], 1);
   EXPECT_EQ(orb->param_c, 1);
   EXPECT_EQ(orb->harmful, 0);
+  EXPECT_EQ(orb->age, 0);
+  EXPECT_EQ(orb->frame, frame + 1);  // the fading pictures, one every even age
 }
 
 }  // namespace
