@@ -182,25 +182,28 @@ void Leap(Enemy* e) {
   const double k = PaceFactor();
   const double target_x = e->scratch_real[0], slow = e->scratch_real[1];
   const double speed = e->scratch_real[2], accel = e->scratch_real[3];
-  // The sub-steps run in order: one that hands on lets the next run at once.
-  if (e->anim_timer == 0) {
-    e->vx = 0;
-    e->vy = -8 * k;
-    if (e->y <= 416) e->anim_timer = 1;
-  }
-  if (e->anim_timer == 1) {
-    e->vx = Approach(e->vx, accel, speed);
-    if (e->vx == speed) e->anim_timer = 2;
-    e->vy = Approach(e->vy, kGravity * k, 0);
-  }
-  if (e->anim_timer >= 2) {
-    const double dist = std::fabs(e->x - target_x);
-    if (dist < slow) {
-      e->vx = speed * dist / slow;
-      if (dist < slow / 2) e->anim_timer = 3;
+  // one sub-step a frame: the one handed on to starts in the next frame
+  switch (e->anim_timer) {
+    case 0:
+      e->vx = 0;
+      e->vy = -8 * k;
+      if (e->y <= 416) e->anim_timer = 1;
+      break;
+    case 1:
+      e->vx = Approach(e->vx, accel, speed);
+      if (e->vx == speed) e->anim_timer = 2;
+      e->vy = Approach(e->vy, kGravity * k, 0);
+      break;
+    default: {
+      const double dist = std::fabs(e->x - target_x);
+      if (dist < slow) {
+        e->vx = speed * dist / slow;
+        if (dist < slow / 2) e->anim_timer = 3;
+      }
+      const double fall = dist < slow * (5 + g_difficulty) / 4 ? kFallSpeed : 0.0;
+      e->vy = Approach(e->vy, kGravity * k, fall);
+      break;
     }
-    const double fall = dist < slow * (5 + g_difficulty) / 4 ? kFallSpeed : 0.0;
-    e->vy = Approach(e->vy, kGravity * k, fall);
   }
   if (e->anim_timer == 1 || e->anim_timer == 2) {
     if (e->frame < 3) {
@@ -251,26 +254,27 @@ void PlanRise(Enemy* e) {
 
 void Rise(Enemy* e) {
   const int t = e->facing != 0 ? 64 : 448;
-  // The sub-steps run in order: the frame the rise stops already counts the
-  // hover, and the frame the hover ends already falls.
-  if (e->anim_timer == 0) {
-    if (e->y >= 544) {
-      e->vy = -8.0;
-    } else {
-      e->vy = Approach(e->vy, kGravity, 0);
-      if (e->vy == 0) e->anim_timer = 1;
-    }
-  }
-  if (e->anim_timer == 1) {
-    e->timer_b += 1;
-    if (e->timer_b > ScaleByDifficulty(e->timer_c * 2, 2)) e->anim_timer = 2;
-  }
-  if (e->anim_timer >= 2) {
-    e->vy = Approach(e->vy, kGravity, kFallSpeed);
-    if (e->y >= BELOW_VIEW_Y) {
-      e->phase = (int16_t)(2 * (GameRand() % 2));
-      LowerPace(e);
-    }
+  // one sub-step a frame, as in the leap
+  switch (e->anim_timer) {
+    case 0:
+      if (e->y >= 544) {
+        e->vy = -8.0;
+      } else {
+        e->vy = Approach(e->vy, kGravity, 0);
+        if (e->vy == 0) e->anim_timer = 1;
+      }
+      break;
+    case 1:
+      e->timer_b += 1;
+      if (e->timer_b > ScaleByDifficulty(e->timer_c * 2, 2)) e->anim_timer = 2;
+      break;
+    default:
+      e->vy = Approach(e->vy, kGravity, kFallSpeed);
+      if (e->y >= BELOW_VIEW_Y) {
+        e->phase = (int16_t)(2 * (GameRand() % 2));
+        LowerPace(e);
+      }
+      break;
   }
   const double mx = MuzzleX(e), my = MuzzleY(e);
   e->heading = TurnToward(WrapAngleReal(t + 256), e->heading, 6.4);
@@ -461,7 +465,8 @@ void UpdateStage207BulletKind20(EnemyBullet* b) {
     b->terrain_mode = 2;
     b->param = 0;
     b->accel = 0;
-    b->limit = 0;  // and it flies in this frame too
+    b->limit = 0;
+    return;
   }
   if (b->state == BULLET_STATE_FLYING) {
     if (b->x == b->accel && b->y == b->limit) {
@@ -471,19 +476,18 @@ void UpdateStage207BulletKind20(EnemyBullet* b) {
         SpawnEnemyBullet(BULLET_KIND_STAGE_B, 0, 1, 0, 0, b->x, b->y - 9, 4.8, 512, 256.0, 0.0);
         SpawnEnemyBullet(BULLET_KIND_STAGE_B, 0, 1, 0, 0, b->x, b->y - 9, 4.8, 0, 256.0, 0.0);
         SpawnEnemyBullet(BULLET_KIND_STAGE_C, 0, 0, 0, 0, b->x, b->y - 9, 0, 0, 256.0, 0.0);
+        return;
       }
     }
-  }
-  if (b->state == BULLET_STATE_FLYING) {
     b->vy = Approach(b->vy, (g_difficulty + 3) * kGravity / 6, kFallSpeed);
     b->accel = b->x;
     b->limit = b->y;
     MoveBullet(b);
     b->move_angle = b->draw_angle = VelocityAngle(b->vx, b->vy);
     AnimateFlight(b);
+  } else if (b->state == BULLET_STATE_VANISHING) {
+    AnimateVanish(b);
   }
-  // a bomb that bursts starts vanishing in that same frame
-  if (b->state == BULLET_STATE_VANISHING) AnimateVanish(b);
 }
 
 // Ground flame runner: invisible and harmless, it runs along the ground
@@ -504,7 +508,8 @@ void UpdateStage207BulletKind21(EnemyBullet* b) {
     b->frame = -1;
     b->origin_angle = 0;
     b->age_steps = 99;
-    b->state = BULLET_STATE_FLYING;  // and it runs in this frame too
+    b->state = BULLET_STATE_FLYING;
+    return;
   }
   if (b->state != BULLET_STATE_FLYING) {
     b->state = BULLET_STATE_FREE;
@@ -561,7 +566,8 @@ void UpdateStage207BulletKind22(EnemyBullet* b) {
     b->age_steps = 99;
     b->terrain_mode = 0;
     b->damage = 90;
-    b->state = BULLET_STATE_FLYING;  // then the steps of states 2 and 3 in this frame
+    b->state = BULLET_STATE_FLYING;
+    return;
   }
   if (b->age % 3 == 0) b->frame += 1;
   if (b->frame > 11) {

@@ -95,8 +95,7 @@ void UpdateGunArm(EnemyPart* p, Enemy* owner) {
       p->scratch_int[0] += 1;
     }
     if (p->scratch_int[0] >= 5) p->scratch_short = 0;
-  }
-  if (p->scratch_short <= 0) {  // also in the frame of the fifth shot
+  } else {
     p->aim_angle = TurnToward(t, p->aim_angle, 4.4);
     p->scratch_int[0] = 0;
   }
@@ -266,7 +265,7 @@ void StraightShot(EnemyBullet* b, int radius, double size, int damage) {
   switch (b->state) {
     case BULLET_STATE_NEW:
       StartBullet(b, SE_ENEMY_SHOT2, radius, size, damage, true);
-      [[fallthrough]];  // it flies in its set-up frame too
+      break;
     case BULLET_STATE_FLYING:
       b->x += b->vx;
       b->y += b->vy;
@@ -361,6 +360,10 @@ void UpdateStage320BulletKind24(EnemyBullet* b) {
     b->speed = 0.0;
     return;
   }
+  // One case a frame, chosen by the state and the charge flag as the frame
+  // begins: the frame that lets go of the glow, or that is told the boss is
+  // beaten, still runs as a charging orb in state 2.
+  const int state = b->state;
   if (b->param == 0) {
     // charging at the dash glow
     b->x = g_stage_reals[4];
@@ -374,16 +377,14 @@ void UpdateStage320BulletKind24(EnemyBullet* b) {
       b->move_angle = GetAngleTo(b->x, b->y, AreaAimX(), AreaAimY());
     }
     if (g_boss_counter == 1) b->state = BULLET_STATE_VANISHING;
-  }
-  // released: it already moves on the frame it lets go of the glow
-  if (b->param == 1) {
+  } else {
     b->speed = Approach(b->speed, b->accel, b->limit);
     b->vx = g_cos_table[b->move_angle & 1023] * b->speed;
     b->vy = g_sin_table[b->move_angle & 1023] * b->speed;
     b->x += b->vx;
     b->y += b->vy;
   }
-  if (b->state == BULLET_STATE_FLYING) {
+  if (state == BULLET_STATE_FLYING) {
     if (b->age % 4 == 0) {
       b->frame += 1;
       if (b->frame == 6) b->frame = 4;
@@ -399,7 +400,7 @@ void UpdateStage320BulletKind24(EnemyBullet* b) {
         if (s) s->parent = b;
       }
     }
-  } else if (b->state == BULLET_STATE_VANISHING) {
+  } else if (state == BULLET_STATE_VANISHING) {
     b->limit = 0.0;  // it brakes
     if (b->param_c == 0) {
       g_stage_vars[5] = 1;
@@ -427,7 +428,7 @@ void UpdateStage320BulletKind25(EnemyBullet* b) {
     b->alpha = 0;
     b->param = b->param_b = 0;
     b->accel = (GameRand() % 10000) * 32.0 / 10000 - 16.0;
-    // then the steps of states 2 and 3 in the same frame
+    return;
   }
   if (b->state == BULLET_STATE_FLYING) {
     const EnemyBullet* orb = b->parent;
@@ -449,11 +450,10 @@ void UpdateStage320BulletKind25(EnemyBullet* b) {
         if (b->param_b >= 8) b->param = 1;
       }
     }
+    // after 8 frames at full alpha; it fades from the next frame on
     if (b->param == 1) b->state = BULLET_STATE_VANISHING;
     b->draw_angle = (short)(int)WrapAngleReal(b->draw_angle + b->accel);
-  }
-  // a spark whose hold ends (or whose orb fades) fades from this frame on
-  if (b->state == BULLET_STATE_VANISHING) {
+  } else if (b->state == BULLET_STATE_VANISHING) {
     b->alpha = ApproachShort(32, b->alpha, 0);
     if (b->alpha == 0) b->state = BULLET_STATE_FREE;
     if (b->age % 2 == 0) {

@@ -162,27 +162,27 @@ void Fight(Enemy* e) {
 
 void ActiveBody(Enemy* e) {
   Splashes(e);
-  // The steps run in order: the frame the wait ends already rises, and the
-  // frame the rise ends already sways and runs the attack clock.
-  if (e->phase == -2) {  // waiting under the surface
-    e->anim_timer += 1;
-    if (e->anim_timer > 128) {
-      e->vy = -6.4;
-      e->phase = -1;
-      e->anim_timer = 0;
-    }
+  switch (e->phase) {
+    case -2:  // waiting under the surface
+      e->anim_timer += 1;
+      if (e->anim_timer > 128) {
+        e->vy = -6.4;
+        e->phase = -1;
+        e->anim_timer = 0;
+      }
+      break;
+    case -1:  // rising
+      e->y += e->vy;
+      e->vy = Approach(e->vy, 0.04, 0.0);
+      if (e->vy == 0.0) {
+        e->vx = 0.0;
+        e->phase = 0;
+        e->anim_timer = -1;
+        e->timer_a = -1;
+      }
+      break;
+    default: Fight(e); break;
   }
-  if (e->phase == -1) {  // rising
-    e->y += e->vy;
-    e->vy = Approach(e->vy, 0.04, 0.0);
-    if (e->vy == 0.0) {
-      e->vx = 0.0;
-      e->phase = 0;
-      e->anim_timer = -1;
-      e->timer_a = -1;
-    }
-  }
-  if (e->phase >= 0) Fight(e);
 }
 
 // The head's position, or the body's when it has none.
@@ -224,7 +224,10 @@ void PlaceOnChain(EnemyPart* p) {
 }
 
 void UpdateLink(EnemyPart* p, const Enemy* owner) {
-  if (p->state == PART_STATE_NEW) InitNeckPiece(p, 30, 64.0);  // then its every-frame steps
+  if (p->state == PART_STATE_NEW) {
+    InitNeckPiece(p, 30, 64.0);
+    return;
+  }
   p->scratch_real[1] = p->y;
   PlaceOnChain(p);
   // below the surface band the neck stands straight up
@@ -255,64 +258,66 @@ void UpdateHead(EnemyPart* p, Enemy* owner) {
     InitNeckPiece(p, 40, 32.0);
     p->scratch_real[1] = 2.4;
     p->scratch_int[1] = 0;
-    p->scratch_int[2] = 0;  // then its every-frame steps in this frame too
+    p->scratch_int[2] = 0;
+    return;
   }
   PlaceOnChain(p);
   if (owner->phase == -1 || owner->phase == 0) BendNeck(p);
   int& counter = p->scratch_int[1];
-  // The attack steps run in order: a charge that ends fires its first shot
-  // in the same frame, and an attack that ends is already idle.
-  if (p->scratch_short == SPRAY_CHARGE) {
-    counter += 1;
-    p->scratch_real[0] = 320.0;
-    p->timer = 0;
-    if (p->draw_angle == 320.0 && counter > 64) {  // aimed down: the mouth opens
-      if (counter % 3 == 0 && p->frame < 7) p->frame += 1;
-      if (p->frame >= 7) {
-        p->scratch_real[0] = 512.0;
-        p->scratch_short = SPRAY;
-        p->scratch_int[2] = 0;
-        counter = 0;
+  // one attack step a frame; the turn below sees the step just set
+  switch (p->scratch_short) {
+    case SPRAY_CHARGE:
+      counter += 1;
+      p->scratch_real[0] = 320.0;
+      p->timer = 0;
+      if (p->draw_angle == 320.0 && counter > 64) {  // aimed down: the mouth opens
+        if (counter % 3 == 0 && p->frame < 7) p->frame += 1;
+        if (p->frame >= 7) {
+          p->scratch_real[0] = 512.0;
+          p->scratch_short = SPRAY;
+          p->scratch_int[2] = 0;
+          counter = 0;
+        }
       }
-    }
-  }
-  if (p->scratch_short == SPRAY) {
-    if (p->draw_angle == p->scratch_real[0]) p->scratch_short = HEAD_IDLE;
-    if (p->timer % ScaleByDifficulty(10, 2) == 0) {
-      double mx, my;
-      HeadMuzzle(p, &mx, &my);
-      SpawnMissile(8, (int16_t)p->scratch_int[2], mx, my, p->draw_angle);
-      if (p->scratch_int[2] < 2) p->scratch_int[2] += 1;
-    }
-  }
-  if (p->scratch_short == STREAM_CHARGE) {
-    counter += 1;
-    p->timer = 0;
-    if (counter > 64) {
-      if (counter % 3 == 0 && p->frame < 7) p->frame += 1;
-      if (p->frame >= 7) {
-        p->scratch_short = STREAM;
-        counter = 0;
-      }
-    }
-  }
-  if (p->scratch_short == STREAM) {
-    if (p->timer % ScaleByDifficulty(6, 2) == 0) {
-      const int entry = counter >= 0 && counter < 15 ? kStream[counter] : STREAM_END;
-      if (entry == STREAM_END) {
-        p->scratch_short = HEAD_IDLE;
-      } else {
+      break;
+    case SPRAY:
+      if (p->draw_angle == p->scratch_real[0]) p->scratch_short = HEAD_IDLE;
+      if (p->timer % ScaleByDifficulty(10, 2) == 0) {
         double mx, my;
         HeadMuzzle(p, &mx, &my);
-        SpawnEnemyBullet(BULLET_KIND_AREA_A, 1, 0, 0, 0, mx, my, 3.2,
-                         WrapAngleReal(p->draw_angle + entry), 64.0, 0.0);
+        SpawnMissile(8, (int16_t)p->scratch_int[2], mx, my, p->draw_angle);
+        if (p->scratch_int[2] < 2) p->scratch_int[2] += 1;
       }
+      break;
+    case STREAM_CHARGE:
       counter += 1;
-    }
-  }
-  if (p->scratch_short == HEAD_IDLE) {
-    if (p->age % 3 == 0 && p->frame > 4) p->frame -= 1;
-    counter = 0;
+      p->timer = 0;
+      if (counter > 64) {
+        if (counter % 3 == 0 && p->frame < 7) p->frame += 1;
+        if (p->frame >= 7) {
+          p->scratch_short = STREAM;
+          counter = 0;
+        }
+      }
+      break;
+    case STREAM:
+      if (p->timer % ScaleByDifficulty(6, 2) == 0) {
+        const int entry = counter >= 0 && counter < 15 ? kStream[counter] : STREAM_END;
+        if (entry == STREAM_END) {
+          p->scratch_short = HEAD_IDLE;
+        } else {
+          double mx, my;
+          HeadMuzzle(p, &mx, &my);
+          SpawnEnemyBullet(BULLET_KIND_AREA_A, 1, 0, 0, 0, mx, my, 3.2,
+                           WrapAngleReal(p->draw_angle + entry), 64.0, 0.0);
+        }
+        counter += 1;
+      }
+      break;
+    default:
+      if (p->age % 3 == 0 && p->frame > 4) p->frame -= 1;
+      counter = 0;
+      break;
   }
   double rate = 2.4;
   if (p->scratch_short > 0) {
@@ -387,7 +392,9 @@ void UpdateStage417EnemyKind31(Enemy* e) {
       e->y = e->scratch_real[0];
       e->phase = 2;
     }
-    // then the state-2 step in this frame too
+    // Set up only: the every-frame step starts with the late pass, after the
+    // body (placed after the platforms) has raised the boss counter.
+    return;
   }
   if (e->state != ENEMY_STATE_ACTIVE) return;
   e->ref_x = e->x;
@@ -458,7 +465,7 @@ void UpdateStage417PartKind31(EnemyPart* p) {
       p->size = 32.0;
       p->scratch_int[0] = p->list_index - 16;
     }
-    // then its every-frame steps in this frame too
+    return;
   }
   if (p->state != PART_STATE_ACTIVE || !p->parent) return;
   PlacePartOnParent(p);
@@ -513,7 +520,7 @@ void UpdateStage417MissileKind8(Missile* m) {
       m->phase = 0;
       m->state = MISSILE_STATE_FLYING;
       RequestSound(SE_MISSILE);
-      [[fallthrough]];  // it flies in this frame too
+      return;
     case MISSILE_STATE_FLYING: {
       m->vy = Approach(m->vy, (double)0.16f, (double)6.4f);
       const double nx = m->x + m->vx, ny = m->y + m->vy;
@@ -536,8 +543,7 @@ void UpdateStage417MissileKind8(Missile* m) {
       }
       short dir = (short)(int)m->angle;
       MoveWithCollision(&m->x, &m->y, &dir, 4, 4, 4, 1, COLLIDE_REBOUND, nx, ny, 32.0);
-      if (m->state != MISSILE_STATE_DESTROYED) return;
-      [[fallthrough]];  // the timed burst comes in the same frame
+      return;
     }
     case MISSILE_STATE_DESTROYED: {
       if (m->hp > 0) {
@@ -591,7 +597,7 @@ void UpdateStage417MissileKind9(Missile* m) {
       m->draw_angle = (short)(a / 64 * 64);
       m->angle = m->draw_angle;
       RequestSound(SE_MISSILE);
-      [[fallthrough]];  // it flies in this frame too
+      return;
     }
     case MISSILE_STATE_FLYING:
       if (m->age % 3 == 0) {

@@ -278,30 +278,38 @@ TEST_F(Stage207Boss, RiseHoversAndLobsOneBomb) {
       }
   }
   EXPECT_EQ(bombs, 1);
-  // the hover counts from the frame the rise stops, and the frame it ends
-  // already falls
-  EXPECT_EQ(hover, ScaleByDifficulty(pace * 2, 2));
+  EXPECT_EQ(hover, ScaleByDifficulty(pace * 2, 2) + 1);
   EXPECT_GE(head->y, 672.0);
 }
 
-// The leap's and the rise's sub-steps run in order in one frame: a sub-step
-// that hands on lets the next one run at once.
-TEST_F(Stage207Boss, SubStepsHandOnInTheSameFrame) {
+// One sub-step a frame: the frame a sub-step hands on to the next still
+// moves by the old one, and the new one starts in the next frame.
+TEST_F(Stage207Boss, LeapAndRiseRunOneSubStepAFrame) {
   const double g = (double)0.16f;
   const double k = (9 + g_difficulty) / 12.0;
+  const double v = 4.0 * k;  // a leap from column 20 to 32: D 96, V 4k, A V / 32
+  const int hover = ScaleByDifficulty(44 * 2, 2);
   struct Case {
     const char* name;
     int16_t phase, sub;
     double y, vx, vy;
     int timer_b;
     int16_t want_sub;
+    double want_vx, want_vy;  // after the frame that hands on
+    int want_timer_b;
+    double next_vx, next_vy;  // after the frame after it
   };
-  const int hover = ScaleByDifficulty(44 * 2, 2);
   const Case cases[] = {
-      {"leap out of the liquid", 1, 0, 416.0, 0.0, -8.0 * k, 0, 1},
-      {"leap at full speed", 1, 1, 300.0, 0.0, -3.0, 0, 2},
-      {"rise stops", 3, 0, 500.0, 0.0, -0.1, 0, 1},
-      {"hover ends", 3, 1, 500.0, 0.0, 0.0, hover, 2},
+      // out of the liquid: no sideways speed yet, and no gravity
+      {"leap rises out", 1, 0, 416.0, 0.0, -8.0 * k, 0, 1, 0.0, -8.0 * k, 0, v / 32,
+       Approach(-8.0 * k, g * k, 0.0)},
+      // at full speed: gravity once in that frame
+      {"leap at full speed", 1, 1, 300.0, v - v / 64, -3.0, 0, 2, v, Approach(-3.0, g * k, 0.0), 0,
+       v, Approach(Approach(-3.0, g * k, 0.0), g * k, 0.0)},
+      // the rise stops: the hover counts from the next frame
+      {"rise stops", 3, 0, 500.0, 0.0, -0.1, 0, 1, 0.0, 0.0, 0, 0.0, 0.0},
+      // the hover ends: the fall starts in the next frame
+      {"hover ends", 3, 1, 500.0, 0.0, 0.0, hover, 2, 0.0, 0.0, hover + 1, 0.0, g},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -312,33 +320,34 @@ TEST_F(Stage207Boss, SubStepsHandOnInTheSameFrame) {
     head->anim_timer = c.sub;
     head->x = 640.0;
     head->y = c.y;
+    head->vx = c.vx;
     head->vy = c.vy;
     head->timer_b = c.timer_b;
     head->timer_c = 44;
-    // a leap from column 20 to 32: D 96, V 4k, A V / 32
-    const double v = 4.0 * k;
     head->scratch_real[0] = 1024.0;
     head->scratch_real[1] = 96.0;
     head->scratch_real[2] = v;
     head->scratch_real[3] = v / 32;
-    head->vx = c.sub == 1 && c.phase == 1 ? v - v / 64 : c.vx;
     Run(head);
     EXPECT_EQ(head->anim_timer, c.want_sub);
-    if (c.phase == 1 && c.sub == 0) {
-      EXPECT_DOUBLE_EQ(head->vx, v / 32);  // already speeding up sideways
-    } else if (c.phase == 1) {
-      EXPECT_DOUBLE_EQ(head->vy, Approach(Approach(-3.0, g * k, 0.0), g * k, 0.0));
-    } else if (c.sub == 0) {
-      EXPECT_EQ(head->timer_b, 1);  // the hover's first frame already counted
-    } else {
-      EXPECT_DOUBLE_EQ(head->vy, g);  // already falling
+    EXPECT_DOUBLE_EQ(head->vx, c.want_vx);
+    EXPECT_DOUBLE_EQ(head->vy, c.want_vy);
+    if (c.phase == 3) {
+      EXPECT_EQ(head->timer_b, c.want_timer_b);
+    }
+    Run(head);
+    EXPECT_DOUBLE_EQ(head->vx, c.next_vx);
+    EXPECT_DOUBLE_EQ(head->vy, c.next_vy);
+    if (c.phase == 3 && c.sub == 0) {
+      EXPECT_EQ(head->timer_b, 1);
     }
   }
 }
 
-// The bullets run their flight in their set-up frame too; a bomb that bursts
-// or a runner that meets something ends in that same frame.
-TEST_F(Stage207Boss, BulletsFlyInTheirSetUpFrame) {
+// The set-up frame of a bullet only sets it up: the bomb and the runner move
+// from their second frame on, the pillar counts its pictures from there. A
+// bomb that bursts starts vanishing in the frame after.
+TEST_F(Stage207Boss, BulletsOnlySetUpInTheirFirstFrame) {
   EnemyBullet* bomb = SpawnEnemyBullet(BULLET_KIND_STAGE_A, 1, 1, 0, 0, 600, 500, 4.8, 64, 256, 0);
   ASSERT_NE(bomb, nullptr);
   EnemyBullet* runner = SpawnEnemyBullet(BULLET_KIND_STAGE_B, 0, 1, 0, 0, 300, 631, 4.8, 0, 256, 0);
@@ -346,17 +355,25 @@ TEST_F(Stage207Boss, BulletsFlyInTheirSetUpFrame) {
   EnemyBullet* pillar = SpawnEnemyBullet(BULLET_KIND_STAGE_C, 0, 0, 0, 0, 400, 600, 0, 0, 256, 0);
   ASSERT_NE(pillar, nullptr);
   RunBullets();
+  EXPECT_EQ(bomb->state, BULLET_STATE_FLYING);
+  EXPECT_EQ(bomb->x, 600.0);
+  EXPECT_EQ(bomb->y, 500.0);
+  EXPECT_EQ(runner->state, BULLET_STATE_FLYING);
+  EXPECT_EQ(runner->x, 300.0);
+  EXPECT_EQ(pillar->frame, 0);
+  RunBullets();
   EXPECT_GT(bomb->x, 600.0);
   EXPECT_GT(runner->x, 300.0);
-  EXPECT_EQ(pillar->frame, 1);  // its first picture step at age 0
-  // a bomb at rest on its second still frame bursts and starts vanishing
-  bomb->state = BULLET_STATE_FLYING;
+  // a bomb at rest on its second still frame bursts; it vanishes from the next
   bomb->param = 1;
   bomb->vx = bomb->vy = 0.0;
   bomb->accel = bomb->x;
   bomb->limit = bomb->y;
+  bomb->frame = 5;
   RunBullets();
   EXPECT_EQ(bomb->state, BULLET_STATE_VANISHING);
+  EXPECT_EQ(bomb->frame, 5);
+  RunBullets();
   EXPECT_GE(bomb->frame, 8);
 }
 
@@ -415,18 +432,23 @@ TEST_F(Stage207Boss, PillarHurtsOnlyInItsMiddleCellsAndLoopsUntilOld) {
   ASSERT_NE(p, nullptr);
   RunBullets();
   EXPECT_EQ(p->y, 622.0);
-  int frames = 1;
+  EXPECT_EQ(p->frame, 0);
+  int frames = 1, first_harmful_age = -1;
   while (p->state != 0) {
+    const int age = p->age;
     RunBullets();
     ++frames;
     if (p->state == 0) break;
     EXPECT_EQ(p->harmful, p->frame >= 3 && p->frame <= 8) << p->frame;
+    if (p->harmful && first_harmful_age < 0) first_harmful_age = age;
     if (p->age <= 160) {
       EXPECT_LE(p->frame, 8);
     }
     ASSERT_LT(frames, 400);
   }
   EXPECT_GT(frames, 160);
+  // a picture every third frame of age from its set-up: cell 3 at age 9
+  EXPECT_EQ(first_harmful_age, 9);
 }
 
 TEST_F(Stage207Boss, DeathSinksRemovesTheChainAndDrops) {

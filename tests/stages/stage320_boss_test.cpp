@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "core/balance.h"
 #include "core/globals.h"
@@ -451,19 +452,21 @@ TEST_F(Stage320Boss, GunArmFiresBurstsOfFive) {
     ++frames;
   }
   EXPECT_EQ(Live(BULLET_KIND_STRAIGHT_LARGE), 5);
-  // the frame of the fifth shot already runs the no-burst step
-  EXPECT_EQ(arm->scratch_int[0], 0);
+  EXPECT_EQ(arm->scratch_int[0], 5);
   EXPECT_GE(frames, 5 * 8 - 8);
 }
 
-// The shots and the orb's sparks run their flight in their set-up frame too.
-TEST_F(Stage320Boss, ShotsAndSparksFlyInTheirSetUpFrame) {
+// A shot's and a spark's set-up frame only sets them up: they fly, and the
+// spark sits on its orb, from their second frame on.
+TEST_F(Stage320Boss, ShotsAndSparksOnlySetUpInTheirFirstFrame) {
   Start(520);
   for (int kind : {20, 23}) {
     EnemyBullet* b = SpawnEnemyBullet(kind, 1, 0, 0, 0, 700, 300, 3.6, 0, 256.0, 0.0);
     ASSERT_NE(b, nullptr);
     UpdateEnemyBullets(128, &g_enemy_bullet_ends[1]);
     EXPECT_EQ(b->state, BULLET_STATE_FLYING) << kind;
+    EXPECT_EQ(b->x, 700.0) << kind;
+    UpdateEnemyBullets(128, &g_enemy_bullet_ends[1]);
     EXPECT_GT(b->x, 700.0) << kind;
   }
   EnemyBullet* orb = SpawnEnemyBullet(24, 0, 0, 0, 0, 900, 300, 12.8, 0, -1.0, 0.0);
@@ -473,13 +476,44 @@ TEST_F(Stage320Boss, ShotsAndSparksFlyInTheirSetUpFrame) {
   ASSERT_NE(spark, nullptr);
   spark->parent = orb;
   UpdateStage320BulletKind25(spark);
-  EXPECT_EQ(spark->x, orb->x);  // it sits on its orb at once
-  EXPECT_EQ(spark->alpha, 32);  // and starts to show
-  spark->alpha = 255;
-  spark->param_b = 7;
+  EXPECT_EQ(spark->state, BULLET_STATE_FLYING);
+  EXPECT_EQ(spark->x, 880.0);
+  EXPECT_EQ(spark->alpha, 0);
+  spark->age = 1;
   UpdateStage320BulletKind25(spark);
-  EXPECT_EQ(spark->state, BULLET_STATE_VANISHING);
-  EXPECT_EQ(spark->alpha, 255 - 32);  // it fades from the frame its hold ends
+  EXPECT_EQ(spark->x, orb->x);
+  EXPECT_EQ(spark->alpha, 32);
+}
+
+// A spark of a charging orb shows for 8 frames at full alpha and fades from
+// the frame after; its picture steps one cell on every even age throughout.
+TEST_F(Stage320Boss, OrbSparkHoldsFullAlphaForEightFrames) {
+  Start(520);
+  g_stage_reals[4] = 900;  // the glow
+  g_stage_reals[5] = 300;
+  EnemyBullet* orb = SpawnEnemyBullet(24, 0, 0, 0, 0, 0, 0, 12.8, 0, -1.0, 0.0);
+  ASSERT_NE(orb, nullptr);
+  EnemyBullet* spark = SpawnEnemyBullet(25, 1, 0, 0, 0, 0, 0, 0.0, 0, -1.0, 0.0);
+  ASSERT_NE(spark, nullptr);
+  spark->parent = orb;
+  std::vector<int> alphas;
+  UpdateEnemyBullets(0, &g_enemy_bullet_ends[0]);
+  UpdateEnemyBullets(128, &g_enemy_bullet_ends[1]);
+  for (int f = 0; f < 60 && spark->state != 0; ++f) {
+    const int age = spark->age, cell = spark->frame;
+    UpdateEnemyBullets(0, &g_enemy_bullet_ends[0]);
+    UpdateEnemyBullets(128, &g_enemy_bullet_ends[1]);
+    if (spark->state == 0) break;
+    alphas.push_back(spark->alpha);
+    EXPECT_EQ(spark->frame, (cell + (age % 2 == 0 ? 1 : 0)) % 4) << "age " << age;
+  }
+  ASSERT_EQ(orb->param, 0);  // still charging all along
+  const auto first = std::find(alphas.begin(), alphas.end(), 255);
+  ASSERT_NE(first, alphas.end());
+  EXPECT_EQ(first - alphas.begin(), 7);  // 32, 64 ... 224, then 255
+  EXPECT_EQ(std::count(alphas.begin(), alphas.end(), 255), 8);
+  ASSERT_LT(first + 8, alphas.end());
+  EXPECT_EQ(*(first + 8), 255 - 32);
 }
 
 TEST_F(Stage320Boss, RosetteAndLobVolleysGrowWithTheSeries) {
@@ -579,20 +613,21 @@ TEST_F(Stage320Boss, OrbChargesAtTheGlowThenFlies) {
     EXPECT_EQ(orb->x, 900);
     EXPECT_EQ(g_stage_vars[5], 0);
   }
-  // the release frame already moves it toward the player at x 700
+  // the release frame lets go but still sits at the glow: it charges there
+  // for all its frames, and flies at the player (x 700) from the next
   orb->age = charge;
   UpdateStage320BulletKind24(orb);
   EXPECT_EQ(orb->param, 1);
   EXPECT_EQ(g_stage_vars[5], 1);
   EXPECT_EQ(orb->offscreen_margin, 640.0);
+  EXPECT_EQ(orb->x, 900);
+  EXPECT_EQ(orb->speed, 0.0);
+  UpdateStage320BulletKind24(orb);
   EXPECT_DOUBLE_EQ(orb->speed, launch / 32);
   EXPECT_LT(orb->x, 900);
-  const double first_x = orb->x;
-  UpdateStage320BulletKind24(orb);
-  EXPECT_DOUBLE_EQ(orb->speed, 2 * launch / 32);
-  EXPECT_LT(orb->x, first_x);
 
-  // beaten boss while it still charges: it ends and signals the body
+  // beaten boss while it still charges: it ends and signals the body, from
+  // the frame after the one that finds the boss beaten
   Start(520);
   orb = SpawnEnemyBullet(24, 0, 0, 0, 0, 0, 0, 12.8, 0, -1.0, 0.0);
   UpdateStage320BulletKind24(orb);
@@ -600,9 +635,16 @@ TEST_F(Stage320Boss, OrbChargesAtTheGlowThenFlies) {
   orb->age = 5;
   UpdateStage320BulletKind24(orb);
   EXPECT_EQ(orb->state, BULLET_STATE_VANISHING);
+  EXPECT_EQ(g_stage_vars[5], 0);
+  EXPECT_EQ(orb->param_c, 0);
+  const int frame = orb->frame;
+  orb->age = 6;
+  UpdateStage320BulletKind24(orb);
   EXPECT_EQ(g_stage_vars[5], 1);
   EXPECT_EQ(orb->param_c, 1);
   EXPECT_EQ(orb->harmful, 0);
+  EXPECT_EQ(orb->age, 0);
+  EXPECT_EQ(orb->frame, frame + 1);  // the fading pictures, one every even age
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "enemies/missiles.h"
 #include "platform/crt.h"
 #include "player/player.h"
+#include "rooms/stage_frame_rooms.h"
 #include "support/player_rig.h"
 #include "world/angle.h"
 #include "world/camera.h"
@@ -101,20 +102,16 @@ TEST_F(Stage417Boss, WaitsRisesAndKeepsTheLowNeckUpright) {
   EXPECT_EQ(g_boss_counter, 2);
   EXPECT_EQ(g_boss_hp_total, 28000);
   EXPECT_EQ(g_sounds.music_request, 1);
-  // every piece runs its every-frame steps in its first frame too (links 1-7
-  // hang on links 8-14, later in the list, so they find their place a frame on)
-  for (int i = 0; i < 21; ++i) {
-    if (i < 1 || i > 7) {
-      EXPECT_EQ(Back(e, i)->placed, 1) << i;
-    }
-  }
   int waited = 0;
   while (e->phase == -2 && waited < 300) Run(e), ++waited;
   EXPECT_EQ(waited, 129);
+  EXPECT_EQ(e->y, 1356.0);  // the frame the wait ends does not rise yet
+  // it rises about 515 px in 160 frames
   int rising = 0;
   while (e->phase == -1 && rising < 400) Run(e), ++rising;
   EXPECT_EQ(e->phase, 0);
-  EXPECT_NEAR(1356.0 - e->y, 515.0, 8.0);
+  EXPECT_EQ(rising, 160);
+  EXPECT_NEAR(1356.0 - e->y, 515.2, 0.01);
   // the head, the links and the plate are the targets; all hurt the body
   for (int i : {0, 14, 15, 20}) {
     EXPECT_EQ(Back(e, i)->collision_mode, 2);
@@ -136,9 +133,8 @@ TEST_F(Stage417Boss, AttacksInTurnStreamSprayBarrels) {
   EnemyPart* mount = Back(e, 16);
   std::vector<int> order;
   std::vector<int> spray_params;
+  std::vector<double> spray_angles;
   int homing = 0;
-  // the frame the rise ends already runs the attack clock and orders the first
-  if (head->scratch_short != 0) order.push_back(head->scratch_short);
   for (int f = 0; f < 3000 && order.size() < 4; ++f) {
     const int head_before = head->scratch_short, mount_before = mount->scratch_short;
     Run(e);
@@ -146,15 +142,18 @@ TEST_F(Stage417Boss, AttacksInTurnStreamSprayBarrels) {
     if (mount_before == 0 && mount->scratch_short != 0) order.push_back(9);
     for (const Missile& m : g_missiles) {
       if (m.state == 0 || m.age != 1) continue;
-      if (m.kind == 8) spray_params.push_back(m.param);
+      if (m.kind == 8) {
+        spray_params.push_back(m.param);
+        spray_angles.push_back(m.angle);
+      }
       if (m.kind == 9) ++homing;
     }
   }
   EXPECT_EQ(order, (std::vector<int>{-1, 1, 9, -1}));
-  ASSERT_GE(spray_params.size(), 3u);
-  EXPECT_EQ(spray_params[0], 0);
-  EXPECT_EQ(spray_params[1], 1);
-  for (size_t i = 2; i < spray_params.size(); ++i) EXPECT_EQ(spray_params[i], 2);
+  // one spray: four missiles, 48 steps apart, as the head turns up from 320
+  // (down into the pit) to 512; the first comes a firing interval into the turn
+  EXPECT_EQ(spray_params, (std::vector<int>{0, 1, 2, 2}));
+  EXPECT_EQ(spray_angles, (std::vector<double>{368.0, 416.0, 464.0, 512.0}));
   EXPECT_EQ(homing, 3);
   EXPECT_GE(Live(BULLET_KIND_AREA_A) + Live(BULLET_KIND_AREA_C), 1);
 }
@@ -180,39 +179,74 @@ TEST_F(Stage417Boss, StreamFiresFourteenShotsInItsPattern) {
                                        -50, 50}));
 }
 
-// The body's numbered steps run in order: the frame the wait ends already
-// rises, and the frame the rise ends already sways.
-TEST_F(Stage417Boss, BodyStepsHandOnInTheSameFrame) {
+// The spray on every difficulty: the head turns from 320 to 512 by 4.8 / the
+// factor a frame and fires every 10 x the factor frames, counted from the
+// charge's last frame: four missiles 48 steps apart, none down into the pit.
+TEST_F(Stage417Boss, SprayLobsFourMissilesAcrossItsSweep) {
+  for (short d : {DIFFICULTY_EASY, DIFFICULTY_NORMAL, DIFFICULTY_HARD, DIFFICULTY_INSANE}) {
+    SCOPED_TRACE(d);
+    SetUp();
+    g_difficulty = d;
+    Enemy* e = Risen();
+    e->awake_timer = -100000;  // no other attack
+    EnemyPart* head = Back(e, 15);
+    head->scratch_short = 1;  // the charge's last frame: aimed down, the mouth opening
+    head->draw_angle = 320.0;
+    head->scratch_int[1] = 65;
+    head->frame = 6;
+    ResetAllMissiles();
+    std::vector<double> angles;
+    std::vector<int> params;
+    for (int f = 0; f < 200 && (f == 0 || head->scratch_short != 0); ++f) {
+      Run(e);
+      for (Missile& m : g_missiles)
+        if (m.state != 0 && m.kind == 8 && m.age == 1) {
+          angles.push_back(m.angle);
+          params.push_back(m.param);
+        }
+    }
+    EXPECT_EQ(params, (std::vector<int>{0, 1, 2, 2}));
+    ASSERT_EQ(angles.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(angles[i], 368.0 + 48.0 * i, 1e-9) << i;
+  }
+}
+
+// The body runs one phase a frame: the frame the wait ends does not rise yet,
+// and the frame the rise ends does not sway yet.
+TEST_F(Stage417Boss, BodyRunsOnePhaseAFrame) {
   Enemy* e = Spawn(30, 872.0, 700.0);
   Run(e);
   e->anim_timer = 128;
   const double y0 = e->y;
   Run(e);
   EXPECT_EQ(e->phase, -1);
+  EXPECT_EQ(e->y, y0);
+  Run(e);
   EXPECT_DOUBLE_EQ(e->y, y0 - 6.4);
   e->vy = -0.04;
   const double x0 = e->x;
   Run(e);
   EXPECT_EQ(e->phase, 0);
+  EXPECT_EQ(e->x, x0);
+  Run(e);
   EXPECT_NE(e->x, x0);
 }
 
-// The head's steps run in order: the stream and the spray fire their first
-// shot in the frame the charge ends, and the frame that ends the stream
-// already runs the idle step.
-TEST_F(Stage417Boss, HeadStepsHandOnInTheSameFrame) {
+// The head runs one attack step a frame: a charge that ends fires nothing in
+// that frame, and the frame that ends the stream does not run the idle step.
+TEST_F(Stage417Boss, HeadRunsOneAttackStepAFrame) {
   struct Case {
     const char* name;
     int16_t step;
     double draw;
     int counter;
     int16_t want_step;
-    int shots, missiles, want_counter;
+    int want_counter;
   };
   const Case cases[] = {
-      {"stream charge", -1, 400.0, 65, -2, 1, 0, 1},
-      {"spray charge", 1, 320.0, 65, 2, 0, 1, 0},
-      {"stream end", -2, 400.0, 14, 0, 0, 0, 0},
+      {"stream charge", -1, 400.0, 65, -2, 0},
+      {"spray charge", 1, 320.0, 65, 2, 0},
+      {"stream end", -2, 400.0, 14, 0, 15},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -229,19 +263,57 @@ TEST_F(Stage417Boss, HeadStepsHandOnInTheSameFrame) {
     ResetAllMissiles();
     Run(e);
     EXPECT_EQ(head->scratch_short, c.want_step);
-    EXPECT_EQ(Live(BULLET_KIND_AREA_A), c.shots);
+    EXPECT_EQ(Live(BULLET_KIND_AREA_A), 0);
     int missiles = 0;
     for (const Missile& m : g_missiles) missiles += m.state != 0 && m.kind == 8;
-    EXPECT_EQ(missiles, c.missiles);
+    EXPECT_EQ(missiles, 0);
     EXPECT_EQ(head->scratch_int[1], c.want_counter);
   }
 }
 
-// A platform sees a boss counter of 1 or less in its first frame already.
-TEST_F(Stage417Boss, PlatformRisesFromItsFirstFrameWithoutABoss) {
+// With no boss (counter 0) a platform rises from its first frame, whose late
+// pass already runs its every-frame step.
+TEST_F(Stage417Boss, PlatformRisesAtOnceWithoutABoss) {
   Enemy* lift = Spawn(31, 400.0, 464.0);
   Run(lift);
+  EXPECT_EQ(lift->phase, 0);  // set up only
+  UpdateEnemy(lift, 1);
   EXPECT_EQ(lift->phase, 1);
+}
+
+// The room places the platforms before the body, in lower slots: in the
+// first frame they are set up before the body raises the boss counter, and
+// they stay low while the boss lives.
+TEST_F(Stage417Boss, PlatformsPlacedBeforeTheBodyStayLowUntilItIsBeaten) {
+  Enemy* lifts[2] = {Spawn(31, 608.0, 480.0), Spawn(31, 832.0, 480.0)};
+  Enemy* e = Spawn(30, 872.0, 688.0);
+  ASSERT_LT(lifts[1]->slot, e->slot);
+  // the stage frame: the enemies in slot order, then the late pass
+  auto frame = [&] {
+    g_boss_hp = 0;
+    for (Enemy* x : {lifts[0], lifts[1], e}) UpdateEnemy(x, 0);
+    for (int m = 0; m < MISSILE_POOL_SIZE; ++m)
+      if (g_missiles[m].state != 0) UpdateMissile(&g_missiles[m]);
+    for (Enemy* lift : lifts)
+      if (lift->late_type > 0) UpdateEnemy(lift, 1);
+  };
+  for (int f = 0; f < 400; ++f) {
+    frame();
+    for (Enemy* lift : lifts) {
+      ASSERT_EQ(lift->phase, 0) << "frame " << f;
+      ASSERT_EQ(lift->y, 480.0 + 16.0);
+    }
+  }
+  EXPECT_EQ(e->phase, 0);  // risen and fighting
+  e->hp = 0;
+  e->state = ENEMY_STATE_KILLED;
+  for (int f = 0; f < 700 && e->state != ENEMY_STATE_FREE; ++f) frame();
+  EXPECT_EQ(g_boss_counter, 1);
+  for (int f = 0; f < 60; ++f) frame();
+  for (Enemy* lift : lifts) {
+    EXPECT_EQ(lift->phase, 2);
+    EXPECT_EQ(lift->y, 480.0 + 16.0 - 32.0);
+  }
 }
 
 TEST_F(Stage417Boss, LobbedMissileBurstsUpIntoFiveGrenadesUnlessShotDown) {
@@ -252,22 +324,18 @@ TEST_F(Stage417Boss, LobbedMissileBurstsUpIntoFiveGrenadesUnlessShotDown) {
     ASSERT_NE(m, nullptr);
     UpdateMissile(m);
     EXPECT_EQ(m->speed, 4.8);
-    EXPECT_LT(m->y, 300.0);  // it flies in its set-up frame too
+    EXPECT_EQ(m->y, 300.0);  // it does not move in its set-up frame
     if (hp == 0) {
       m->hp = 0;
       m->state = MISSILE_STATE_DESTROYED;
     }
-    bool burst_at_once = true;
-    for (int f = 0; f < 200 && m->state != MISSILE_STATE_FREE; ++f) {
-      UpdateMissile(m);
-      if (m->state == MISSILE_STATE_DESTROYED) burst_at_once = false;
-    }
+    for (int f = 0; f < 200 && m->state == MISSILE_STATE_FLYING; ++f) UpdateMissile(m);
+    // the timed burst comes in the frame after its count runs out
+    EXPECT_EQ(m->state, MISSILE_STATE_DESTROYED);
+    EXPECT_EQ(Live(BULLET_KIND_AREA_C), 0);
+    UpdateMissile(m);
     EXPECT_EQ(m->state, MISSILE_STATE_FREE);
     EXPECT_EQ(Live(BULLET_KIND_AREA_C), hp > 0 ? 5 : 0);
-    // the timed burst comes in the frame its count runs out
-    if (hp > 0) {
-      EXPECT_TRUE(burst_at_once);
-    }
   }
 }
 
@@ -282,10 +350,8 @@ TEST_F(Stage417Boss, HomingMissileSwervesTwiceThenHomes) {
   Missile* m = SpawnMissile(9, 5, 900.0, 300.0, 500.0);
   UpdateMissile(m);
   EXPECT_EQ(GameRandCount() - rands, 1u);
-  // turned down to a multiple of 64, then 8 toward its first waypoint and one
-  // step along in this same frame
-  EXPECT_EQ(std::abs(m->angle - 448.0), 8.0);
-  EXPECT_NE(m->x, 900.0);
+  EXPECT_EQ(m->angle, 448.0);  // turned down to a multiple of 64
+  EXPECT_EQ(m->x, 900.0);      // and it does not move in its set-up frame
   const double first = m->scratch_real[0], second = m->scratch_real[1];
   EXPECT_EQ(std::abs(SubtractAnglesReal(first, second)), 128.0);
   for (int f = 0; f < 100 && m->scratch_int[0] < 2; ++f) UpdateMissile(m);
@@ -315,6 +381,50 @@ TEST_F(Stage417Boss, SinksWhenKilledAndThePlatformsRise) {
   for (int f = 0; f < 60; ++f) UpdateEnemy(lift, 1);
   EXPECT_EQ(lift->phase, 2);
   EXPECT_EQ(lift->y, 464.0 + 16.0 - 32.0);
+}
+
+// The room itself, run through the stage frame: its map places the platforms
+// before the body. They stay low while the boss lives and rise once it is
+// beaten.
+class Stage417Room : public StageFrameRooms {
+ protected:
+  Stage417Room() : StageFrameRooms("test_stage417_room") {}
+  void Play(int frames) {
+    for (int i = 0; i < frames; ++i) {
+      g_progress.hp = g_progress.max_hp;
+      Frames(1);
+    }
+  }
+};
+
+TEST_F(Stage417Room, ThePlatformsStayLowWhileTheBossLivesAndRiseOnceItIsBeaten) {
+  Enter(417);
+  Enemy* body = Find(30);
+  ASSERT_NE(body, nullptr);
+  std::vector<Enemy*> lifts;
+  for (Enemy& e : g_enemies)
+    if (e.state == ENEMY_STATE_ACTIVE && e.kind == 31) lifts.push_back(&e);
+  ASSERT_EQ(lifts.size(), 2u);
+  // low: their decks (32 px above their y) 32 px above the ledges at y 512
+  const double low = 512.0;
+  for (Enemy* lift : lifts) EXPECT_LT(lift->slot, body->slot);
+  for (int f = 0; f < 400; ++f) {
+    for (Enemy* lift : lifts) {
+      ASSERT_EQ(lift->phase, 0) << "frame " << f;
+      ASSERT_EQ(lift->y, low) << "frame " << f;
+    }
+    Play(1);
+  }
+  EXPECT_EQ(body->phase, 0);  // risen and fighting
+  body->hp = 0;
+  body->state = ENEMY_STATE_KILLED;
+  for (int f = 0; f < 700 && g_boss_counter > 1; ++f) Play(1);
+  EXPECT_EQ(g_boss_counter, 1);
+  Play(60);
+  for (Enemy* lift : lifts) {
+    EXPECT_EQ(lift->phase, 2);
+    EXPECT_EQ(lift->y, low - 32.0);
+  }
 }
 
 }  // namespace
