@@ -57,6 +57,9 @@ struct BotPlan {
   // the bot aims up as soon as the core is higher than its middle, stands under it
   // and fires up; it leaves the drill, which reaches no core nor a body overhead
   bool low_core = false;
+  // the body lies out of reach (under the floor, under a liquid) and is hurt
+  // through its parts (a neck, a head): the bot aims at the nearest of them
+  bool aim_parts = false;
   bool stuck_on_ground = false;  // stuck only counts on the ground (the long run's plain rooms)
   int exit_to = -1;  // the room to leave for: the bot makes for the nearest exit that leads there
   // Before that, floors to stand on in turn (x, and y the floor's top): the
@@ -149,6 +152,24 @@ inline void BotCorePoint(const Enemy* boss, double* x, double* y) {
       *x = part.x;
       *y = part.y;
     }
+}
+
+// The boss's part nearest to the player that shots hit, or the body when it
+// has none.
+inline void BotNearestPartPoint(const Enemy* boss, double* x, double* y) {
+  *x = boss->x;
+  *y = boss->y;
+  double best = 1e18;
+  for (const EnemyPart& part : g_enemy_parts) {
+    if (part.state != PART_STATE_ACTIVE || part.owner != boss || part.collision_mode < COLLISION_CONTACT_AND_SHOTS)
+      continue;
+    const double dx = part.x - g_player.x, dy = part.y - g_player.y, d = dx * dx + dy * dy;
+    if (d < best) {
+      best = d;
+      *x = part.x;
+      *y = part.y;
+    }
+  }
 }
 
 // An enemy bullet that will reach the player's feet within about 20 frames.
@@ -363,9 +384,12 @@ inline void BotFrame() {
   } else if (boss) {
     double aim_x = boss->x, aim_y = boss->y;
     if (g_bot_plan.under_core || g_bot_plan.low_core) BotCorePoint(boss, &aim_x, &aim_y);
+    // (it walks by the body and aims at the nearest part)
+    const double body_dx = aim_x - p.x;
+    if (g_bot_plan.aim_parts) BotNearestPartPoint(boss, &aim_x, &aim_y);
     const double dx = aim_x - p.x, dy = aim_y - p.y;
-    if (std::fabs(dx) > g_bot_plan.stand_off + 64) dir = dx > 0 ? 1 : -1;
-    else if (std::fabs(dx) < g_bot_plan.stand_off / 3 && (g_frames / 90) % 2 == 0) dir = dx > 0 ? -1 : 1;
+    if (std::fabs(body_dx) > g_bot_plan.stand_off + 64) dir = body_dx > 0 ? 1 : -1;
+    else if (std::fabs(body_dx) < g_bot_plan.stand_off / 3 && (g_frames / 90) % 2 == 0) dir = body_dx > 0 ? -1 : 1;
     const bool facing_right = p.facing >= 2;
     if (dir == 0 && (dx > 0) != facing_right && std::fabs(dx) > 24) dir = dx > 0 ? 1 : -1;
     up = dy < -64 && -dy > std::fabs(dx) * 0.4;

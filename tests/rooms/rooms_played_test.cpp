@@ -49,6 +49,7 @@ struct Row {
   bool lost = false;          // the fight ends in the story's defeat, not in a win
   bool under_core = false;    // the bot stands under the boss's core and fires up
   bool low_core = false;      // the boss's core hangs just over the floor: the bot stands under it
+  bool aim_parts = false;     // the body lies out of reach: the bot aims at its nearest part shots hit
   bool ends_by_itself = false;  // the scene ends whatever the player does: no walk-out run
   bool hop_gaps = false;      // gaps over liquid: jumped from the edge without the boost
   bool board_lifts = false;   // the way on is a lift across a drop: step on it and ride
@@ -129,6 +130,9 @@ std::vector<PlayedRoom> BossRows() {
   Row core{504, kNHI, 1, 505, 8000,
            "the body takes no damage: the bot stands under the core (over the body) and fires up"};
   core.under_core = true;
+  Row neck{417, kNHI, 1, 418, 8000,
+           "the body lies deep in the liquid: the bot aims at the nearest of the neck links and the head"};
+  neck.aim_parts = true;
   return Expand({
       {6, kNHI, 1, 7, 6000, ""},
       {10, kNHI, 1, 11, 8000, "the way on is the corridor at the foot of the shaft"},
@@ -143,7 +147,7 @@ std::vector<PlayedRoom> BossRows() {
       won,
       {406, kNHI, 1, 407, 6000, ""},
       {412, kNHI, 1, 413, 6000, ""},
-      {417, kNHI, 1, 418, 8000, ""},
+      neck,
       core,
       roll,
       last,
@@ -253,6 +257,7 @@ BotPlan PlanOf(const PlayedRoom& row) {
   plan.death_allowed = row.lost;
   plan.under_core = row.under_core;
   plan.low_core = row.low_core;
+  plan.aim_parts = row.aim_parts;
   plan.hop_gaps = row.hop_gaps;
   plan.board_lifts = row.board_lifts;
   plan.mind_barriers = row.mind_barriers;
