@@ -119,16 +119,18 @@ void Stream(Enemy* e) {
     e->awake_timer = 0;
   }
   e->scratch_real[0] += e->vy;
-  if (e->phase == 0 && e->scratch_real[0] >= 32 &&
-      GetTerrainCode(e->cell_x, TruncToIntSaturated((e->y + e->height_down) / 32)) == TERRAIN_FATAL_HORIZONTAL) {
-    e->phase = 1;  // landed in a pool
-    e->frame = -1;
-    if (glow && glow->scratch_short == 0) glow->scratch_short = 1;
-  }
   if (e->phase == 0) {
-    const int r = TruncToIntSaturated(e->y / 32);
-    e->y += e->vy;
-    SwapColumnCells(e, r, 0, TERRAIN_FATAL_VERTICAL);
+    if (e->scratch_real[0] >= 32 &&
+        GetTerrainCode(e->cell_x, TruncToIntSaturated((e->y + e->height_down) / 32)) == TERRAIN_FATAL_HORIZONTAL) {
+      // landed in a pool; clearing its column starts on the next frame
+      e->phase = 1;
+      e->frame = -1;
+      if (glow && glow->scratch_short == 0) glow->scratch_short = 1;
+    } else {
+      const int r = TruncToIntSaturated(e->y / 32);
+      e->y += e->vy;
+      SwapColumnCells(e, r, 0, TERRAIN_FATAL_VERTICAL);
+    }
   } else {
     const EnemyPart* last = FrontPart(e, STREAM_DROPS - 1);
     const double last_y = last ? last->y : e->y;
