@@ -162,6 +162,18 @@ TEST_F(Area3Kinds, FlierLeavesThroughWallsThenCoastsToCruise) {
   EXPECT_EQ(f->phase, 0);
   const short orbit = (short)f->anim_timer;
   EXPECT_TRUE((orbit >= 512 && orbit <= 576) || orbit >= 960 || orbit <= 0);
+
+  // the frame it comes to a stop only coasts its one straight step; it moves
+  // with collision from the next frame
+  ResetWorld();
+  f = Spawn(17, 4, PLAYER_X + 200, 100, 0);
+  Run(f, 11);  // out past 32 px and braking
+  ASSERT_EQ(f->phase, -1);
+  f->speed = 0.25;  // its last braking step
+  const double before = f->x;
+  Run(f);
+  ASSERT_EQ(f->phase, 0);
+  EXPECT_DOUBLE_EQ(f->x - before, 0.25);
 }
 
 TEST_F(Area3Kinds, LavaSurfaceSwellsAndSplashesEachWay) {

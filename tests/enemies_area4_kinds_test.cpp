@@ -158,25 +158,30 @@ TEST_F(Area4Kinds, SwitchFlipsTheEventWordAndTheSlidingTurretStopsThenTurns) {
   DamageEnemy(side, 10, 1);
   Run(side);
   EXPECT_EQ(g_stage_vars[0], -1);  // flipped twice
-  // the pressed switch stays down 128 frames and cannot be shot then
-  g_player.riding_enemy = -1;
+  // the pressed switch stays down 128 frames and cannot be shot then; the
+  // frame it is back up still ends the pressed step, so a player standing on
+  // it all along presses it again only on the next frame
+  g_player.riding_enemy = up->slot;
+  const int16_t word = g_stage_vars[0];
   int down = 0;
-  for (int f = 0; f < 300; ++f) {
+  for (int f = 0; f < 300 && !(down > 0 && up->frame == 0); ++f) {
     Run(up);
-    if (up->frame == 0 && down > 0) {
-      // on the frame it is back up it can be shot again and its clock is 0
-      EXPECT_EQ(up->hp, up->max_hp);
-      EXPECT_EQ(up->anim_timer, 0);
-      EXPECT_EQ(up->phase, 0);
-      break;
-    }
     if (up->frame == 1 && up->anim_timer > 0) {
       ++down;
       EXPECT_LT(up->hp, 0);
     }
   }
+  ASSERT_EQ(up->frame, 0);
   EXPECT_GE(down, 128);
   EXPECT_LE(down, 140);
+  EXPECT_EQ(up->phase, 0);
+  EXPECT_LT(up->hp, 0);
+  EXPECT_EQ(g_stage_vars[0], word);
+  Run(up);
+  EXPECT_EQ(up->anim_timer, 0);
+  EXPECT_EQ(up->hp, up->max_hp);  // it can be shot again
+  EXPECT_EQ(up->phase, 1);        // pressed again
+  EXPECT_EQ(g_stage_vars[0], -word);
 }
 
 // A switch that cannot stay (no part for its face, or no room in the late

@@ -73,6 +73,11 @@ TEST_F(Area5Kinds, StreamCutsAFatalColumnToThePoolAndClearsItBehindItsLastDrop) 
   EXPECT_TRUE(column);
   ASSERT_EQ(s->phase, 1);  // landed on the pool
   EXPECT_EQ(s->frame, -1);
+  // the landing frame clears nothing yet: the column behind the last drop,
+  // still waiting at the top, is cleared from the next frame on
+  EXPECT_EQ(GetTerrainCode(20, 2), TERRAIN_FATAL_VERTICAL);
+  Run(s);
+  EXPECT_EQ(GetTerrainCode(20, 2), 0);
   for (int f = 0; f < 400 && s->state != ENEMY_STATE_FREE; ++f) {
     for (int i = 0; i < s->front_part_count; ++i)
       if (s->front_parts[i] >= 0) UpdateEnemyPart(&g_enemy_parts[s->front_parts[i]]);

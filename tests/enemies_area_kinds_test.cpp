@@ -11,6 +11,7 @@
 #include "core/balance.h"
 #include "core/globals.h"
 #include "enemies/area_kinds.h"
+#include "enemies/enemy_bullets.h"
 #include "enemies/enemy_system.h"
 #include "platform/crt.h"
 #include "player/player.h"
@@ -440,6 +441,48 @@ TEST_F(Area2Kinds, FliersSlowWhileTheirGunFires) {
       Run(e);
     }
     EXPECT_DOUBLE_EQ(e->speed, c.firing_speed) << c.kind;
+  }
+}
+
+// The area-1 wall cannon, the area-2 blade launcher and the area-5 stream
+// hatch open, then let go in the frame after the opening ends: for one frame
+// they wait in their release phase with nothing out.
+TEST_F(AreaKinds, OpenersReleaseInTheFrameAfterTheirOpeningEnds) {
+  struct Case {
+    const char* name;
+    short area;
+    int code, variant, angle, col, row;
+    int frames;  // from the frame the opening starts to the release
+  };
+  const Case cases[] = {
+      {"wall cannon", 1, 64 + 24, 0, 0, -1, -1, 43},
+      {"blade launcher", 2, 64 + 21, 0, 64, 4, 3, 43},
+      {"stream hatch", 5, 64 + 16, 0, 0, 12, 3, 42},
+  };
+  for (const Case& c : cases) {
+    ResetWorld();
+    g_area = c.area;
+    Enemy* e = SpawnEnemy(c.code, (int16_t)c.variant, c.col >= 0 ? c.col * 32 + 16 : 400,
+                          c.row >= 0 ? c.row * 32 + 16 : 160, c.angle, c.col, c.row, c.col >= 0, 0);
+    ASSERT_NE(e, nullptr) << c.name;
+    auto released = [&] {
+      for (const EnemyBullet& b : g_enemy_bullets)
+        if (b.state != 0) return true;
+      for (const Enemy& o : g_enemies)
+        if (o.state != 0 && &o != e) return true;
+      return false;
+    };
+    int f = 0;
+    while (e->phase != 1 && f++ < 1000) Run(e);
+    ASSERT_EQ(e->phase, 1) << c.name;
+    int waited = 0;  // frames seen in the release phase with nothing out
+    for (f = 1; f <= 100 && !released(); ++f) {
+      Run(e);
+      if (e->phase == 2 && !released()) ++waited;
+    }
+    EXPECT_EQ(f - 1, c.frames) << c.name;
+    EXPECT_EQ(waited, 1) << c.name;
+    EXPECT_EQ(e->phase, 0) << c.name;
   }
 }
 

@@ -186,8 +186,11 @@ TEST(StandardHeavy, SweepGunFiresFiveShotsOnlyWhileTheMechStands) {
     }
   }
   EXPECT_EQ(angles, (std::vector<int>{0, 40, 80, 120, 160}));
-  UpdateEnemyPart(gun);
+  // the last shot ends the sweep; the gun turns back to level from the next frame
   EXPECT_EQ(gun->scratch_short, 0);
+  EXPECT_DOUBLE_EQ(gun->aim_angle, 160.0);
+  UpdateEnemyPart(gun);
+  EXPECT_DOUBLE_EQ(gun->aim_angle, 160.0 - 6.4);
 }
 
 TEST(StandardHeavy, LaserAimsThenFiresItsMainBeam) {
@@ -223,13 +226,19 @@ TEST(StandardHeavy, LaserAimsThenFiresItsMainBeam) {
       EXPECT_EQ(b.owner_part, laser);
     }
   EXPECT_DOUBLE_EQ(laser->recoil, 15.5);  // 16, eased by the part frame
-  RunPart(e, laser, 200, [&] { return laser->scratch_short == 0; });
-  // then 0.4 steps per frame for a while
+  RunPart(e, laser, 200, [&] { return laser->scratch_short == 1; });
+  // the beam's last frame still turns at 0.3 ...
   g_player.y = 300;
   const double a1 = laser->aim_angle;
   UpdateEnemyPart(laser);
-  EXPECT_NEAR(std::fabs(SubtractAnglesReal(laser->aim_angle, a1)), 0.4, 1e-9);
-  EXPECT_EQ(laser->scratch_int[2], 38);
+  EXPECT_EQ(laser->scratch_short, 0);
+  EXPECT_NEAR(std::fabs(SubtractAnglesReal(laser->aim_angle, a1)), 0.3, 1e-9);
+  EXPECT_EQ(laser->scratch_int[2], 40);
+  // ... then 0.4 steps per frame for a while
+  const double a2 = laser->aim_angle;
+  UpdateEnemyPart(laser);
+  EXPECT_NEAR(std::fabs(SubtractAnglesReal(laser->aim_angle, a2)), 0.4, 1e-9);
+  EXPECT_EQ(laser->scratch_int[2], 39);
 }
 
 TEST(StandardHeavy, LaserLevelsWithThePlayerBehind) {

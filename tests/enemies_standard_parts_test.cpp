@@ -216,12 +216,14 @@ TEST_F(StandardParts, BombTakesAimThenFallsOrExplodesWhenShotDown) {
   EXPECT_EQ(bomb->collision_mode, COLLISION_CONTACT_AND_SHOTS);
   Frame(bomb);
   EXPECT_EQ(carrier->timer_a, 1);  // the player passed below: the carrier halts
+  EXPECT_EQ(bomb->scratch_short, 1);  // frames since it took aim; it counts from the next
   int frames = 1;
   while (bomb->state == PART_STATE_ACTIVE && frames < 100) {
     Frame(bomb);
     ++frames;
   }
-  EXPECT_EQ(frames, ScaleByDifficulty(7 - DIFFICULTY_NORMAL, BALANCE_INTERVAL_0));
+  // it lets go in the frame its count passes the threshold, the aim frame being 1
+  EXPECT_EQ(frames, ScaleByDifficulty(7 - DIFFICULTY_NORMAL, BALANCE_INTERVAL_0) + 1);
   EXPECT_EQ(carrier->anim_timer, 1);  // the hatch opens
   Frame(bomb);
   EXPECT_EQ(bomb->state, PART_STATE_FREE);

@@ -473,17 +473,22 @@ void UpdateArea1EnemyKind24(Enemy* e) {
     return;
   }
   if (e->state != ENEMY_STATE_ACTIVE) return;
-  if (e->phase == CANNON_WINDUP) {
-    if (e->age % 3 == 0) {
-      e->frame += 1;
-      if (e->frame >= 2) e->frame = 0;
-    }
-    if (e->age > 40 && e->frame == 0) e->phase = CANNON_FIRE;
-  }
-  if (e->phase == CANNON_FIRE) {
-    SpawnEnemyBullet(BULLET_KIND_AREA_A, 1, 0, 2, 0, RotateOffsetX(e->x, -17, 0, e->draw_angle),
-                     RotateOffsetY(e->y, -17, 0, e->draw_angle), 2.0, e->draw_angle, -1.0, 0.0);
-    e->phase = CANNON_IDLE;
+  // one phase a frame: the wind-up that ends hands the shot to the next frame
+  switch (e->phase) {
+    case CANNON_WINDUP:
+      if (e->age % 3 == 0) {
+        e->frame += 1;
+        if (e->frame >= 2) e->frame = 0;
+      }
+      if (e->age > 40 && e->frame == 0) e->phase = CANNON_FIRE;
+      break;
+    case CANNON_FIRE:
+      SpawnEnemyBullet(BULLET_KIND_AREA_A, 1, 0, 2, 0, RotateOffsetX(e->x, -17, 0, e->draw_angle),
+                       RotateOffsetY(e->y, -17, 0, e->draw_angle), 2.0, e->draw_angle, -1.0, 0.0);
+      e->phase = CANNON_IDLE;
+      break;
+    default:
+      break;
   }
   if (e->awake_timer >= e->timer_a) {
     e->awake_timer = 0;

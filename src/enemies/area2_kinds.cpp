@@ -348,17 +348,22 @@ void UpdateArea2EnemyKind21(Enemy* e) {
     return;
   }
   if (e->state != ENEMY_STATE_ACTIVE) return;
-  if (e->phase == 1) {  // opening
-    if (e->age % 3 == 0) {
-      e->frame += 1;
-      if (e->frame >= 2) e->frame = 0;
-    }
-    if (e->age > 40 && e->frame == 0) e->phase = 2;
-  }
-  if (e->phase == 2) {
-    SpawnEnemy(SMALL_BLADE_CODE, SMALL_BLADE_VARIANT, e->x, e->y, e->draw_angle, e->cell_x,
-               e->cell_y, 1, 0);
-    e->phase = 0;
+  // one phase a frame: the opening that ends hands the launch to the next frame
+  switch (e->phase) {
+    case 1:  // opening
+      if (e->age % 3 == 0) {
+        e->frame += 1;
+        if (e->frame >= 2) e->frame = 0;
+      }
+      if (e->age > 40 && e->frame == 0) e->phase = 2;
+      break;
+    case 2:
+      SpawnEnemy(SMALL_BLADE_CODE, SMALL_BLADE_VARIANT, e->x, e->y, e->draw_angle, e->cell_x,
+                 e->cell_y, 1, 0);
+      e->phase = 0;
+      break;
+    default:
+      break;
   }
   if (e->timer_b > 0 && e->age >= e->timer_b && e->age % e->timer_b == 0) {
     e->age = 0;

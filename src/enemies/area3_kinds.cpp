@@ -147,6 +147,9 @@ static void UpdateFlier(Enemy* e) {
       e->vy = e->speed * SinAt(e->heading);
       const bool firing = PartCounter(FrontPart(e, 0)) != 0;
       TurnEnemyFacing(e, firing ? 0 : 1, 0);
+      // the phase this frame starts with picks both its step and whether it
+      // moves with collision: the frame it comes out of the nest only coasts
+      const int16_t phase = e->phase;
       if (e->phase > 0) {
         e->phase -= 1;
         e->speed = Approach(e->speed, top / 20, firing ? 0.0 : top * 0.25);
@@ -172,7 +175,7 @@ static void UpdateFlier(Enemy* e) {
           }
         }
       }
-      if (e->phase >= 0) {
+      if (phase >= 0) {
         short dir = TruncToShortSaturated(e->heading);
         const short hit = MoveWithCollision(&e->x, &e->y, &dir, 18, 12, 12, 0, COLLIDE_MIRROR,
                                             e->x + e->vx, e->y + e->vy, 33);

@@ -358,10 +358,11 @@ void UpdateArea4EnemyKind22(Enemy* e) {
       }
       e->hp = -1;
     }
+    // one step a frame: the frame it is back up still belongs to the pressed
+    // step; the up step (hit points, clock, a new press) starts on the next
+    return;
   }
-  if (e->frame != 0) return;
-  // up, also on the frame it has risen back: hit points refilled, the clock
-  // at 0, and a player standing on it presses it again
+  // up
   e->anim_timer = 0;
   if (e->phase == 0) {
     const bool stood_on = e->draw_angle == 768 && g_player.riding_enemy == e->slot;

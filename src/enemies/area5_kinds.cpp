@@ -63,19 +63,21 @@ void StreamHatch(Enemy* e) {
     return;
   }
   if (e->state != ENEMY_STATE_ACTIVE) return;
+  // one phase a frame: the opening that ends hands the release to the next
+  // frame, which also closes a step like any phase but the opening
   if (e->phase == 1) {  // opening
     if (e->age % 3 == 0 && e->frame < 8) e->frame += 1;
     if (e->age > 40 && e->frame == 8) {
       e->phase = 2;
       if (IsOffScreen(e->x, e->y, 160, 1.0) == 0) RequestSound(SE_AREA_0);
     }
-  } else if (e->age % 3 == 0) {
-    e->frame = (int16_t)(e->frame - 1 < 4 ? 4 : e->frame - 1);
-  }
-  if (e->phase == 2) {
-    if (IsOffScreenX(e->x, 448, 1.0) == 0)
-      SpawnEnemy(STREAM_CODE, 1, e->x, e->y, 0, e->cell_x, e->cell_y, 0, 0);
-    e->phase = 0;
+  } else {
+    if (e->age % 3 == 0) e->frame = (int16_t)(e->frame - 1 < 4 ? 4 : e->frame - 1);
+    if (e->phase == 2) {
+      if (IsOffScreenX(e->x, 448, 1.0) == 0)
+        SpawnEnemy(STREAM_CODE, 1, e->x, e->y, 0, e->cell_x, e->cell_y, 0, 0);
+      e->phase = 0;
+    }
   }
   if (e->timer_b > 0 && e->age >= e->timer_b && e->age % e->timer_b == 0) {
     e->age = 0;
@@ -117,16 +119,18 @@ void Stream(Enemy* e) {
     e->awake_timer = 0;
   }
   e->scratch_real[0] += e->vy;
-  if (e->phase == 0 && e->scratch_real[0] >= 32 &&
-      GetTerrainCode(e->cell_x, TruncToIntSaturated((e->y + e->height_down) / 32)) == TERRAIN_FATAL_HORIZONTAL) {
-    e->phase = 1;  // landed in a pool
-    e->frame = -1;
-    if (glow && glow->scratch_short == 0) glow->scratch_short = 1;
-  }
   if (e->phase == 0) {
-    const int r = TruncToIntSaturated(e->y / 32);
-    e->y += e->vy;
-    SwapColumnCells(e, r, 0, TERRAIN_FATAL_VERTICAL);
+    if (e->scratch_real[0] >= 32 &&
+        GetTerrainCode(e->cell_x, TruncToIntSaturated((e->y + e->height_down) / 32)) == TERRAIN_FATAL_HORIZONTAL) {
+      // landed in a pool; clearing its column starts on the next frame
+      e->phase = 1;
+      e->frame = -1;
+      if (glow && glow->scratch_short == 0) glow->scratch_short = 1;
+    } else {
+      const int r = TruncToIntSaturated(e->y / 32);
+      e->y += e->vy;
+      SwapColumnCells(e, r, 0, TERRAIN_FATAL_VERTICAL);
+    }
   } else {
     const EnemyPart* last = FrontPart(e, STREAM_DROPS - 1);
     const double last_y = last ? last->y : e->y;

@@ -505,8 +505,10 @@ void UpdateMechSweepGun(EnemyPart* p) {
                                                  : p->scratch_real[1] - 40.0;
         }
         p->scratch_real[1] = Approach(p->scratch_real[1], p->scratch_real[0], p->scratch_real[2]);
+      } else {
+        // back to level from the frame after the last shot
+        p->aim_angle = TurnToward(base, p->aim_angle, 6.4);
       }
-      if (p->scratch_short == 0) p->aim_angle = TurnToward(base, p->aim_angle, 6.4);
       SetGunDrawAngle(p);
       break;
     }
@@ -580,8 +582,8 @@ void UpdateMechLaser(EnemyPart* p) {
         }
         p->scratch_short = (int16_t)(p->scratch_short - 1);
         rate = 0.3;
-      }
-      if (p->scratch_short <= 0) {
+      } else {
+        // the slow turn after a beam starts on the frame after its last one
         p->scratch_int[3] = 0;
         if (p->scratch_int[2] > 0) p->scratch_int[2] -= 1;
         rate = p->scratch_int[2] > 0 ? 0.4 : 4.8;

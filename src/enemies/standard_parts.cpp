@@ -164,13 +164,14 @@ void UpdateBomb(EnemyPart* part) {
       part->facing = 0;
       Place(part);
       const bool ok = PlayerAlive() && IsOffScreen(part->x, part->y + 26.0, 16.0, 1.0) == 0;
+      // riding or counting, one a frame: the count starts on the frame after
+      // the aim
       if (part->scratch_short == 0) {
         if (ok && std::fabs(part->x - AreaAimX()) <= 16.0 && GetPlayerHitPointY(2) > part->y + 26.0) {
           part->scratch_short = 1;
           owner->timer_a = 1;  // the carrier halts
         }
-      }
-      if (part->scratch_short > 0) {
+      } else {
         part->scratch_short += 1;
         if (part->scratch_short > ScaleByDifficulty(7 - g_difficulty, BALANCE_INTERVAL_0)) {
           owner->anim_timer = 1;  // the hatch opens
